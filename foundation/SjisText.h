@@ -1,0 +1,25 @@
+// Shift-JIS (code page 932) at the edges of the system: byte lengths of
+// typed and stored texts, EDI records and settings files.
+//
+// A character that has no code-page-932 form is written as the full-width
+// question mark "？" (0x81 0x48), so it still takes the two bytes that the
+// byte count gives every character outside ASCII and half-width katakana.
+#pragma once
+
+#include <string>
+
+// UTF-8 text -> CP932 bytes.
+std::string ToSjis(const std::string& utf8);
+// CP932 bytes -> UTF-8 text. A byte sequence that is not CP932 (such as a
+// double-byte character cut in half at the end) becomes U+FFFD.
+std::string FromSjis(const std::string& sjis);
+// Length of the text in CP932 bytes.
+int SjisByteLen(const std::string& utf8);
+// Number of characters (code points) of a UTF-8 text.
+int Utf8CharCount(const std::string& utf8);
+// The first n characters (code points) of a UTF-8 text.
+std::string Utf8Left(const std::string& utf8, int n);
+// The characters from position start (1-based), at most n of them (n < 0: to the end).
+std::string Utf8Mid(const std::string& utf8, int start, int n = -1);
+// True for ASCII and half-width katakana: the one-byte characters of CP932.
+bool IsSingleByteChar(char32_t c);
