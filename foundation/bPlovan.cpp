@@ -65,7 +65,9 @@ std::string GetIniString(const std::string& file, const std::string& section,
         ClearRuntimeError();
         return {};
     }
-    return length > 0 ? buffer : std::string();
+    if (length <= 0)
+        return {};
+    return buffer.substr(0, buffer.find('\0'));
 }
 
 std::string GetIniValue(const std::string& file, const std::string& section,

@@ -120,7 +120,7 @@ TEST(SettingsFile, ByteCapsDefaultsAndMissingFiles)
     const std::string ini = dir.file("PLOVAN.INI");
     const std::string a130(130, 'A');
     const std::string a300(300, 'B');
-    WriteFileBytes(ini, "[S]\r\nK130=" + a130 + "\r\nK300=" + a300 + "\r\n"
+    WriteFileBytes(ini, "[S]\r\nNUL=ab" + std::string(1, '\0') + "cd\r\nK130=" + a130 + "\r\nK300=" + a300 + "\r\n"
                         // 126 single bytes, then 出: its second byte would be byte 128.
                         "SPLIT=" + std::string(126, 'x') + "\x8F\x6F" "y\r\n"
                         // 125 single bytes, then 出 filling bytes 126 and 127.
@@ -137,6 +137,11 @@ TEST(SettingsFile, ByteCapsDefaultsAndMissingFiles)
         {"EMPTY", "", ""},
         {"MISSING", "12345", "12345"},
         {"MISSING", "", ""},
+        // A missing key takes the default as the reader hands it over:
+        // trailing blanks gone, cut to the buffer.
+        {"MISSING", "ab  ", "ab"},
+        {"MISSING", "  ", "  "},
+        {"MISSING", a130.c_str(), std::string(127, 'A')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetIniValue(ini, "S", c.key, c.def), c.expected) << c.key;
@@ -146,6 +151,7 @@ TEST(SettingsFile, ByteCapsDefaultsAndMissingFiles)
     EXPECT_EQ(GetIniString(ini, "S", "K130"), a130);
     EXPECT_EQ(GetIniString(ini, "S", "K300"), std::string(255, 'B'));
     EXPECT_EQ(GetIniString(ini, "S", "EMPTY"), "");
+    EXPECT_EQ(GetIniString(ini, "S", "NUL"), "ab");
     EXPECT_EQ(GetIniString(ini, "ゾ", "key"), "表");
     EXPECT_EQ(GetIniString(dir.file("none.ini"), "PATH", "DBPATH"), "");
     EXPECT_TRUE(MsgBoxService::shown().empty());
