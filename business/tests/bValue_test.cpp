@@ -154,3 +154,15 @@ TEST(IsNumberForSpec, DigitsAndAtMostOnePointWithinTheSpec)
     for (const auto& c : cases)
         EXPECT_EQ(IsNumberForSpec(c.text, c.spec), c.ok) << "'" << c.text << "' " << c.spec;
 }
+
+TEST(NumberArg, DatabaseValuesKeepTheirKind)
+{
+    // A stored text keeps the digits as written; a stored number is read
+    // through its decimal form; Null counts as 0.
+    EXPECT_EQ(FormatBySpec(Variant("12.50"), "9.3", 1, false), "12.50 ");
+    EXPECT_EQ(FormatBySpec(Variant(12.5), "9.3", 1, false), "12.5  ");
+    EXPECT_EQ(ZeroPadBySpec(Variant(1.005 * 1000), "10.3"), "0000001005000");
+    EXPECT_EQ(ZeroPadBySpec(Variant(42), "5.0"), "00042");
+    EXPECT_EQ(ZeroPadBySpec(Variant(), "3.0"), "000");
+    EXPECT_EQ(FormatPlainNumber(Variant("1,000.10")), "1000.1");
+}
