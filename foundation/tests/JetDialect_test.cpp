@@ -185,6 +185,19 @@ TEST_F(Dialect, TopDistinctAggregatesAndTrailingSemicolon)
     EXPECT_EQ(scalar("Select Q From T Where K = 'k1'"), "0");
 }
 
+TEST_F(Dialect, QualifiedNamesInUpdates)
+{
+    ASSERT_TRUE(DBExecute("CREATE TABLE QVMT0010 (CoCD TEXT COLLATE NOCASE, ShpDenNo REAL, CoName TEXT)"));
+    ASSERT_TRUE(DBExecute("Insert Into QVMT0010 Values ('c1', 41, 'x')"));
+    ASSERT_TRUE(DBExecute("Update QVMT0010 Set QVMT0010.SHPDENNO = QVMT0010.SHPDENNO + 1, "
+                          "[QVMT0010].[CoName] = Mid('a,b', 1, 1) & 'z' Where QVMT0010.CoCD = 'C1';"));
+    RecordsetPtr rs = DBOpenRecordset("Select QVMT0010.SHPDENNO, CoName From QVMT0010;", false);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Field("ShpDenNo").toDouble(), 42);
+    EXPECT_EQ(rs->Field("QVMT0010.shpdenno").toDouble(), 42);
+    EXPECT_EQ(rs->Field("coname").toString(), "az");
+}
+
 TEST_F(Dialect, DeleteStarFrom)
 {
     for (const char* k : {"a", "b", "c", "d"})
