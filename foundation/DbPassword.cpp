@@ -8,12 +8,6 @@ namespace {
 const char* const kDefaultPassword = "tuvaq";
 }
 
-std::string SystemSettingsDir()
-{
-    const char* dir = std::getenv("QV_SYSTEM_DIR");
-    return dir && *dir ? std::string(dir) : std::string("/etc/qvdesk");
-}
-
 std::string DatabasePassword()
 {
     const char* env = std::getenv("QV_DB_PASSWORD");
