@@ -2,17 +2,15 @@
 
 #include "MsgBox.h"
 #include "bFileIO.h"
+#include "bMessage.h"
+#include "bPlovan.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 bool DeliveryFileWritten = false;
 
@@ -99,6 +97,13 @@ void syncFolder(const std::string& folder)
     }
 }
 
+void showOpenError(const std::string& path, int err)
+{
+    SetRuntimeErrorFromErrno(err, path);
+    ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + path);
+    ClearRuntimeError();
+}
+
 void showWriteError()
 {
     MsgBox("ﾌｧｲﾙ書き込みｴﾗｰ", MsgButtons::OK, MsgIcon::None, ProgramTitle());
@@ -134,28 +139,13 @@ bool StartFormProgram(const std::string& programPath, const std::string& dataPat
 {
     if (trimBlanks(programPath).empty() || !isRegularFile(programPath))
         return false;
-
-    std::vector<std::string> args{programPath};
-    if (!trimBlanks(dataPath).empty())
-        args.push_back(dataPath);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, programPath.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        // The command line as a user would type it, for the box only.
-        std::string commandLine = "\"" + programPath + "\"";
-        if (args.size() > 1)
-            commandLine += " \"" + dataPath + "\"";
-        ShowErrInfo("エラー", commandLine + " 実行エラー", rc);
-        return false;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    // A bare name is the file in the current folder, never one found on PATH.
+    const std::string program =
+        programPath.find('/') == std::string::npos ? "./" + programPath : programPath;
+    if (trimBlanks(dataPath).empty())
+        ShellAndWait(program);
+    else
+        ShellAndWait(program, {dataPath});
     return true;
 }
 
@@ -181,7 +171,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // so a second one cannot replace the merged file under the first.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
-        ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + target, errno);
+        showOpenError(target, errno);
         return HandOverResult::MergeFailed;
     }
     if (flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
@@ -196,7 +186,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     std::string tempPath = target + ".XXXXXX";
     const int tempFd = mkostemp(tempPath.data(), O_CLOEXEC);
     if (tempFd < 0) {
-        ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + target, errno);
+        showOpenError(target, errno);
         return HandOverResult::MergeFailed;
     }
     const mode_t mask = umask(0);
@@ -257,7 +247,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         const int err = errno;
         unlink(tempPath.c_str());
         release(held);
-        ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + target, err);
+        showOpenError(target, err);
         return HandOverResult::MergeFailed;
     }
     syncFolder(folder);
@@ -283,4 +273,18 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 
     StartFormProgram(program, target);
     return HandOverResult::FormProgramRun;
+}
+
+HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,
+                                   const std::vector<std::string>& nohinPaths, const HandOverObserver& observer)
+{
+    if (!DeliveryFileWritten)
+        return HandOverResult::NotDue;
+    if (settingsFile.empty() || !isRegularFile(settingsFile))
+        return HandOverResult::NoSettings;
+    FormHandOverSettings settings;
+    settings.exePath = GetIniString(settingsFile, "FORM", "EXEPATH");
+    settings.nouhinData = GetIniString(settingsFile, "FORM", "NouhinData");
+    settings.programFolder = programFolder;
+    return HandOverDeliveryFiles(settings, nohinPaths, observer);
 }

@@ -38,6 +38,8 @@ struct FormHandOverSettings {
 };
 
 enum class HandOverResult {
+    NotDue,             // no delivery file was written during the run: nothing read
+    NoSettings,         // no settings file: nothing done
     NoFormProgram,      // EXEPATH blank or naming no file: nothing done
     NoDataFileName,     // NouhinData blank: nothing done
     Busy,               // another hand-over of this folder is running: nothing done
@@ -67,15 +69,23 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                                      const std::vector<std::string>& nohinPaths,
                                      const HandOverObserver& observer = {});
 
-// Starts the program with the data file's full path as its one argument (no
-// shell; an empty dataPath gives no argument) and waits until it ends. Does
-// nothing when the program path is blank or names no file. A start that
-// fails shows the box titled "エラー" whose last line is the command line
-// followed by " 実行エラー". True when the program ran.
+// Starts the program with the data file's full path as its one argument
+// (ShellAndWait: no shell; an empty dataPath gives no argument) and waits
+// until it ends. Does nothing when the program path is blank or names no
+// file. A start that fails shows ShellAndWait's box titled "エラー" whose
+// last line is the command line followed by " 実行エラー". True when the
+// program was started.
 bool StartFormProgram(const std::string& programPath, const std::string& dataPath);
 
-// At program end: when DeliveryFileWritten is set, reads [FORM] from the
-// settings file found at start-up and the delivery paths of QVMT0040
-// (distinct `NohinPath` of the rows whose `NohinKBN` is not 0) and runs
-// HandOverDeliveryFiles with them.
+// The hand-over at program end: nothing when DeliveryFileWritten is not set
+// (the settings file is not even read) or when there is no settings file;
+// else [FORM] EXEPATH and NouhinData are read from settingsFile and
+// HandOverDeliveryFiles runs with the merged file in programFolder.
+HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,
+                                   const std::vector<std::string>& nohinPaths,
+                                   const HandOverObserver& observer = {});
+
+// The same for the running program: the settings file and program folder
+// found at start-up, and the delivery paths of QVMT0040 (distinct `NohinPath`
+// of the rows whose `NohinKBN` is not 0) read through the database layer.
 void RunNohinFormProgram();

@@ -1,6 +1,7 @@
 #include "bFileIO.h"
 
 #include "MsgBox.h"
+#include "bMessage.h"
 #include "SjisText.h"
 
 #include <QCoreApplication>
@@ -235,30 +236,26 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
     return -1;
 }
 
-std::string FileErrorText(int errorNumber)
+void ShowErrInfo(const std::string& title, const std::string& detail)
 {
-    switch (errorNumber) {
-    case EWOULDBLOCK: return "ファイルは他のプログラムで使用中です。";
-    case ENOENT: return "ファイルまたはフォルダが見つかりません。";
-    case ENOTDIR: return "パスの途中にフォルダでないものがあります。";
-    case EACCES:
-    case EPERM: return "アクセスが許可されていません。";
-    case EROFS: return "読み取り専用の場所には書き込めません。";
-    case EISDIR: return "フォルダはファイルとして開けません。";
-    case ENOSPC: return "ディスクの空き容量が足りません。";
-    case EBUSY: return "ファイルを確保できませんでした。";
-    default: return std::strerror(errorNumber);
-    }
+    if (CurrentRuntimeError().number == 0)
+        return;
+    ShowErrMsg(title, detail);
 }
 
-void ShowErrInfo(const std::string& title, const std::string& detail, int errorNumber)
+namespace {
+
+void showOpenError(const std::string& path, int err)
 {
-    if (errorNumber == 0)
-        return;
-    const std::string text = "ｴﾗｰｺｰﾄﾞ：" + std::to_string(errorNumber) + "\r\n"
-                             + "ｴﾗｰ内容：" + FileErrorText(errorNumber) + "\r\n" + detail;
-    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, title, 1, true);
+    if (err == EWOULDBLOCK)
+        SetRuntimeError(kErrPermissionDenied, "ファイルは他のプログラムで使用中です。");
+    else
+        SetRuntimeErrorFromErrno(err ? err : EIO, path);
+    ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + path);
+    ClearRuntimeError();
 }
+
+} // namespace
 
 int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength)
 {
@@ -288,8 +285,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     const std::string trimmed = trimSpaces(path);
     const int fd = OpenLockedDescriptor(trimmed, flags, lock);
     if (fd < 0) {
-        const int err = errno;
-        ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + trimmed, err ? err : EIO);
+        showOpenError(trimmed, errno);
         return 0;
     }
     OpenFile f;
@@ -299,7 +295,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     const int no = takeFileNo(f);
     if (no == 0) {
         close(fd);
-        ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + trimmed, EMFILE);
+        showOpenError(trimmed, EMFILE);
     }
     return no;
 }

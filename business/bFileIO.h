@@ -51,7 +51,9 @@ enum FileOpenMode {
 
 // Opens the trimmed path under a free file number. access is read by modes 1
 // and 4 only; recordLength by mode 4 only (below 1: the default length).
-// Returns the file number, or 0 after the open-error box ("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ").
+// Returns the file number, or 0 after the open-error box ("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ",
+// detail "ﾌｧｲﾙ名：" + the trimmed path; a file another program holds is
+// error 70 "ファイルは他のプログラムで使用中です。").
 // An access outside 0..2 for modes 1 and 4, or a mode outside 0..4, returns 0
 // and opens nothing, without a box.
 int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength = 0);
@@ -64,12 +66,11 @@ bool CloseFileNo(int fileNo);
 // other opener holds it. It is opened and closed at once; no box.
 bool CanOpenFile(const std::string& path);
 
-// Shows the run-time error box when errorNumber (an errno value) is not 0:
-// system-modal, critical icon, OK only, the given title, and the lines
-// "ｴﾗｰｺｰﾄﾞ：" + number, "ｴﾗｰ内容：" + text, detail (joined by CR LF).
-void ShowErrInfo(const std::string& title, const std::string& detail, int errorNumber);
-// The "ｴﾗｰ内容" text shown for an errno value.
-std::string FileErrorText(int errorNumber);
+// Shows the pending run-time error (bMessage.h) as ShowErrMsg does: a
+// system-modal critical box with OK, titled `title`, reading
+// "ｴﾗｰｺｰﾄﾞ：" + number, "ｴﾗｰ内容：" + text and the detail, joined by CR LF.
+// Does nothing while no error is pending.
+void ShowErrInfo(const std::string& title, const std::string& detail);
 
 // Every LF byte and then every CR byte of a packed Shift-JIS record replaced
 // by the first byte of the replacement's Shift-JIS form (a space when the

@@ -119,7 +119,7 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     const MsgBoxRecord& box = MsgBoxService::shown()[0];
     EXPECT_EQ(box.title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
-    EXPECT_EQ(box.text, "ｴﾗｰｺｰﾄﾞ：11\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名：" + path);
+    EXPECT_EQ(box.text, "ｴﾗｰｺｰﾄﾞ：70\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名：" + path);
     EXPECT_EQ(box.icon, MsgIcon::Critical);
     EXPECT_EQ(box.buttons, MsgButtons::OK);
     EXPECT_TRUE(box.systemModal);
@@ -191,7 +191,7 @@ TEST_F(FileIO, OpenModesAndRefusedArguments)
     EXPECT_EQ(OpenFileNo(dir.file("none.txt"), FileModeInput, 0, false), 0);
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].text,
-              "ｴﾗｰｺｰﾄﾞ：2\r\nｴﾗｰ内容：ファイルまたはフォルダが見つかりません。\r\nﾌｧｲﾙ名：" + dir.file("none.txt"));
+              "ｴﾗｰｺｰﾄﾞ：53\r\nｴﾗｰ内容：ファイルが見つかりません。\r\nﾌｧｲﾙ名：" + dir.file("none.txt"));
     EXPECT_FALSE(CanOpenFile(dir.file("none.txt")));
     EXPECT_FALSE(CanOpenFile(dir.path().string()));
 }
