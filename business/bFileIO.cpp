@@ -195,6 +195,15 @@ std::string ProgramTitle()
     return QCoreApplication::applicationName().toStdString();
 }
 
+namespace {
+FileOpenRaceHook raceHook = nullptr;
+} // namespace
+
+void SetFileOpenRaceHookForTest(FileOpenRaceHook hook)
+{
+    raceHook = hook;
+}
+
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
 {
     const bool truncate = (openFlags & O_TRUNC) != 0;
@@ -205,6 +214,8 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
         const int fd = open(path.c_str(), flags, 0666);
         if (fd < 0)
             return -1;
+        if (raceHook)
+            raceHook(path);
         if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             const int err = errno;
             close(fd);

@@ -133,5 +133,10 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 // errno set (EWOULDBLOCK: another opener has the file).
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
 
+// Tests only: called by OpenLockedDescriptor between open() and the lock, the
+// moment at which another program may delete or replace the file.
+using FileOpenRaceHook = void (*)(const std::string& path);
+void SetFileOpenRaceHookForTest(FileOpenRaceHook hook);
+
 // The title of the program's own boxes.
 std::string ProgramTitle();

@@ -298,3 +298,62 @@ TEST_F(FileIO, TwoProgramsAppendingAtOnceGiveDistinctConsecutiveNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// What another program does to the file between our open() and our lock.
+int racesLeft = 0;
+std::string raceRenamedTo;
+
+void DeleteOnce(const std::string& path)
+{
+    if (racesLeft > 0 && racesLeft--)
+        unlink(path.c_str());
+}
+
+void ReplaceOnce(const std::string& path)
+{
+    if (racesLeft > 0 && racesLeft--) {
+        rename(path.c_str(), raceRenamedTo.c_str());
+        WriteFileBytes(path, "00007NEW\r\n");
+    }
+}
+
+class OpenRace : public FileIO {
+protected:
+    void TearDown() override { SetFileOpenRaceHookForTest(nullptr); }
+};
+
+TEST_F(OpenRace, FileDeletedBeforeTheLockIsOpenedAgain)
+{
+    // A hand-over deletes the file just after a writer opened it: the record
+    // must land in the file now at the path, not in the deleted one.
+    WriteFileBytes(path, "00005OLD\r\n");
+    racesLeft = 1;
+    SetFileOpenRaceHookForTest(DeleteOnce);
+    long long given = 0;
+    EXPECT_EQ(AppendNumberedRecord(path, 3, [&](long long seq) {
+                  given = seq;
+                  return std::optional<std::string>(Record(seq, 5, 8, 'X'));
+              }),
+              AppendResult::Appended);
+    EXPECT_EQ(racesLeft, 0);
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(ReadFileBytes(path), "00001XXX\r\n");
+}
+
+TEST_F(OpenRace, FileReplacedBeforeTheLockIsOpenedAgain)
+{
+    WriteFileBytes(path, "00005OLD\r\n");
+    raceRenamedTo = dir.file("moved.txt");
+    racesLeft = 1;
+    SetFileOpenRaceHookForTest(ReplaceOnce);
+    EXPECT_EQ(AppendNumberedRecord(path, 3, [&](long long seq) {
+                  return std::optional<std::string>(Record(seq, 5, 8, 'X'));
+              }),
+              AppendResult::Appended);
+    EXPECT_EQ(ReadFileBytes(path), "00007NEW\r\n00008XXX\r\n");
+    EXPECT_EQ(ReadFileBytes(raceRenamedTo), "00005OLD\r\n");
+}
+
+} // namespace

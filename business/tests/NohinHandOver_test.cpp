@@ -241,3 +241,50 @@ TEST_F(HandOver, KilledAtAnyPointLosesNoRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
+{
+    // The form program keeps everything it was handed.
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    fs::remove(n1);
+
+    constexpr int kRecords = 400;
+    const pid_t writer = StartChild([&] {
+        for (int i = 1; i <= kRecords;) {
+            char rec[16];
+            std::snprintf(rec, sizeof rec, "R%05d", i);
+            const AppendResult r = AppendRecord(n1, rec);
+            if (r == AppendResult::Appended)
+                ++i;
+            else if (r != AppendResult::OpenFailed)
+                return 1;
+            MsgBoxService::clear();
+            usleep(300);
+        }
+        return 0;
+    });
+    int status = 0;
+    int handOvers = 0;
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        HandOverDeliveryFiles(settings, {n1});
+        ++handOvers;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(handOvers, 3);
+    HandOverDeliveryFiles(settings, {n1});
+
+    std::string expected;
+    for (int i = 1; i <= kRecords; ++i) {
+        char rec[16];
+        std::snprintf(rec, sizeof rec, "R%05d\r\n", i);
+        expected += rec;
+    }
+    EXPECT_EQ(ReadFileBytes(handed), expected) << handOvers << " hand-overs";
+    EXPECT_FALSE(fs::exists(n1));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+} // namespace
