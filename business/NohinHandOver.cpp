@@ -1,6 +1,7 @@
 #include "NohinHandOver.h"
 
 #include "MsgBox.h"
+#include "bDAO.h"
 #include "bFileIO.h"
 #include "bMessage.h"
 #include "bPlovan.h"
@@ -287,4 +288,19 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
     settings.nouhinData = GetIniString(settingsFile, "FORM", "NouhinData");
     settings.programFolder = programFolder;
     return HandOverDeliveryFiles(settings, nohinPaths, observer);
+}
+
+std::vector<std::string> DeliveryFilePaths()
+{
+    std::vector<std::string> paths;
+    RecordsetPtr rs = DBOpenRecordset("SELECT DISTINCT NohinPath FROM QVMT0040 WHERE NohinKBN <> 0", true);
+    while (!RsEOF(rs)) {
+        const Variant v = rs->Field("NohinPath");
+        if (!v.isNull())
+            paths.push_back(v.toString());
+        if (!RsMoveNext(rs))
+            break;
+    }
+    RsClose(rs);
+    return paths;
 }

@@ -85,7 +85,9 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
                                    const std::vector<std::string>& nohinPaths,
                                    const HandOverObserver& observer = {});
 
-// The same for the running program: the settings file and program folder
-// found at start-up, and the delivery paths of QVMT0040 (distinct `NohinPath`
-// of the rows whose `NohinKBN` is not 0) read through the database layer.
-void RunNohinFormProgram();
+// The delivery files of the customers: the distinct `NohinPath` values of
+// the QVMT0040 rows whose `NohinKBN` is not 0, read read-only. At program end
+// the caller runs
+//   RunNohinFormProgram(<settings file found at start-up>, <program folder>,
+//                       DeliveryFilePaths());
+std::vector<std::string> DeliveryFilePaths();

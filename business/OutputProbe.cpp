@@ -1,5 +1,7 @@
 #include "OutputProbe.h"
 
+#include "bDAO.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -179,4 +181,35 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
         return false;
     }
     return true;
+}
+
+bool CheckOutputPaths(const std::string& kind, std::string& failureText)
+{
+    OutputPathSource source;
+    // Column names come from the kind table above, never from outside.
+    source.customerRows = [](const OutputKindInfo& k) {
+        std::vector<OutputPathRow> rows;
+        RecordsetPtr rs = DBOpenRecordset(std::string("SELECT CustCD, CustName, ") + k.switchColumn + ", "
+                                              + k.pathColumn + " FROM QVMT0040",
+                                          true);
+        while (!RsEOF(rs)) {
+            rows.push_back({rs->Field("CustCD").toString(), rs->Field("CustName").toString(),
+                            rs->Field(k.switchColumn), rs->Field(k.pathColumn)});
+            if (!RsMoveNext(rs))
+                break;
+        }
+        RsClose(rs);
+        return rows;
+    };
+    source.warehouseIndFile = []() -> std::optional<Variant> {
+        RecordsetPtr rs = DBOpenRecordset("SELECT IndFile FROM QVMT0070", true);
+        if (RsEOF(rs)) {
+            RsClose(rs);
+            return std::nullopt;
+        }
+        const Variant indFile = rs->Field("IndFile");
+        RsClose(rs);
+        return indFile;
+    };
+    return CheckOutputPaths(kind, failureText, source);
 }

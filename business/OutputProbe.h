@@ -65,5 +65,6 @@ bool CheckOutputFolder(const std::string& path, std::string& reason);
 bool CheckOutputPaths(const std::string& kind, std::string& failureText, const OutputPathSource& source);
 
 // The same over the open database: the customers of QVMT0040 and the first
-// row of QVMT0070, read read-only through the database layer.
+// row of QVMT0070, read read-only through the database layer. A query that
+// fails (its boxes shown) counts as no rows.
 bool CheckOutputPaths(const std::string& kind, std::string& failureText);
