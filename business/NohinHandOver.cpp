@@ -293,7 +293,10 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
 std::vector<std::string> DeliveryFilePaths()
 {
     std::vector<std::string> paths;
-    RecordsetPtr rs = DBOpenRecordset("SELECT DISTINCT NohinPath FROM QVMT0040 WHERE NohinKBN <> 0", true);
+    // Not DISTINCT: text compares without regard to case in the database,
+    // while two paths that differ in case are two files here. The hand-over
+    // takes each path once.
+    RecordsetPtr rs = DBOpenRecordset("SELECT NohinPath FROM QVMT0040 WHERE NohinKBN <> 0", true);
     while (!RsEOF(rs)) {
         const Variant v = rs->Field("NohinPath");
         if (!v.isNull())

@@ -85,8 +85,9 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
                                    const std::vector<std::string>& nohinPaths,
                                    const HandOverObserver& observer = {});
 
-// The delivery files of the customers: the distinct `NohinPath` values of
-// the QVMT0040 rows whose `NohinKBN` is not 0, read read-only. At program end
+// The delivery files of the customers: the `NohinPath` values of the
+// QVMT0040 rows whose `NohinKBN` is not 0 (Null left out; repeats are taken
+// once by the hand-over), read read-only. At program end
 // the caller runs
 //   RunNohinFormProgram(<settings file found at start-up>, <program folder>,
 //                       DeliveryFilePaths());
