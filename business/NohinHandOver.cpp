@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -184,7 +185,18 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         ~FolderLock() { close(fd); }
     } folderLock{folderFd};
 
-    std::string tempPath = target + ".XXXXXX";
+    // New merged data is written beside the merged file under a name of its
+    // own. Such a file left by a hand-over that was killed holds only copies
+    // (its delivery files were not deleted yet), so it is cleared away here,
+    // where no other hand-over can be writing one.
+    const std::string tempPrefix = dataName + ".merge-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == tempPrefix.size() + 6 && name.compare(0, tempPrefix.size(), tempPrefix) == 0)
+            std::filesystem::remove(entry.path(), ec);
+    }
+    std::string tempPath = folder + "/" + tempPrefix + "XXXXXX";
     const int tempFd = mkostemp(tempPath.data(), O_CLOEXEC);
     if (tempFd < 0) {
         showOpenError(target, errno);

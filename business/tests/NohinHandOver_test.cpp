@@ -237,6 +237,12 @@ TEST_F(HandOver, KilledAtAnyPointLosesNoRecord)
         }
         EXPECT_EQ(found, all) << "kill point " << killAt;
         EXPECT_FALSE(fs::exists(log)) << "kill point " << killAt;
+
+        // The next hand-over clears away what the killed one left beside
+        // the merged file.
+        HandOverDeliveryFiles(settings, Paths());
+        EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"}) << "kill point " << killAt;
+        fs::remove(log);
     }
 }
 
