@@ -10,9 +10,11 @@
 //     from before its copy until after its deletion, so no program can append
 //     to it in between; a file another program holds is left for a later
 //     hand-over;
-//   * the merged data is written to a new file beside the merged file,
-//     flushed to disk, its length checked, and only then renamed over the
-//     merged file (which is replaced, never appended to);
+//   * the merged data is written to a new file beside the merged file
+//     ("<NouhinData>.merge-" and six characters), flushed to disk, its length
+//     checked, and only then renamed over the merged file (which is replaced,
+//     never appended to); such a file left by a killed hand-over holds only
+//     copies and is removed by the next hand-over;
 //   * a delivery file is deleted only after the merged file with its bytes is
 //     in place. A hand-over killed at any moment leaves every record in its
 //     delivery file or in the merged file.
