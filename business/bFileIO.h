@@ -100,9 +100,10 @@ long long GetLastSeqNo(const std::string& path, int recordLength);
 // "エラーが発生しました" and gives 0.
 long long GetLastSeqNoOfFile(int fileNo, int recordLength);
 
-// Appends the record bytes and CR LF with one write. A short or failed write
-// is taken back (the file is cut to its length before the write) so no torn
-// line is ever left; false then, no box.
+// Appends the record bytes and CR LF to a file opened for append with the
+// hold. A short or failed write is taken back (the file is cut to its length
+// before the write, which the hold makes safe) so no torn line is ever left;
+// false then, no box.
 bool WriteRecordLine(int fileNo, const std::string& sjisRecord);
 
 // Outcome of AppendNumberedRecord.
@@ -138,5 +139,6 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
 using FileOpenRaceHook = void (*)(const std::string& path);
 void SetFileOpenRaceHookForTest(FileOpenRaceHook hook);
 
-// The title of the program's own boxes.
+// The title of the program's own boxes: the application name of the running
+// program.
 std::string ProgramTitle();

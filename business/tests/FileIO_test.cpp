@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <sys/resource.h>
 
@@ -115,7 +116,9 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
     FileHeldByOtherProgram other(path);
     ASSERT_TRUE(other.held());
 
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(OpenFileNo("  " + path + "  ", FileModeAppend, 2, true), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "waited for the hold";
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     const MsgBoxRecord& box = MsgBoxService::shown()[0];
     EXPECT_EQ(box.title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
