@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -236,12 +232,11 @@ TEST_F(Startup, SecondOpenFailingAfterACompactionEnds)
     });
 
     EXPECT_FALSE(InitEnvironment());
-    const std::vector<Box> boxes = shownBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], dbErrorBox(14, "データベース ファイル " + g_target + " が見つかりません。", "DbEngine"));
-    EXPECT_EQ(boxes[1].title, kDbErrorTitle);
-    EXPECT_EQ(boxes[1].icon, MsgIcon::Critical);
-    EXPECT_EQ(boxes[1].text.rfind("ｴﾗｰｺｰﾄﾞ：26\r\n", 0), 0u) << boxes[1].text;
+    // Both failed opens report; the compaction in between does not.
+    EXPECT_EQ(shownBoxes(),
+              (std::vector<Box>{
+                  dbErrorBox(14, "データベース ファイル " + g_target + " が見つかりません。", "DbEngine"),
+                  dbErrorBox(26, "file is encrypted or is not a database", "SQLCipher")}));
     EXPECT_FALSE(DBIsOpen());
 }
 
@@ -254,6 +249,8 @@ struct CheckCase {
     bool expected;
     std::vector<std::string> boxTexts;   // each an information box titled 初期設定エラー
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupChecks : public Startup, public ::testing::WithParamInterface<CheckCase> {};
 
