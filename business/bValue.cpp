@@ -1,0 +1,377 @@
+#include "bValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A decimal number as digit texts: the digits of a text value are kept as
+// written, those of a double are its 15-significant-digit form.
+struct Decimal {
+    bool negative = false;
+    std::string intDigits = "0"; // no leading zeros, "0" when none
+    std::string fracDigits;      // as written (trailing zeros kept for texts)
+    bool hasPoint = false;
+};
+
+std::string trimBlanks(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+double parsePlain(const std::string& s)
+{
+    double d = 0;
+    std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    return d;
+}
+
+// Strict reading of a numeric text into its digits.
+bool parseDecimal(const std::string& text, Decimal& out)
+{
+    const std::string t = trimBlanks(text);
+    std::size_t i = 0;
+    Decimal d;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        d.negative = t[i++] == '-';
+    std::string intDigits;
+    bool anyDigit = false;
+    for (; i < t.size() && (isDigit(t[i]) || (t[i] == ',' && anyDigit)); ++i) {
+        if (t[i] != ',') {
+            intDigits += t[i];
+            anyDigit = true;
+        }
+    }
+    if (i < t.size() && t[i] == '.') {
+        d.hasPoint = true;
+        for (++i; i < t.size() && isDigit(t[i]); ++i) {
+            d.fracDigits += t[i];
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit || i != t.size())
+        return false;
+    const auto nz = intDigits.find_first_not_of('0');
+    d.intDigits = nz == std::string::npos ? "0" : intDigits.substr(nz);
+    if (d.intDigits == "0" && d.fracDigits.find_first_not_of('0') == std::string::npos)
+        d.negative = false;
+    out = d;
+    return true;
+}
+
+Decimal decimalOfDouble(double v)
+{
+    Decimal d;
+    parseDecimal(DecimalText(v), d);
+    return d;
+}
+
+// The value's digits; a text that is not a number counts as 0.
+Decimal decimalOf(const NumberArg& v)
+{
+    if (!v.isText())
+        return decimalOfDouble(v.number());
+    Decimal d;
+    parseDecimal(v.text(), d);
+    return d;
+}
+
+// The number a text begins with: blanks, a sign, digits, a point and
+// decimals; 0 when it begins with no number.
+double leadingNumber(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    std::string clean;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            clean += '-';
+        ++i;
+    }
+    std::string digits;
+    for (; i < s.size() && isDigit(s[i]); ++i)
+        digits += s[i];
+    std::string frac;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i)
+            frac += s[i];
+    if (digits.empty() && frac.empty())
+        return 0;
+    clean += (digits.empty() ? "0" : digits) + "." + frac + "0";
+    return parsePlain(clean);
+}
+
+double numberOf(const NumberArg& v)
+{
+    if (!v.isText())
+        return v.number();
+    double d = 0;
+    ParseNumberText(v.text(), d);
+    return d;
+}
+
+std::string textForm(const NumberArg& v)
+{
+    return v.isText() ? v.text() : DecimalText(v.number());
+}
+
+// Splits a spec "N.M"; false when it carries no digit rule.
+bool splitSpec(const std::string& spec, int& n, int& m)
+{
+    const auto p = spec.find('.');
+    if (p == std::string::npos || p == 0 || p + 1 == spec.size())
+        return false;
+    n = static_cast<int>(leadingNumber(spec.substr(0, p)));
+    m = static_cast<int>(leadingNumber(spec.substr(p + 1)));
+    if (n < 0) n = 0;
+    if (m < 0) m = 0;
+    return true;
+}
+
+std::string groupThousands(const std::string& digits)
+{
+    std::string out;
+    const int len = static_cast<int>(digits.size());
+    for (int i = 0; i < len; ++i) {
+        if (i > 0 && (len - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string lastChars(const std::string& s, std::size_t n)
+{
+    return s.size() > n ? s.substr(s.size() - n) : s;
+}
+
+double powerOfTen(int m)
+{
+    double p = 1;
+    for (int i = 0; i < m; ++i)
+        p *= 10;
+    return p;
+}
+
+// Rounds a digit text half away from zero to `places` decimals.
+Decimal roundHalfUp(Decimal d, std::size_t places)
+{
+    if (d.fracDigits.size() <= places)
+        return d;
+    const bool up = d.fracDigits[places] >= '5';
+    std::string all = d.intDigits + d.fracDigits.substr(0, places);
+    if (up) {
+        int i = static_cast<int>(all.size()) - 1;
+        for (; i >= 0; --i) {
+            if (all[i] == '9') {
+                all[i] = '0';
+            } else {
+                ++all[i];
+                break;
+            }
+        }
+        if (i < 0)
+            all.insert(all.begin(), '1');
+    }
+    d.fracDigits = all.substr(all.size() - places);
+    d.intDigits = all.substr(0, all.size() - places);
+    const auto nz = d.intDigits.find_first_not_of('0');
+    d.intDigits = nz == std::string::npos ? "0" : d.intDigits.substr(nz);
+    return d;
+}
+
+} // namespace
+
+NumberArg::NumberArg(const Variant& v) : isText_(v.isText())
+{
+    if (isText_)
+        text_ = v.toString();
+    else
+        number_ = v.toDouble();
+}
+
+std::string DecimalText(double value)
+{
+    if (value == 0 || std::isnan(value) || std::isinf(value))
+        return "0";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const std::string sci(buf, res.ptr);
+    const auto e = sci.find('e');
+    std::string mantissa = sci.substr(0, e);
+    const int exponent = std::atoi(sci.c_str() + e + 1);
+    const bool negative = mantissa[0] == '-';
+    std::string digits;
+    for (char c : mantissa)
+        if (isDigit(c))
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    // digits = d1 d2 ... with the point after d1, shifted by the exponent.
+    std::string out;
+    const int pointAt = exponent + 1; // number of integer digits
+    if (pointAt <= 0) {
+        out = "0." + std::string(-pointAt, '0') + digits;
+    } else if (pointAt >= static_cast<int>(digits.size())) {
+        out = digits + std::string(pointAt - digits.size(), '0');
+    } else {
+        out = digits.substr(0, pointAt) + "." + digits.substr(pointAt);
+    }
+    return negative ? "-" + out : out;
+}
+
+bool ParseNumberText(const std::string& text, double& value)
+{
+    Decimal d;
+    if (!parseDecimal(text, d))
+        return false;
+    const std::string plain = (d.negative ? "-" : "") + d.intDigits + "." + d.fracDigits + "0";
+    value = parsePlain(plain);
+    return true;
+}
+
+double RoundByKind(double value, const std::string& kind)
+{
+    if (value == 0)
+        return 0;
+    const Decimal d = decimalOfDouble(std::fabs(value));
+    double whole = parsePlain(d.intDigits);
+    const bool fracNonZero = d.fracDigits.find_first_not_of('0') != std::string::npos;
+    if (kind == "0") {
+        // truncate
+    } else if (kind == "1") {
+        if (fracNonZero)
+            whole += 1;
+    } else if (!d.fracDigits.empty() && d.fracDigits[0] > '4') {
+        whole += 1;
+    }
+    return value < 0 ? -whole : whole;
+}
+
+double RoundToSpec(const NumberArg& value, const std::string& kind, const std::string& spec)
+{
+    const auto p = spec.find('.');
+    if (p == std::string::npos || p == 0)
+        return numberOf(value);
+    if (p + 1 == spec.size())
+        return parsePlain(DecimalText(numberOf(value)));
+    int n = 0, m = 0;
+    splitSpec(spec, n, m);
+    const double scaled = RoundByKind(numberOf(value) * powerOfTen(m), kind);
+    std::string kept = lastChars(DecimalText(scaled), static_cast<std::size_t>(n + m));
+    if (kept.empty() || kept == "-")
+        return 0;
+    // The quotient is read from its decimal digits, so it is the double
+    // nearest to the exact decimal, not the result of a binary division.
+    kept += "e-" + std::to_string(m);
+    return parsePlain(kept);
+}
+
+std::string FormatPlainNumber(const NumberArg& value)
+{
+    const std::string s = textForm(value);
+    std::size_t places = 0;
+    const auto p = s.find('.');
+    if (p != std::string::npos && leadingNumber(s.substr(p + 1)) != 0)
+        places = s.size() - p - 1;
+
+    double number = 0;
+    if (!value.isText())
+        number = value.number();
+    else if (!ParseNumberText(s, number))
+        number = leadingNumber(s);
+
+    Decimal d = roundHalfUp(decimalOfDouble(number), places);
+    while (!d.fracDigits.empty() && d.fracDigits.back() == '0')
+        d.fracDigits.pop_back();
+    std::string out = d.intDigits;
+    if (!d.fracDigits.empty())
+        out += "." + d.fracDigits;
+    if (d.negative && out != "0")
+        out = "-" + out;
+    return out;
+}
+
+std::string FormatBySpec(const NumberArg& value, const std::string& spec, int form, bool separators)
+{
+    int n = 0, m = 0;
+    if (!splitSpec(spec, n, m))
+        return textForm(value);
+    const Decimal d = decimalOf(value);
+    std::string whole = separators ? groupThousands(d.intDigits) : d.intDigits;
+    if (d.negative)
+        whole = "-" + whole;
+    std::string frac = d.fracDigits.substr(0, static_cast<std::size_t>(m));
+    frac.resize(static_cast<std::size_t>(m), ' ');
+
+    if (form == 1) {
+        if (m == 0)
+            return whole;
+        if (d.hasPoint)
+            return whole + "." + frac;
+        return whole + std::string(static_cast<std::size_t>(m + 1), ' ');
+    }
+    int width = n;
+    if (separators)
+        width = n + n / 3 - (n % 3 == 0 ? 1 : 0);
+    if (width < 0)
+        width = 0;
+    std::string out = lastChars(std::string(static_cast<std::size_t>(width), ' ') + whole,
+                                static_cast<std::size_t>(width));
+    if (m != 0 && d.hasPoint)
+        out += "." + frac;
+    return out;
+}
+
+std::string ZeroPadBySpec(const NumberArg& value, const std::string& spec)
+{
+    int n = 0, m = 0;
+    if (!splitSpec(spec, n, m))
+        return textForm(value);
+    const Decimal d = decimalOf(value);
+    std::string whole = d.intDigits;
+    if (static_cast<int>(whole.size()) < n)
+        whole.insert(0, static_cast<std::size_t>(n) - whole.size(), '0');
+    whole = lastChars(whole, static_cast<std::size_t>(n));
+    std::string frac = d.fracDigits.substr(0, static_cast<std::size_t>(m));
+    frac.resize(static_cast<std::size_t>(m), '0');
+    return whole + frac;
+}
+
+bool IsNumberForSpec(const std::string& text, const std::string& spec)
+{
+    int n = 0, m = 0;
+    if (spec.empty() || spec.front() == '.' || !splitSpec(spec, n, m))
+        return false;
+    std::string t = trimBlanks(text);
+    if (t.find(',') != std::string::npos) {
+        // Only a well-formed number may have its separators dropped, or
+        // "12,a" would pass as 12.
+        double unused = 0;
+        if (!ParseNumberText(t, unused))
+            return false;
+        t = FormatPlainNumber(t);
+    }
+    if (!t.empty() && (t.front() == '.' || t.back() == '.'))
+        return false;
+    const auto p = t.find('.');
+    const std::size_t intLen = p == std::string::npos ? t.size() : p;
+    const std::size_t fracLen = p == std::string::npos ? 0 : t.size() - p - 1;
+    if (intLen > static_cast<std::size_t>(n) || fracLen > static_cast<std::size_t>(m))
+        return false;
+    // A second point would make "1.2.3" pass as a number.
+    if (p != std::string::npos && t.find('.', p + 1) != std::string::npos)
+        return false;
+    for (char c : t)
+        if (!isDigit(c) && c != '.')
+            return false;
+    return true;
+}
