@@ -26,6 +26,13 @@ std::string upper(std::string s)
     return s;
 }
 
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool isIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool isIdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
 
@@ -386,6 +393,8 @@ private:
     std::string call(const Node& name, const Node& g)
     {
         std::string f = upper(name.text);
+        if (f.size() > 1 && f.back() == '$')   // Mid$, Trim$...: the text forms
+            f.pop_back();
         auto a = args(g);
         auto need = [&](std::size_t lo, std::size_t hi) {
             if (a.size() < lo || a.size() > hi)
@@ -405,6 +414,9 @@ private:
         if (f == "UCASE") { need(1, 1); return "upper(" + a[0] + ")"; }
         if (f == "LCASE") { need(1, 1); return "lower(" + a[0] + ")"; }
         if (f == "NZ") { need(1, 2); return "COALESCE(" + a[0] + ", " + (a.size() == 2 ? a[1] : "''") + ")"; }
+        if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") { need(1, 1); return lowerAscii(f) + "(" + a[0] + ")"; }
+        if (f == "ISNULL") { need(1, 1); return "((" + a[0] + ") IS NULL)"; }
+        if (f == "VAL") { need(1, 1); return "CAST(" + a[0] + " AS REAL)"; }
         if (f == "IIF") {
             need(3, 3);
             return "(CASE WHEN " + a[0] + " THEN " + a[1] + " ELSE " + a[2] + " END)";

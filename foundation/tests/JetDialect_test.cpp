@@ -91,6 +91,8 @@ TEST_F(Dialect, TextFunctions)
         {"Right(K, 0)", ""},       {"UCase(K)", "ABCDEF"},    {"LCase('AbC')", "abc"},
         {"Trim(N)", "pad"},        {"LTrim(N)", "pad  "},     {"RTrim(N)", "  pad"},
         {"Nz(Null)", ""},          {"IIf(Len(K) > 3, 'long', 'short')", "long"},
+        {"Mid$(K, 3, 1)", "c"},    {"Trim$(N)", "pad"},       {"IsNull(Null)", "1"},
+        {"IsNull(K)", "0"},        {"Val('12.5kg') + 1", "13.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(scalar(std::string("Select ") + c.expr + " From T"), c.expected) << c.expr;
