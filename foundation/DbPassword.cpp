@@ -8,11 +8,7 @@ namespace {
 const char* const kDefaultPassword = "tuvaq";
 }
 
-std::string SystemSettingsDir()
-{
-    const char* dir = std::getenv("QV_SYSTEM_DIR");
-    return dir && *dir ? std::string(dir) : std::string("/etc/qvdesk");
-}
+// SystemSettingsDir() is defined with the registry stand-in (bPlovan.cpp).
 
 std::string DatabasePassword()
 {
