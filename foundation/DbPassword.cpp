@@ -8,8 +8,6 @@ namespace {
 const char* const kDefaultPassword = "tuvaq";
 }
 
-// SystemSettingsDir() is defined with the registry stand-in (bPlovan.cpp).
-
 std::string DatabasePassword()
 {
     const char* env = std::getenv("QV_DB_PASSWORD");

@@ -11,7 +11,7 @@
 
 #include <string>
 
-// The system settings folder: QV_SYSTEM_DIR when set, else "/etc/qvdesk".
+// The system settings folder (QV_SYSTEM_DIR, else /etc/qvdesk); bPlovan.h.
 std::string SystemSettingsDir();
 
 std::string DatabasePassword();

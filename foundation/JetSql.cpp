@@ -174,8 +174,6 @@ struct Unit {
 
 class Translator {
 public:
-    explicit Translator(bool ddl) : ddl_(ddl) {}
-
     std::string level(std::vector<Node> nodes)
     {
         std::string limit;
@@ -280,8 +278,6 @@ public:
     }
 
 private:
-    bool ddl_;
-
     static void append(std::string& out, const std::string& piece, bool glue)
     {
         if (!out.empty() && !glue)
@@ -293,7 +289,7 @@ private:
     {
         switch (n.kind) {
         case Kind::Str:
-            return ddl_ ? n.text : n.text + " COLLATE NOCASE";
+            return n.text + " COLLATE NOCASE";
         case Kind::Name: {
             std::string q = "\"";
             for (char c : n.text) {
@@ -510,7 +506,7 @@ JetTranslation TranslateJetSql(const std::string& jet)
             }
             r.sql = out;
         } else {
-            Translator t(false);
+            Translator t;
             r.sql = t.level(group(flat));
         }
         r.ok = true;

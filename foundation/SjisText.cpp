@@ -96,7 +96,9 @@ const std::string kReplacementSjis = "\x81\x48"; // full-width "？"
 
 bool IsSingleByteChar(char32_t c)
 {
-    return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
+    // The code page writes the yen sign and the overline in the places of
+    // "\\" and "~", one byte each.
+    return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || c == 0x00A5 || c == 0x203E;
 }
 
 std::string ToSjis(const std::string& utf8)

@@ -21,5 +21,6 @@ int Utf8CharCount(const std::string& utf8);
 std::string Utf8Left(const std::string& utf8, int n);
 // The characters from position start (1-based), at most n of them (n < 0: to the end).
 std::string Utf8Mid(const std::string& utf8, int start, int n = -1);
-// True for ASCII and half-width katakana: the one-byte characters of CP932.
+// True for the one-byte characters of CP932: ASCII, half-width katakana,
+// and the yen sign and overline (written as 0x5C and 0x7E).
 bool IsSingleByteChar(char32_t c);

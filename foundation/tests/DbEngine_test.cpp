@@ -3,6 +3,7 @@
 #include "DbFixture.h"
 #include "DbPassword.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -315,6 +316,57 @@ TEST_F(Engine, CompactionKilledHalfWayLeavesTheOriginal)
     // A later compaction still succeeds.
     ASSERT_TRUE(DBCompact(dir.path().string(), "QVDB0010.MDB", kTestConnect));
     expectIntact(320);
+}
+
+TEST_F(Engine, CompactionKeepsTheFileMode)
+{
+    ASSERT_TRUE(DBClose());
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(DBCompact(dir.path().string(), "QVDB0010.MDB", kTestConnect));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat(dir.file("$QVDB0010.MDB").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);   // the copy is the owner's alone
+}
+
+// A program that starts while another compacts waits, then opens the
+// compacted file rather than the one being replaced.
+TEST_F(Engine, OpenWaitsForARunningCompaction)
+{
+    ASSERT_TRUE(DBExecute("Update Counter Set N = 7"));
+    ASSERT_TRUE(DBClose());
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        SetCompactHook([&](CompactStep s) {
+            if (s == CompactStep::CopyMade) {
+                if (write(started[1], "s", 1) != 1)
+                    _exit(2);
+                usleep(400 * 1000);
+            }
+            return true;
+        });
+        _exit(DBCompact(dir.path().string(), "QVDB0010.MDB", kTestConnect) ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(started[0], &c, 1), 1);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(DBOpen(path, false, kTestConnect));
+    EXPECT_GT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+    EXPECT_EQ(waitChild(pid), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);   // the file was replaced...
+    ASSERT_TRUE(DBExecute("Update Counter Set N = N + 1"));
+    ASSERT_TRUE(DBClose());
+    ASSERT_TRUE(DBOpen(path, false, kTestConnect));
+    EXPECT_EQ(scalar("Select N From Counter"), "8");   // ...and the write went into the new one
+    close(started[0]);
+    close(started[1]);
 }
 
 TEST_F(Engine, CompactionRefusedWhileTheDatabaseIsInUse)

@@ -7,7 +7,7 @@ TEST(SjisText, ByteLengthCountsHalfWidthAsOneAndOthersAsTwo)
     struct Case { const char* text; int bytes; };
     const Case cases[] = {
         {"", 0}, {"ABC", 3}, {"ｱｲｳ", 3}, {"出荷", 4}, {"A出ｱ", 4},
-        {"＄", 2}, {"😀", 2} /* no CP932 form: replaced by a two-byte "？" */,
+        {"＄", 2}, {"¥‾", 2}, {"😀", 2} /* no CP932 form: replaced by a two-byte "？" */,
     };
     for (const auto& c : cases)
         EXPECT_EQ(SjisByteLen(c.text), c.bytes) << c.text;

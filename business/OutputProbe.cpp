@@ -1,0 +1,215 @@
+#include "OutputProbe.h"
+
+#include "bDAO.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kCRLF = "\r\n";
+const char* const kReasonBlank = "出力パスが設定されていません。";
+const char* const kReasonNoFolder =
+    "ファイルを出力するフォルダが存在しません。\r\n出力フォルダの設定、属性を確認してください。";
+const char* const kReasonNotWritable =
+    "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。";
+const char* const kNoWarehouse = "倉庫マスタが登録されていません。";
+
+const OutputKindInfo kKinds[] = {
+    {"0302", "AnsInfPath", "AnsInfKBN", "見積回答情報", false},
+    {"0702", "NokiInfPath", "NokiInfKBN", "納期回答情報", false},
+    {"0704", "ShpInfPath", "ShpInfKBN", "出荷情報", false},
+    {"1004", "RsvPath2", "RsvInfKBN2", "返品受諾情報", false},
+    {"1103", "RsvPath1", "RsvInfKBN1", "照合確認情報", false},
+    {"9999", "NohinPath", "NohinKBN", "納品情報", false},
+    {"倉庫", "IndFile", "", "出荷指示情報", true},
+};
+
+std::string trimBlanks(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// A stored value as text: "" for Null, else trimmed of blanks.
+std::string nzTrim(const Variant& v)
+{
+    return v.isNull() ? std::string() : trimBlanks(v.toString());
+}
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool isDirectory(const std::string& folder)
+{
+    struct stat st {};
+    return stat(trimBlanks(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool switchIsSet(const Variant& v)
+{
+    return !v.isNull() && v.toDouble() != 0;
+}
+
+bool pathIsSet(const Variant& v)
+{
+    return !v.isNull() && !v.toString().empty();
+}
+
+} // namespace
+
+const OutputKindInfo* FindOutputKind(const std::string& kind)
+{
+    for (const OutputKindInfo& k : kKinds)
+        if (kind == k.kind)
+            return &k;
+    return nullptr;
+}
+
+bool CheckOutputFolder(const std::string& path, std::string& reason)
+{
+    reason.clear();
+    if (trimBlanks(path).empty()) {
+        reason = kReasonBlank;
+        return false;
+    }
+
+    // Folder levels: every separator closes one. A network path keeps its
+    // two leading separators and the server name together in the first part.
+    std::vector<std::string> parts;
+    std::size_t partStart = 0;
+    std::size_t i = (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) ? 2 : 0;
+    for (; i < path.size(); ++i) {
+        if (isSeparator(path[i])) {
+            parts.push_back(path.substr(partStart, i - partStart));
+            partStart = i + 1;
+        }
+    }
+    if (parts.empty()) {
+        reason = kReasonNotWritable;
+        return false;
+    }
+
+    // The first part (a root, a server, or the first level of a relative
+    // path) is taken as it is.
+    std::string folder = parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        folder += "/" + parts[k];
+        if (!isDirectory(folder) && mkdir(folder.c_str(), 0777) != 0) {
+            reason = kReasonNoFolder;
+            return false;
+        }
+    }
+
+    const std::string probe = folder + "/" + kProbeFileName;
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = kReasonNotWritable;
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+bool CheckOutputPaths(const std::string& kind, std::string& failureText, const OutputPathSource& source)
+{
+    failureText.clear();
+    const OutputKindInfo* info = FindOutputKind(kind);
+    if (!info)
+        return false;
+
+    if (info->warehouse) {
+        const std::optional<Variant> indFile =
+            source.warehouseIndFile ? source.warehouseIndFile() : std::nullopt;
+        if (!indFile) {
+            failureText = kNoWarehouse;
+            return false;
+        }
+        const std::string path = nzTrim(*indFile);
+        std::string reason;
+        if (CheckOutputFolder(path, reason))
+            return true;
+        failureText = reason + kCRLF + kCRLF + "情報種名　　：" + info->kindName + kCRLF
+                      + "出力パス　　：" + path;
+        return false;
+    }
+
+    const std::vector<OutputPathRow> rows =
+        source.customerRows ? source.customerRows(*info) : std::vector<OutputPathRow>{};
+
+    // Distinct stored values, in the order first met.
+    std::vector<std::string> distinct;
+    for (const OutputPathRow& row : rows) {
+        if (!switchIsSet(row.switchValue) || !pathIsSet(row.path))
+            continue;
+        const std::string value = row.path.toString();
+        if (std::find(distinct.begin(), distinct.end(), value) == distinct.end())
+            distinct.push_back(value);
+    }
+
+    for (const std::string& value : distinct) {
+        const std::string path = nzTrim(Variant(value));
+        std::string reason;
+        if (CheckOutputFolder(path, reason))
+            continue;
+
+        // The customer named is the lowest code among those that have this
+        // very path with their switch set.
+        const OutputPathRow* customer = nullptr;
+        for (const OutputPathRow& row : rows) {
+            if (!switchIsSet(row.switchValue) || row.path.isNull() || row.path.toString() != path)
+                continue;
+            if (!customer || row.custCD < customer->custCD)
+                customer = &row;
+        }
+        if (!customer) {
+            failureText = reason;
+            return false;
+        }
+        failureText = reason + kCRLF + kCRLF + "得意先コード：" + customer->custCD + kCRLF
+                      + "得意先名　　：" + customer->custName + kCRLF + "情報種名　　："
+                      + info->kindName + kCRLF + "出力パス　　：" + path;
+        return false;
+    }
+    return true;
+}
+
+bool CheckOutputPaths(const std::string& kind, std::string& failureText)
+{
+    OutputPathSource source;
+    // Column names come from the kind table above, never from outside.
+    source.customerRows = [](const OutputKindInfo& k) {
+        std::vector<OutputPathRow> rows;
+        RecordsetPtr rs = DBOpenRecordset(std::string("SELECT CustCD, CustName, ") + k.switchColumn + ", "
+                                              + k.pathColumn + " FROM QVMT0040",
+                                          true);
+        while (!RsEOF(rs)) {
+            rows.push_back({rs->Field("CustCD").toString(), rs->Field("CustName").toString(),
+                            rs->Field(k.switchColumn), rs->Field(k.pathColumn)});
+            if (!RsMoveNext(rs))
+                break;
+        }
+        RsClose(rs);
+        return rows;
+    };
+    source.warehouseIndFile = []() -> std::optional<Variant> {
+        RecordsetPtr rs = DBOpenRecordset("SELECT IndFile FROM QVMT0070", true);
+        if (RsEOF(rs)) {
+            RsClose(rs);
+            return std::nullopt;
+        }
+        const Variant indFile = rs->Field("IndFile");
+        RsClose(rs);
+        return indFile;
+    };
+    return CheckOutputPaths(kind, failureText, source);
+}

@@ -1,0 +1,70 @@
+// Start-up probe of the EDI output folders: before any screen opens, every
+// output path configured for an information kind is tried, missing folder
+// levels are created, and an empty probe file is written and deleted in the
+// folder of the output file. The first path that fails yields a text that
+// names the reason, the customer, the kind and the path; the caller shows it
+// and ends the program.
+//
+// Paths are native paths. Both "/" and "\" separate folder levels, so a
+// setting written on Windows still reads; folders created here are joined
+// with "/".
+#pragma once
+
+#include "Variant.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Name of the probe file written and deleted in each probed folder.
+inline constexpr const char* kProbeFileName = "@@@@@Writable@@@@@.txt";
+
+// One information kind the probe knows: where its paths are kept.
+struct OutputKindInfo {
+    const char* kind;          // "0704", "9999", "倉庫", ...
+    const char* pathColumn;    // QVMT0040 column (QVMT0070 `IndFile` for the warehouse)
+    const char* switchColumn;  // QVMT0040 column; "" for the warehouse
+    const char* kindName;      // the name put into the failure text
+    bool warehouse;            // paths from the first QVMT0070 row, not the customers
+};
+
+// The kind's entry, or nullptr for a kind the probe does not know.
+const OutputKindInfo* FindOutputKind(const std::string& kind);
+
+// One customer row as the probe reads it: the kind's switch and path columns
+// as stored (either may be Null).
+struct OutputPathRow {
+    std::string custCD;
+    std::string custName;
+    Variant switchValue;
+    Variant path;
+};
+
+// Where the probe's paths come from. The database version reads QVMT0040 and
+// QVMT0070; tests give lists.
+struct OutputPathSource {
+    // Every customer row, with the switch and path columns of the kind. A
+    // query that fails counts as no rows.
+    std::function<std::vector<OutputPathRow>(const OutputKindInfo&)> customerRows;
+    // `IndFile` of the first warehouse row; nullopt when the table has no row
+    // (or cannot be read).
+    std::function<std::optional<Variant>()> warehouseIndFile;
+};
+
+// Probes one output file's folder. reason is set to "" first; on false it
+// holds one of the three reasons (path blank, a folder level that could not
+// be created, a probe file that could not be written).
+bool CheckOutputFolder(const std::string& path, std::string& reason);
+
+// Probes every distinct path of the kind: for a customer kind the distinct
+// stored path values of the rows whose switch is not 0 and whose path is
+// neither Null nor ""; for "倉庫" the first warehouse row's `IndFile`.
+// failureText is set to "" first; on false it holds the failure text, or ""
+// for a kind outside the table.
+bool CheckOutputPaths(const std::string& kind, std::string& failureText, const OutputPathSource& source);
+
+// The same over the open database: the customers of QVMT0040 and the first
+// row of QVMT0070, read read-only through the database layer. A query that
+// fails (its boxes shown) counts as no rows.
+bool CheckOutputPaths(const std::string& kind, std::string& failureText);

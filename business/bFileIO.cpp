@@ -1,0 +1,500 @@
+#include "bFileIO.h"
+
+#include "MsgBox.h"
+#include "bMessage.h"
+#include "SjisText.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct OpenFile {
+    int fd = -1;
+    int mode = 0;
+    int recordLength = 0;
+};
+
+// The program's open files by file number. The programs are single-threaded;
+// the mutex only keeps the table sound should a test append from threads.
+std::mutex& tableMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<int, OpenFile>& openFiles()
+{
+    static std::map<int, OpenFile> files;
+    return files;
+}
+
+constexpr int kMaxFileNo = 511;
+
+int takeFileNo(const OpenFile& f)
+{
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto& files = openFiles();
+    for (int no = 1; no <= kMaxFileNo; ++no) {
+        if (!files.count(no)) {
+            files[no] = f;
+            return no;
+        }
+    }
+    return 0;
+}
+
+int fdOf(int fileNo)
+{
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = openFiles().find(fileNo);
+    return it == openFiles().end() ? -1 : it->second.fd;
+}
+
+std::string trimSpaces(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// The number that the text begins with: leading blanks passed over, an
+// optional sign, then digits up to the first character that is not one.
+long long leadingNumber(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    long long n = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (n > 99999999999999999LL)
+            break;
+        n = n * 10 + (s[i] - '0');
+    }
+    return negative ? -n : n;
+}
+
+// Reads the last record's number through an open descriptor.
+bool readLastSeqNo(int fd, int recordLength, long long& result)
+{
+    result = 0;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    const long long length = st.st_size;
+    if (length == 0)
+        return true;
+    // Counted from 1: the first byte of the last record when every record is
+    // recordLength bytes and CR LF. A file no longer than one record, and a
+    // file exactly one byte longer, are read from their start.
+    long long position = length > recordLength ? length - recordLength - 1 : 1;
+    if (position < 1)
+        position = 1;
+    const std::size_t count =
+        (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
+    std::string buf(count, '\0');
+    ssize_t got;
+    do {
+        got = pread(fd, buf.data(), count, static_cast<off_t>(position - 1));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return false;
+    buf.resize(static_cast<std::size_t>(got));
+    result = leadingNumber(buf);
+    return true;
+}
+
+// Reads the number at the start of the file's last line, found by its line
+// break rather than by the record length, so a last record of another
+// layout (a customer whose version changed) still gives its own number. A
+// last line too long to be a record falls back to the record-length rule.
+bool readLastLineSeqNo(int fd, int recordLength, long long& result)
+{
+    result = 0;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    const long long length = st.st_size;
+    if (length == 0)
+        return true;
+    const long long window = std::min<long long>(length, 65536);
+    std::string tail(static_cast<std::size_t>(window), '\0');
+    std::size_t have = 0;
+    while (have < tail.size()) {
+        const ssize_t got = pread(fd, tail.data() + have, tail.size() - have,
+                                  static_cast<off_t>(length - window + static_cast<long long>(have)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        have += static_cast<std::size_t>(got);
+    }
+    std::size_t end = tail.size();
+    while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r'))
+        --end;
+    if (end == 0)
+        return true;  // nothing but line breaks
+    const std::size_t brk = tail.find_last_of("\r\n", end - 1);
+    std::size_t start;
+    if (brk != std::string::npos)
+        start = brk + 1;
+    else if (window == length)
+        start = 0;
+    else
+        return readLastSeqNo(fd, recordLength, result);
+    const std::size_t count =
+        (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
+    result = leadingNumber(tail.substr(start, std::min(count, end - start)));
+    return true;
+}
+
+void showSomethingWentWrong()
+{
+    MsgBox("エラーが発生しました", MsgButtons::OK, MsgIcon::None, ProgramTitle());
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ProgramTitle()
+{
+    return QCoreApplication::applicationName().toStdString();
+}
+
+namespace {
+FileOpenRaceHook raceHook = nullptr;
+} // namespace
+
+void SetFileOpenRaceHookForTest(FileOpenRaceHook hook)
+{
+    raceHook = hook;
+}
+
+int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
+{
+    const bool truncate = (openFlags & O_TRUNC) != 0;
+    const int flags = (openFlags & ~O_TRUNC) | O_CLOEXEC;
+    // A few rounds at most: another round is needed only when the file was
+    // deleted or replaced between our open() and our lock.
+    for (int round = 0; round < 16; ++round) {
+        const int fd = open(path.c_str(), flags, 0666);
+        if (fd < 0)
+            return -1;
+        if (raceHook)
+            raceHook(path);
+        if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            const int err = errno;
+            close(fd);
+            errno = (err == EWOULDBLOCK || err == EAGAIN) ? EWOULDBLOCK : err;
+            return -1;
+        }
+        struct stat held {}, named {};
+        if (fstat(fd, &held) != 0) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return -1;
+        }
+        const bool same = stat(path.c_str(), &named) == 0 && held.st_nlink > 0
+                          && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        if (!same) {
+            close(fd);
+            continue;
+        }
+        if (truncate && S_ISREG(held.st_mode) && ftruncate(fd, 0) != 0) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+void ShowErrInfo(const std::string& title, const std::string& detail)
+{
+    if (CurrentRuntimeError().number == 0)
+        return;
+    ShowErrMsg(title, detail);
+}
+
+namespace {
+
+void showOpenError(const std::string& path, int err)
+{
+    if (err == EWOULDBLOCK)
+        SetRuntimeError(kErrPermissionDenied, "ファイルは他のプログラムで使用中です。");
+    else
+        SetRuntimeErrorFromErrno(err ? err : EIO, path);
+    ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + path);
+    ClearRuntimeError();
+}
+
+} // namespace
+
+int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength)
+{
+    int flags = 0;
+    switch (mode) {
+    case FileModeAppend:
+        flags = O_RDWR | O_APPEND | O_CREAT;
+        break;
+    case FileModeBinary:
+    case FileModeRandom:
+        switch (access) {
+        case 0: flags = O_RDONLY; break;
+        case 1: flags = O_WRONLY | O_CREAT; break;
+        case 2: flags = O_RDWR | O_CREAT; break;
+        default: return 0;
+        }
+        break;
+    case FileModeInput:
+        flags = O_RDONLY;
+        break;
+    case FileModeOutput:
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    default:
+        return 0;
+    }
+    const std::string trimmed = trimSpaces(path);
+    const int fd = OpenLockedDescriptor(trimmed, flags, lock);
+    if (fd < 0) {
+        showOpenError(trimmed, errno);
+        return 0;
+    }
+    OpenFile f;
+    f.fd = fd;
+    f.mode = mode;
+    f.recordLength = mode == FileModeRandom ? (recordLength < 1 ? 128 : recordLength) : 0;
+    const int no = takeFileNo(f);
+    if (no == 0) {
+        close(fd);
+        showOpenError(trimmed, EMFILE);
+    }
+    return no;
+}
+
+bool CloseFileNo(int fileNo)
+{
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex());
+        auto it = openFiles().find(fileNo);
+        if (it == openFiles().end())
+            return false;
+        fd = it->second.fd;
+        openFiles().erase(it);
+    }
+    return close(fd) == 0;
+}
+
+bool CanOpenFile(const std::string& path)
+{
+    const int fd = OpenLockedDescriptor(path, O_RDONLY, false);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return regular;
+}
+
+std::string ReplaceLineBreaks(const std::string& sjisBytes, const std::string& replacement)
+{
+    const std::string r = ToSjis(replacement);
+    const char with = r.empty() ? ' ' : r[0];
+    std::string out = sjisBytes;
+    for (char& c : out)
+        if (c == '\n')
+            c = with;
+    for (char& c : out)
+        if (c == '\r')
+            c = with;
+    return out;
+}
+
+int GetEiajRecordLength(const std::string& kind, const std::string& version)
+{
+    // Lengths in the versions 1D, 2E, 2F and 2G.
+    struct Row { const char* kinds[3]; int len[4]; };
+    static const Row rows[] = {
+        {{"0201"}, {1015, 1589, 0, 0}},
+        {{"0202"}, {843, 1097, 0, 1157}},
+        {{"0203"}, {1316, 1912, 1976, 2038}},
+        {{"0301"}, {1770, 2706, 2900, 2989}},
+        {{"0302"}, {1738, 2688, 2912, 3001}},
+        {{"0303"}, {0, 0, 0, 3032}},
+        {{"0401"}, {1219, 1733, 1782, 1843}},
+        {{"0402"}, {672, 1213, 1292, 1353}},
+        {{"0501", "0502", "0503"}, {3009, 4066, 4146, 4169}},
+        {{"0504", "0505"}, {3009, 4066, 4146, 4169}},
+        {{"0506"}, {2917, 3973, 4053, 0}},
+        {{"0601"}, {1795, 2431, 2511, 2571}},
+        {{"0602"}, {751, 1345, 1524, 1584}},
+        {{"0701"}, {1092, 1266, 0, 0}},
+        {{"0702"}, {1236, 1350, 0, 0}},
+        {{"0703"}, {2381, 2937, 0, 0}},
+        {{"0704"}, {742, 1168, 1378, 1438}},
+        {{"0705"}, {418, 642, 858, 0}},
+        {{"0801"}, {600, 1064, 0, 1124}},
+        {{"0901"}, {480, 704, 966, 1026}},
+        {{"1001"}, {603, 1067, 1131, 1191}},
+        {{"1101"}, {437, 611, 873, 953}},
+        {{"1102"}, {424, 598, 678, 738}},
+        {{"1103"}, {511, 685, 796, 856}},
+        {{"1104"}, {0, 0, 0, 602}},
+        {{"1105"}, {339, 583, 647, 668}},
+        {{"1106", "1107", "1108"}, {0, 0, 0, 1839}},
+        {{"1109"}, {0, 0, 0, 871}},
+        {{"9990", "9999", "999G"}, {450, 1000, 1000, 1000}},
+    };
+
+    std::string code;
+    if (version == "1") code = "1D";
+    else if (version == "2") code = "2E";
+    else if (version == "3") code = "2F";
+    else if (version == "4") code = "2G";
+    else if (version == "5") code = kind.compare(0, 3, "999") == 0 ? "2G'" : "2H";
+    else {
+        code = version;
+        for (char& c : code)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    }
+
+    if (code == "2G'")
+        return 2000;
+    if (code == "2H") {
+        if (kind == "1004") return 1327;
+        if (kind == "1103") return 879;
+        return 0;
+    }
+    int column;
+    if (code == "1D") column = 0;
+    else if (code == "2E") column = 1;
+    else if (code == "2F") column = 2;
+    else if (code == "2G") column = 3;
+    else return 0;
+
+    for (const Row& row : rows)
+        for (const char* k : row.kinds)
+            if (k && kind == k)
+                return row.len[column];
+    return 0;
+}
+
+long long GetLastSeqNo(const std::string& path, int recordLength)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return 0;
+    const int fd = OpenLockedDescriptor(path, O_RDONLY, false);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return 0;
+        showSomethingWentWrong();
+        return 0;
+    }
+    long long result = 0;
+    const bool ok = readLastSeqNo(fd, recordLength, result);
+    close(fd);
+    if (!ok) {
+        showSomethingWentWrong();
+        return 0;
+    }
+    return result;
+}
+
+long long GetLastSeqNoOfFile(int fileNo, int recordLength)
+{
+    const int fd = fdOf(fileNo);
+    long long result = 0;
+    if (fd < 0 || !readLastLineSeqNo(fd, recordLength, result)) {
+        showSomethingWentWrong();
+        return 0;
+    }
+    return result;
+}
+
+bool WriteRecordLine(int fileNo, const std::string& sjisRecord)
+{
+    const int fd = fdOf(fileNo);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    if (writeAll(fd, sjisRecord + "\r\n"))
+        return true;
+    // Under the hold nobody else has written since; cutting the file back to
+    // its old length leaves no partial line for the next reader to number on.
+    const int err = errno;
+    while (ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+    }
+    errno = err;
+    return false;
+}
+
+AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
+                                  const std::function<std::optional<std::string>(long long)>& build)
+{
+    const int no = OpenFileNo(path, FileModeAppend, 2, true);
+    if (no == 0)
+        return AppendResult::OpenFailed;
+    const long long next = GetLastSeqNoOfFile(no, recordLength) + 1;
+    const std::optional<std::string> record = build(next);
+    if (!record) {
+        CloseFileNo(no);
+        return AppendResult::BuildFailed;
+    }
+    const bool written = WriteRecordLine(no, *record);
+    const bool closed = CloseFileNo(no);
+    return written && closed ? AppendResult::Appended : AppendResult::WriteFailed;
+}
+
+AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord)
+{
+    const int no = OpenFileNo(path, FileModeAppend, 2, true);
+    if (no == 0)
+        return AppendResult::OpenFailed;
+    const bool written = WriteRecordLine(no, sjisRecord);
+    const bool closed = CloseFileNo(no);
+    return written && closed ? AppendResult::Appended : AppendResult::WriteFailed;
+}

@@ -1,0 +1,144 @@
+// File services of the EDI output files: the per-customer shipment and
+// delivery files, the order-form message files and the warehouse's
+// instruction file. They hold fixed-width Shift-JIS records, one a line,
+// each ended by CR LF, and are only ever appended to.
+//
+// Locking scheme (every reader and writer of these files goes through it,
+// whichever of our programs it runs in):
+//
+//   * A file is "held" by flock(LOCK_EX | LOCK_NB) on a descriptor of the
+//     file itself. Opening with the lock switch holds the file. Nothing ever
+//     waits for a hold: when another opener has the file, the open fails at
+//     once (EWOULDBLOCK) and the caller shows the open-error box.
+//   * An open without the lock switch takes flock(LOCK_SH | LOCK_NB) for as
+//     long as it stays open, so it fails while another program holds the
+//     file, and a hold cannot be taken while such an opener has it open.
+//     That is the "exclusive means no other opener at all" rule the files
+//     have always had. Every lock rule of the mode table ("others may not
+//     read", "others may not write", "no other opener") is the exclusive
+//     hold: flock knows no "deny write, allow read".
+//   * flock belongs to the open file description, not to the process, so two
+//     opens in one program exclude each other as two programs do. Every
+//     descriptor is opened close-on-exec: a started program never inherits
+//     (and so never keeps) a hold.
+//   * After the lock is taken the opener checks that the path still names
+//     the file it locked. A file that was deleted or replaced while the
+//     opener waited between open() and flock() is let go and the path opened
+//     again, so nothing is ever appended to a file that a hand-over has just
+//     deleted.
+//   * Numbering: a writer opens for append with the hold, reads the last
+//     record's number through the held descriptor, appends the new record
+//     with one write and closes (AppendNumberedRecord). Two programs
+//     appending at once therefore never give two records one number, and a
+//     record is never torn by another writer.
+//
+// File numbers stand for open files as small positive integers (0 = none);
+// they are not descriptors and are valid only inside this program.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Modes of OpenFileNo.
+enum FileOpenMode {
+    FileModeAppend = 0,  // created when missing; read and write
+    FileModeBinary = 1,  // access 0 read, 1 write, 2 read and write
+    FileModeInput = 2,   // sequential reading; the file must exist
+    FileModeOutput = 3,  // created or emptied
+    FileModeRandom = 4,  // as binary, with a record length
+};
+
+// Opens the trimmed path under a free file number. access is read by modes 1
+// and 4 only; recordLength by mode 4 only (below 1: the default length).
+// Returns the file number, or 0 after the open-error box ("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ",
+// detail "ﾌｧｲﾙ名：" + the trimmed path; a file another program holds is
+// error 70 "ファイルは他のプログラムで使用中です。").
+// An access outside 0..2 for modes 1 and 4, or a mode outside 0..4, returns 0
+// and opens nothing, without a box.
+int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength = 0);
+
+// Closes the file (and so lets its hold go). False when the number is not
+// open or the close fails; no box.
+bool CloseFileNo(int fileNo);
+
+// True when the file exists and can be opened for reading now, that is no
+// other opener holds it. It is opened and closed at once; no box.
+bool CanOpenFile(const std::string& path);
+
+// Shows the pending run-time error (bMessage.h) as ShowErrMsg does: a
+// system-modal critical box with OK, titled `title`, reading
+// "ｴﾗｰｺｰﾄﾞ：" + number, "ｴﾗｰ内容：" + text and the detail, joined by CR LF.
+// Does nothing while no error is pending.
+void ShowErrInfo(const std::string& title, const std::string& detail);
+
+// Every LF byte and then every CR byte of a packed Shift-JIS record replaced
+// by the first byte of the replacement's Shift-JIS form (a space when the
+// replacement is empty). Works on the bytes: a packed record may end a
+// field inside a double-byte character, and neither byte value occurs in
+// one, so the record keeps its width and every other byte.
+std::string ReplaceLineBreaks(const std::string& sjisBytes, const std::string& replacement = " ");
+
+// Record length in bytes for an information kind ("0704", "9990", ...) and a
+// version: a switch value "1".."5" or a version code ("1D", "2E", "2F", "2G",
+// "2G'", "2H", any letter case). 0 for a pair with no such record.
+int GetEiajRecordLength(const std::string& kind, const std::string& version);
+
+// The number at the start of the last record of the file, its records being
+// recordLength bytes plus CR LF: ten characters are read for lengths 450,
+// 1000 and 2000, else five. 0 for a missing or empty file. A file that
+// exists but cannot be read (another program holds it, for one) shows
+// "エラーが発生しました" and gives 0.
+long long GetLastSeqNo(const std::string& path, int recordLength);
+
+// The number at the start of the file's last line, read through a file that
+// is already open (held by the caller, so the number cannot change before the
+// caller appends). The last line is found by its line break, not by the
+// record length, so numbering continues after a record of another layout (a
+// customer whose version changed) and for lengths the table lacks; only the
+// ten-or-five rule takes recordLength. A read that fails shows
+// "エラーが発生しました" and gives 0.
+long long GetLastSeqNoOfFile(int fileNo, int recordLength);
+
+// Appends the record bytes and CR LF to a file opened for append with the
+// hold. A short or failed write is taken back (the file is cut to its length
+// before the write, which the hold makes safe) so no torn line is ever left;
+// false then, no box.
+bool WriteRecordLine(int fileNo, const std::string& sjisRecord);
+
+// Outcome of AppendNumberedRecord.
+enum class AppendResult {
+    Appended,
+    OpenFailed,   // the open-error box has been shown
+    BuildFailed,  // the builder gave nothing; the file is unchanged
+    WriteFailed,  // the write or the close failed; a failed write leaves no part of the record
+};
+
+// One numbered record appended under one hold: the file is opened for
+// append with the hold (open-error box on failure), the number at the start
+// of its last record is read with recordLength (GetLastSeqNoOfFile), the
+// builder is given that number + 1 and returns the packed record bytes
+// (without CR LF) or nullopt, the record is written (WriteRecordLine) and
+// the file closed. The writers show their own write-error box for any
+// result but Appended.
+AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
+                                  const std::function<std::optional<std::string>(long long nextSeqNo)>& build);
+
+// Appends one record that carries no file-wide number, under the hold.
+AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord);
+
+// The scheme's open without file numbers and without any box: open(2) with
+// openFlags (O_TRUNC is applied only once the lock is held; close-on-exec is
+// added), then the exclusive hold or the shared lock, then the check that
+// the path still names the locked file. Returns the descriptor, or -1 with
+// errno set (EWOULDBLOCK: another opener has the file).
+int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
+
+// Tests only: called by OpenLockedDescriptor between open() and the lock, the
+// moment at which another program may delete or replace the file.
+using FileOpenRaceHook = void (*)(const std::string& path);
+void SetFileOpenRaceHookForTest(FileOpenRaceHook hook);
+
+// The title of the program's own boxes: the application name of the running
+// program.
+std::string ProgramTitle();

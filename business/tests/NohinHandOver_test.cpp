@@ -1,0 +1,296 @@
+#include "NohinHandOver.h"
+
+#include "MsgBox.h"
+#include "OtherProgram.h"
+#include "TempDir.h"
+#include "bFileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t pos; (pos = bytes.find("\r\n", start)) != std::string::npos; start = pos + 2)
+        lines.push_back(bytes.substr(start, pos - start));
+    return lines;
+}
+
+class HandOver : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string prog = dir.file("prog");
+    std::string merged = prog + "/NOUHIN.DAT";
+    std::string log = dir.file("form.log");
+    std::string copy = dir.file("form.copy");
+    std::string script = dir.file("form.sh");
+    std::string n1 = dir.file("a/N1.TXT");
+    std::string n2 = dir.file("b/N2.TXT");
+    std::string n3 = dir.file("c/N3.TXT");
+    FormHandOverSettings settings;
+
+    void SetUp() override
+    {
+        DeliveryFileWritten = false;
+        fs::create_directories(prog);
+        for (const char* sub : {"a", "b", "c"})
+            fs::create_directories(dir.path() / sub);
+        // The form program: records how many arguments it got and what they
+        // were, and what the merged file held while it ran.
+        WriteFileBytes(script, "#!/bin/sh\n"
+                               "printf '%s\\n' \"$#\" > '" + log + "'\n"
+                               "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + log + "'; done\n"
+                               "cat \"$1\" > '" + copy + "'\n");
+        fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        WriteFileBytes(n2, "0000000003CCCC");        // last line without its end
+        WriteFileBytes(n3, "0000000004DDDD\n");      // ended by LF alone
+        settings.exePath = script;
+        settings.nouhinData = "NOUHIN.DAT";
+        settings.programFolder = prog;
+    }
+    void TearDown() override { DeliveryFileWritten = false; }
+
+    std::vector<std::string> Paths() const { return {n1, n2, n3}; }
+
+    std::vector<std::string> FilesInProg() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(prog))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(HandOver, JoinsDeletesAndStartsTheFormProgramWithOneArgument)
+{
+    WriteFileBytes(merged, "OLD RUN\r\n");  // replaced, never appended to
+    WriteFileBytes(dir.file("PLOVAN.INI"), "[FORM]\r\nEXEPATH=" + script + " /5 X\r\nNouhinData=NOUHIN.DAT\r\n");
+    DeliveryFileWritten = true;
+    // Repeated, blank and missing paths are passed over.
+    const std::vector<std::string> paths{n1, "  " + n2 + " ", n1, "", dir.file("none/N9.TXT"), n3};
+
+    EXPECT_EQ(RunNohinFormProgram(dir.file("PLOVAN.INI"), prog, paths), HandOverResult::FormProgramRun);
+
+    const std::string expected =
+        "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n";
+    EXPECT_EQ(ReadFileBytes(merged), expected);
+    EXPECT_EQ(ReadFileBytes(copy), expected);
+    EXPECT_EQ(ReadFileBytes(log), "1\n[" + merged + "]\n");
+    EXPECT_FALSE(fs::exists(n1));
+    EXPECT_FALSE(fs::exists(n2));
+    EXPECT_FALSE(fs::exists(n3));
+    EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(HandOver, FileHeldByAnotherProgramIsKeptForLater)
+{
+    FileHeldByOtherProgram other(n2);
+    ASSERT_TRUE(other.held());
+
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+
+    EXPECT_EQ(ReadFileBytes(merged), "0000000001AAAA\r\n0000000002BBBB\r\n0000000004DDDD\r\n");
+    EXPECT_EQ(ReadFileBytes(n2), "0000000003CCCC");
+    EXPECT_FALSE(fs::exists(n1));
+    EXPECT_FALSE(fs::exists(n3));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(HandOver, WriterDuringTheHandOverIsRefusedAndStartsAFreshFileAfter)
+{
+    AppendResult during = AppendResult::Appended;
+    HandOverResult second = HandOverResult::FormProgramRun;
+    const auto observer = [&](HandOverStep step, const std::string& path) {
+        if (step == HandOverStep::SourceCopied && path == n1) {
+            during = AppendRecord(n1, "0000000009NEW!");
+            second = HandOverDeliveryFiles(settings, Paths());
+        }
+    };
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths(), observer), HandOverResult::FormProgramRun);
+    EXPECT_EQ(during, AppendResult::OpenFailed);
+    EXPECT_EQ(second, HandOverResult::Busy);
+    EXPECT_EQ(MsgBoxService::shown().size(), 1u);  // the writer's open-error box
+    EXPECT_EQ(LinesOf(ReadFileBytes(merged)).size(), 4u);
+
+    EXPECT_EQ(AppendRecord(n1, "0000000009NEW!"), AppendResult::Appended);
+    EXPECT_EQ(ReadFileBytes(n1), "0000000009NEW!\r\n");
+}
+
+TEST_F(HandOver, EndsQuietlyWhenThereIsNothingToDo)
+{
+    WriteFileBytes(merged, "OLD RUN\r\n");
+    const std::string ini = dir.file("PLOVAN.INI");
+    struct Case {
+        std::string name;
+        bool written;
+        std::string iniText;  // "" = no settings file
+        std::vector<std::string> paths;
+        HandOverResult result;
+        std::string mergedAfter;
+    };
+    const std::string form = "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n";
+    const Case cases[] = {
+        {"nothing written this run", false, form, Paths(), HandOverResult::NotDue, "OLD RUN\r\n"},
+        {"no settings file", true, "", Paths(), HandOverResult::NoSettings, "OLD RUN\r\n"},
+        {"form program missing", true, "[FORM]\r\nEXEPATH=" + dir.file("nope.sh") + "\r\nNouhinData=NOUHIN.DAT\r\n",
+         Paths(), HandOverResult::NoFormProgram, "OLD RUN\r\n"},
+        {"form program blank", true, "[FORM]\r\nEXEPATH= /5\r\nNouhinData=NOUHIN.DAT\r\n", Paths(),
+         HandOverResult::NoFormProgram, "OLD RUN\r\n"},
+        {"data name blank", true, "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=  \r\n", Paths(),
+         HandOverResult::NoDataFileName, "OLD RUN\r\n"},
+        // Nothing to join: the merged file is emptied and stays; nothing is
+        // started.
+        {"empty merge", true, form, {dir.file("none.txt"), ""}, HandOverResult::NothingToHandOver, ""},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(merged, "OLD RUN\r\n");
+        fs::remove(ini);
+        if (!c.iniText.empty())
+            WriteFileBytes(ini, c.iniText);
+        DeliveryFileWritten = c.written;
+        EXPECT_EQ(RunNohinFormProgram(ini, prog, c.paths), c.result) << c.name;
+        EXPECT_EQ(ReadFileBytes(merged), c.mergedAfter) << c.name;
+        EXPECT_TRUE(fs::exists(n1) && fs::exists(n2) && fs::exists(n3)) << c.name;
+        EXPECT_FALSE(fs::exists(log)) << c.name;
+        EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"}) << c.name;
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST(FormProgram, PathDropsTheSwitchOnly)
+{
+    struct Case { const char* setting; const char* path; };
+    const Case cases[] = {
+        {"C:\\FORM\\SLIP.EXE /5 X", "C:\\FORM\\SLIP.EXE"},
+        {"  /opt/form/slip  ", "/opt/form/slip"},
+        {"/opt/form/slip /5", "/opt/form/slip"},
+        {"/opt/5/slip", "/opt/5/slip"},
+        {"/srv/q/slip\t/5 A /5 B", "/srv/q/slip"},
+        {" /5", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormProgramPath(c.setting), c.path) << c.setting;
+}
+
+TEST(FormProgram, FailedStartShowsTheCommandLine)
+{
+    TempDir dir;
+    const std::string notRunnable = dir.file("slip.bin");
+    WriteFileBytes(notRunnable, "not a program");
+    fs::permissions(notRunnable, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string data = dir.file("NOUHIN.DAT");
+
+    EXPECT_TRUE(StartFormProgram(notRunnable, data));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    const MsgBoxRecord& box = MsgBoxService::shown()[0];
+    EXPECT_EQ(box.title, "エラー");
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    const std::string lastLine = box.text.substr(box.text.rfind("\r\n") + 2);
+    EXPECT_EQ(lastLine, "\"" + notRunnable + "\" \"" + data + "\" 実行エラー");
+
+    MsgBoxService::clear();
+    EXPECT_FALSE(StartFormProgram(dir.file("missing"), data));
+    EXPECT_FALSE(StartFormProgram("  ", data));
+    EXPECT_FALSE(StartFormProgram(dir.path().string(), data));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(HandOver, KilledAtAnyPointLosesNoRecord)
+{
+    const std::set<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD"};
+    // Points reached in a full run: three copies, the new file written, put
+    // in place, three deletions.
+    constexpr int kPoints = 8;
+    for (int killAt = 1; killAt <= kPoints; ++killAt) {
+        SetUp();
+        fs::remove(merged);
+        const pid_t child = StartChild([&] {
+            int reached = 0;
+            HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep, const std::string&) {
+                if (++reached == killAt)
+                    raise(SIGKILL);
+            });
+            return 0;
+        });
+        ASSERT_EQ(WaitChild(child), -100 - SIGKILL) << "kill point " << killAt;
+
+        std::set<std::string> found;
+        for (const std::string& f : {n1, n2, n3, merged}) {
+            std::istringstream in(ReadFileBytes(f));
+            for (std::string line; std::getline(in, line);) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                EXPECT_TRUE(all.count(line)) << "kill point " << killAt << ": stray line " << line;
+                found.insert(line);
+            }
+        }
+        EXPECT_EQ(found, all) << "kill point " << killAt;
+        EXPECT_FALSE(fs::exists(log)) << "kill point " << killAt;
+
+        // The next hand-over clears away what the killed one left beside
+        // the merged file.
+        HandOverDeliveryFiles(settings, Paths());
+        EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"}) << "kill point " << killAt;
+        fs::remove(log);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
+{
+    // The form program keeps everything it was handed.
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    fs::remove(n1);
+
+    constexpr int kRecords = 400;
+    const pid_t writer = StartChild([&] {
+        for (int i = 1; i <= kRecords;) {
+            char rec[16];
+            std::snprintf(rec, sizeof rec, "R%05d", i);
+            const AppendResult r = AppendRecord(n1, rec);
+            if (r == AppendResult::Appended)
+                ++i;
+            else if (r != AppendResult::OpenFailed)
+                return 1;
+            MsgBoxService::clear();
+            usleep(300);
+        }
+        return 0;
+    });
+    int status = 0;
+    int handOvers = 0;
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        HandOverDeliveryFiles(settings, {n1});
+        ++handOvers;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(handOvers, 3);
+    HandOverDeliveryFiles(settings, {n1});
+
+    std::string expected;
+    for (int i = 1; i <= kRecords; ++i) {
+        char rec[16];
+        std::snprintf(rec, sizeof rec, "R%05d\r\n", i);
+        expected += rec;
+    }
+    EXPECT_EQ(ReadFileBytes(handed), expected) << handOvers << " hand-overs";
+    EXPECT_FALSE(fs::exists(n1));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+} // namespace

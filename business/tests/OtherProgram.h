@@ -1,0 +1,89 @@
+// Another program, as the tests need one: a forked child that holds a file
+// the way every program of the system does (flock LOCK_EX on the file) until
+// the test lets it go, or that runs a piece of work and reports by its exit
+// status.
+#pragma once
+
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class FileHeldByOtherProgram {
+public:
+    // Returns once the child holds the file (created when missing).
+    explicit FileHeldByOtherProgram(const std::string& path)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+            const char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? '1' : '0';
+            if (write(ready[1], &ok, 1) != 1)
+                _exit(2);
+            char c;
+            while (read(release[0], &c, 1) > 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char ok = '0';
+        held_ = read(ready[0], &ok, 1) == 1 && ok == '1';
+        close(ready[0]);
+    }
+    ~FileHeldByOtherProgram() { let_go(); }
+    FileHeldByOtherProgram(const FileHeldByOtherProgram&) = delete;
+    FileHeldByOtherProgram& operator=(const FileHeldByOtherProgram&) = delete;
+
+    bool held() const { return held_; }
+
+    void let_go()
+    {
+        if (release_ >= 0) {
+            close(release_);
+            release_ = -1;
+        }
+        if (pid_ > 0) {
+            int status;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// Runs work in a forked child; the child's exit status is work's result.
+inline pid_t StartChild(const std::function<int()>& work)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(work());
+    return pid;
+}
+
+// Exit status of a child, -1 when it did not exit normally, -(signal) - 100
+// when it was killed.
+inline int WaitChild(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return -100 - WTERMSIG(status);
+    return -1;
+}
