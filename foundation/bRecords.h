@@ -235,18 +235,27 @@ std::string DBLookupSql(const std::string& column, const std::string& table,
 
 // ---- Implemented with the database layer -----------------------------------
 
+// A failed query shows the database layer's box and then counts as a
+// missing row; a caller that must tell the two apart (inside a transaction)
+// passes `failed`, which is set true on a failed query and otherwise left
+// as it was.
+
 // The unit price of an order line, or of one of its shipment lines, by the
 // customer's price adoption kind; 0 when the order or the product row needed
-// does not exist. Implemented with the database layer.
+// does not exist, or the shipment line given does not exist.
 double GetUnitPrice(double accNo, std::int16_t accSubNo,
-                    std::optional<std::int16_t> shpSubNo = std::nullopt);
+                    std::optional<std::int16_t> shpSubNo = std::nullopt,
+                    bool* failed = nullptr);
 
-// The value of the column in the first row the condition selects, as text;
-// "" when no row is selected. Implemented with the database layer.
+// The value of the column in the first row the condition selects, as text
+// (Null as ""); "" when no row is selected.
 std::string DBLookup(const std::string& column, const std::string& table,
-                     const std::string& condition);
+                     const std::string& condition, bool* failed = nullptr);
 
-// The next shipment slip number, already written back to the company row
-// inside the caller's transaction; 0 on failure. Implemented with the
-// database layer.
+// The next shipment slip number (1 after 99999999 or more, and after a
+// Null counter), written back to the company row; 0 on failure, after
+// message 13 (no company row) or 15 (the update failed). The counter is
+// advanced and read back by one update inside the caller's transaction,
+// whose BEGIN takes the write lock, so two programs never draw the same
+// number and a rollback gives the number back.
 double NextShipSlipNo();

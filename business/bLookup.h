@@ -1,0 +1,60 @@
+// Small look-ups that turn a key into a name, a number or a customer rule,
+// the delivery-key suffix rules and the texts of two code tables.
+//
+// None of them writes a table. The database look-ups show the database
+// layer's box when a query fails and then give their "no row" result; a
+// caller inside a transaction that must tell a failure from a missing row
+// passes `failed` (set true on a failed query, left alone otherwise) or asks
+// DBTransactionFailed().
+//
+// Live rows: the names (customer and destination), the rounding kind and
+// the destination's lead days are taken from rows whose DpoFlg is 0 only;
+// the customer kind, sales timing, packed settings (RSV3), the VANCD read
+// for the lead days and the order read of OpenOrderProduct take the row
+// whatever its flag.
+#pragma once
+
+#include "bDAO.h"
+#include "bCustRule.h"
+
+#include <cstdint>
+#include <string>
+
+// ---- Names and numbers (database) -------------------------------------------
+
+// PayDstName of the customer's delivery destination, trimmed: the live
+// QVMT0040 row of the customer, the live QVMT0050 row of its company code
+// (first six characters of VANCD) and the destination code. "" when none.
+std::string GetPayDstName(const std::string& custCD, const std::string& payDstCD,
+                          bool* failed = nullptr);
+// KanPayDstName of the same rows, trimmed; "" when none.
+std::string GetKanPayDstName(const std::string& custCD, const std::string& payDstCD,
+                             bool* failed = nullptr);
+// Lead days of the destination: the customer's VANCD whatever its flag, then
+// the live QVMT0050 row of its first six characters and the destination
+// code; the stored number rounded half to even. 0 when none (an empty
+// company code finds none).
+std::int16_t GetPayNeedDays(const std::string& custCD, const std::string& payDstCD,
+                            bool* failed = nullptr);
+// CustName of the live customer row, trimmed; "" when none.
+std::string GetCustName(const std::string& custCD, bool* failed = nullptr);
+// The live QVMT0020 rows of the order's product (CustCD, HinCD, HinName,
+// CurrCD of the QVAC0010 row, whatever its flag), open read-only; possibly
+// empty. nullptr when the order does not exist or a query failed. The
+// caller closes it.
+RecordsetPtr OpenOrderProduct(double accNo, bool* failed = nullptr);
+
+// ---- Customer rules (database) -----------------------------------------------
+
+// CustKBN of the customer row whatever its flag; 0 when none.
+std::int16_t GetCustKBN(const std::string& custCD, bool* failed = nullptr);
+// False only when the customer row (whatever its flag) has SalKBN 1;
+// true for any other value and for a missing customer.
+bool IsShipmentSalesCustomer(const std::string& custCD, bool* failed = nullptr);
+// FrcKBN (the rounding kind) of the live customer row as a number, the
+// code right-trimmed first; 0 when none.
+std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed = nullptr);
+// Part 1 to 8 of the customer's packed settings RSV3 (whatever its flag)
+// into `out`; always true. See Rsv3Part (bCustRule.h).
+bool GetCustRsv3Part(const std::string& custCD, int part, std::string& out,
+                     bool* failed = nullptr);
