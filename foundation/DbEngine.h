@@ -1,0 +1,177 @@
+// The database engine: an encrypted SQLite (SQLCipher) file reached with the
+// old desktop-database dialect (JetSql.h), its error list, transactions that
+// take the write lock at their begin, stored properties and compaction.
+//
+// The key reaches the engine only through sqlite3_key(); it is never part
+// of an SQL text, an error description, a message or the clipboard.
+//
+// Sharing: every open connection holds a shared "user" lock on the file
+// (an open-file-description lock on one byte far beyond any data SQLite
+// locks), so compaction can tell that nobody else has the file open
+// before it replaces it.
+#pragma once
+
+#include "Variant.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// ---- error list -----------------------------------------------------------
+
+struct DbError {
+    long number = 0;          // SQLite extended result code, or one of DbErr below
+    std::string description;
+    std::string source;       // kDbSourceSqlite or kDbSourceEngine
+};
+
+inline constexpr const char* kDbSourceSqlite = "SQLCipher";
+inline constexpr const char* kDbSourceEngine = "DbEngine";
+
+// Numbers of the failures this layer finds itself (SQLite's primary codes
+// of the same meaning).
+namespace DbErr {
+inline constexpr long Generic = 1;       // SQL text that cannot be translated
+inline constexpr long Busy = 5;          // file in use (compaction)
+inline constexpr long IoError = 10;      // a file could not be written / replaced
+inline constexpr long NotFound = 12;     // missing table or property
+inline constexpr long CantOpen = 14;     // missing database file
+inline constexpr long Misuse = 21;       // no current row, absent recordset, nothing open
+inline constexpr long NotADatabase = 26; // wrong key or not a database
+}
+
+// The errors of the last failed operation, in the order they arose. A
+// failing operation replaces the list; a succeeding one leaves it alone.
+const std::vector<DbError>& DbErrors();
+void DbClearErrors();
+void DbAddError(long number, const std::string& description, const char* source = kDbSourceEngine);
+
+// The password of a connect string such as ";PWD=secret" (key names
+// compared without regard to case); nullopt when it names none.
+std::optional<std::string> ConnectPassword(const std::string& connect);
+
+// ---- recordset ------------------------------------------------------------
+
+// A query result read completely at open (a snapshot). Positioned on the
+// first row, or at end-of-file at once for an empty result.
+class Recordset {
+public:
+    Recordset(std::vector<std::string> names, std::vector<std::string> tables,
+              std::vector<std::vector<Variant>> rows);
+
+    bool IsEOF() const { return pos_ >= rows_.size(); }
+    bool IsBOF() const { return rows_.empty() || before_; }
+    // Each false with an engine error when there is no row to move to
+    // (MoveNext past the end, MoveFirst/MoveLast on an empty result).
+    bool MoveNext();
+    bool MoveFirst();
+    bool MoveLast();
+    long RecordCount() const { return static_cast<long>(rows_.size()); }
+
+    int FieldCount() const { return static_cast<int>(names_.size()); }
+    const std::string& FieldName(int index) const { return names_.at(static_cast<std::size_t>(index)); }
+    // Column names are compared without regard to case; "Table.Column"
+    // picks the column of that table when the result has the name twice.
+    bool HasField(const std::string& name) const { return find(name) >= 0; }
+    // The current row's value; Null when there is no current row or no such column.
+    Variant Field(const std::string& name) const;
+    Variant Field(int index) const;
+    Variant operator[](const std::string& name) const { return Field(name); }
+
+private:
+    int find(const std::string& name) const;
+
+    std::vector<std::string> names_;
+    std::vector<std::string> tables_;
+    std::vector<std::vector<Variant>> rows_;
+    std::size_t pos_ = 0;
+    bool before_ = false;
+};
+
+using RecordsetPtr = std::unique_ptr<Recordset>;
+
+// ---- connection -----------------------------------------------------------
+
+enum class CompactResult;
+
+class DbConnection {
+public:
+    // Opens an existing file (a missing one is never created), shared,
+    // read-write or read-only, keyed with the connect string's password; a
+    // probe read refuses a wrong key here. nullptr with the error list set.
+    static std::unique_ptr<DbConnection> Open(const std::string& path, bool readOnly,
+                                              const std::string& connect);
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    bool Close();
+    bool IsOpen() const { return db_ != nullptr; }
+
+    // Dialect statements and queries (translated by TranslateJetSql).
+    bool Execute(const std::string& sql, long long* rowsAffected = nullptr);
+    RecordsetPtr OpenRecordset(const std::string& sql);
+    // SQLite SQL as written, for schema set-up by tools and tests.
+    bool ExecuteNative(const std::string& sqliteSql);
+
+    // Begin takes the write lock at once (BEGIN IMMEDIATE), waiting up to
+    // the busy timeout for another program's transaction to end.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool Rollback();
+    bool InTransaction() const;
+
+    // False with an engine error when there is no such table.
+    bool TableExists(const std::string& name);
+    // Stored properties (table _Properties); nullopt with an engine error when missing.
+    std::optional<std::string> Property(const std::string& name);
+    bool SetProperty(const std::string& name, const std::string& value);
+
+    const std::string& Path() const { return path_; }
+    sqlite3* Handle() const { return db_; }
+
+    static constexpr int kBusyTimeoutMs = 30000;
+
+private:
+    friend CompactResult DbCompactFile(const std::string&, const std::string&, const std::string&);
+    DbConnection() = default;
+    static std::unique_ptr<DbConnection> open(const std::string& path, bool readOnly,
+                                              const std::string& connect, bool userLock);
+    bool run(const std::string& sqliteSql, long long* rowsAffected);
+    bool fail();   // takes SQLite's error into the list; returns false
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    bool readOnly_ = false;
+    long lockKey_ = -1;   // entry of the user-lock registry, -1 when none
+};
+
+// A new, empty encrypted database at path (tools and tests only: the
+// programs never create one). Refuses an existing file. A non-empty
+// accessVersion is stored as the property "AccessVersion".
+bool DBCreateDatabase(const std::string& path, const std::string& connect,
+                      const std::string& accessVersion = "8");
+
+// ---- compaction -----------------------------------------------------------
+
+enum class CompactResult {
+    Done,           // database replaced by its compacted copy
+    EngineFailed,   // the copy could not be made (error list set); database untouched
+    ReplaceFailed,  // the copy could not take the database's place; database untouched
+};
+
+// Compacts the closed database at dbPath into tempPath (same key, never an
+// unencrypted copy), then puts a copy of tempPath in dbPath's place by an
+// atomic rename. tempPath stays. Fails with DbErr::Busy while any
+// connection has the file open.
+CompactResult DbCompactFile(const std::string& dbPath, const std::string& tempPath,
+                            const std::string& connect);
+
+// Test seam: called at the named points of a compaction; returning false
+// makes that step fail.
+enum class CompactStep { CopyMade, ReplacementWritten };
+void SetCompactHook(std::function<bool(CompactStep)> hook);

@@ -1,0 +1,98 @@
+// The programs' one way to the database: the open database of the process,
+// recordsets, statements, transactions, error boxes, compaction and the
+// text helpers every SQL text is built with.
+//
+// No operation lets an error escape: each failure shows the engine's errors
+// (ShowDBError) and returns the operation's failure value. The caller of an
+// operation inside a transaction can ask DBLastFailed() whether it failed,
+// so a failed read is never mistaken for "no row".
+//
+// A "|" inside a quoted value needs no rewriting here: the statement is read
+// by a tokenizer that knows where literals end, so the value is stored as written.
+#pragma once
+
+#include "DbEngine.h"
+#include "Variant.h"
+
+#include <string>
+
+// ---- database and statements ----------------------------------------------
+
+// Opens the process's database (shared; read-only when readOnly) with a
+// connect string ";PWD=<password>". A missing file is never created.
+bool DBOpen(const std::string& path, bool readOnly, const std::string& connect);
+bool DBClose();
+bool DBIsOpen();
+
+// The query's rows, read at once. Absent (nullptr) after an error (boxes
+// shown); an empty result is a present recordset at EOF. readOnly false asks
+// for an "updatable" recordset: rows are changed with statements, and inside
+// a transaction the write lock taken at its begin keeps others out.
+RecordsetPtr DBOpenRecordset(const std::string& sql, bool readOnly);
+bool DBExecute(const std::string& sql);
+// True when the query gives a row; a text beginning "Delete" is asked as
+// the "Select" of the same rows.
+bool DBExists(const std::string& sql);
+// Silent: false for a missing table and for any failure.
+bool DBTableExists(const std::string& table);
+// True when the property "AccessVersion" is 8 or more; otherwise (also when
+// it is missing or unreadable) the old-version box is shown and false.
+bool DBCheckVersion();
+void ShowOldVersionBox();
+// Sets a stored property of the open database (tools and tests).
+bool DBSetProperty(const std::string& name, const std::string& value);
+
+// One value of a single-row query: true with the first column of the first
+// row (found set true), or true with Null and found false for no row;
+// false after an error (boxes shown).
+bool DBScalar(const std::string& sql, Variant& value, bool* found = nullptr);
+
+// True when the last operation of this module (DB*, Rs*) failed.
+bool DBLastFailed();
+// True when an operation failed since the last DBBeginTrans (cleared by
+// DBBeginTrans, DBCommitTrans and DBRollback).
+bool DBTransactionFailed();
+
+// ---- transactions -----------------------------------------------------------
+
+// Begin takes the write lock at once, waiting up to 30 s for another program.
+bool DBBeginTrans();
+bool DBCommitTrans();
+bool DBRollback();
+
+// ---- recordsets ---------------------------------------------------------------
+
+bool RsMoveNext(Recordset* rs);
+bool RsMoveFirst(Recordset* rs);
+bool RsMoveLast(Recordset* rs);
+// True for an absent recordset (no box) and past the last row.
+bool RsEOF(const Recordset* rs);
+// Closes and empties the pointer; true for an absent recordset.
+bool RsClose(RecordsetPtr& rs);
+// 0 at EOF; the row count (current row back on the first); -1 on failure.
+double RsRecordCount(Recordset* rs);
+
+inline bool RsMoveNext(const RecordsetPtr& rs) { return RsMoveNext(rs.get()); }
+inline bool RsMoveFirst(const RecordsetPtr& rs) { return RsMoveFirst(rs.get()); }
+inline bool RsMoveLast(const RecordsetPtr& rs) { return RsMoveLast(rs.get()); }
+inline bool RsEOF(const RecordsetPtr& rs) { return RsEOF(rs.get()); }
+inline double RsRecordCount(const RecordsetPtr& rs) { return RsRecordCount(rs.get()); }
+
+// ---- errors -------------------------------------------------------------------
+
+// One box per entry of the engine's error list; the description also goes
+// to the clipboard.
+void ShowDBError();
+
+// ---- compaction -----------------------------------------------------------------
+
+// Compacts folder/fileName through folder/"$"+fileName (which stays after
+// success and is deleted at the start of the next compaction).
+bool DBCompact(const std::string& folder, const std::string& fileName, const std::string& connect);
+
+// ---- SQL texts --------------------------------------------------------------------
+
+std::string SqlQuote(const std::string& text);
+std::string SqlLikeEscape(const std::string& text);
+bool HasDoubleByte(const std::string& text);
+bool IsSingleByte(const std::string& text);
