@@ -71,6 +71,17 @@ void ReportMissingColumn(const std::string& table, const std::string& column)
     DbClearErrors();
 }
 
+std::int16_t ToInt16Saturated(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 32767)
+        return 32767;
+    if (value <= -32768)
+        return -32768;
+    return static_cast<std::int16_t>(value);
+}
+
 std::string SqlNumber(double value)
 {
     return DecimalText(value);

@@ -11,6 +11,7 @@
 #include "bDAO.h"
 #include "Variant.h"
 
+#include <cstdint>
 #include <string>
 
 // Failure shared by the rows of one build.
@@ -55,6 +56,10 @@ std::string VariantText(const Variant& value);
 // a column its table does not have.
 void ReportMissingRow(const std::string& table);
 void ReportMissingColumn(const std::string& table, const std::string& column);
+
+// A stored number as a 16-bit whole number: the fraction dropped, a value
+// beyond the range held at its nearest end (NaN gives 0).
+std::int16_t ToInt16Saturated(double value);
 
 // SQL literal of a key number (no exponent, no trailing zeros).
 std::string SqlNumber(double value);

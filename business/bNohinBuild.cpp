@@ -124,10 +124,10 @@ bool BuildNohinData(double AccNo, double ShpSubNo, double AccSubNo)
     const bool configured = RemarkExtractConfigured(formVRemark, formVRStart, formVRLen);
     std::string extract;
     if (configured && !state.failed) {
+        // An item number beyond 16 bits is no item of the map.
         const auto itemNo = static_cast<std::int16_t>(clampedInt(formVRemark, -32768, 32767, -1));
         const std::string value = GetEiajItemValue(itemNo, AccNo,
-                                                   static_cast<std::int16_t>(AccSubNo),
-                                                   static_cast<std::int16_t>(ShpSubNo));
+                                                   ToInt16Saturated(AccSubNo), ToInt16Saturated(ShpSubNo));
         const int maxInt = std::numeric_limits<int>::max();
         extract = RemarkExtractBytes(value, clampedInt(formVRStart, 1, maxInt, maxInt),
                                      clampedInt(formVRLen, 0, maxInt, 0));

@@ -96,7 +96,7 @@ bool BuildShipmentInfo(double AccNo, std::int16_t ShpSubNo, std::int16_t AccSubN
     r.ShpDate = sp.text("ShpDate");
     r.ArvExpDate = sp.text("ArvExpDate");
     r.BunoKBN = sp.text("BunoKBN");
-    r.BunoCount = BunoCountFor(r.BunoKBN, static_cast<std::int16_t>(sp.number("BunoCount")));
+    r.BunoCount = BunoCountFor(r.BunoKBN, ToInt16Saturated(sp.number("BunoCount")));
     r.ShpNo = ShpNoField(sp.number("ShpNo"));
     r.SpareText.clear();
     r.Biko = sp.text("Biko");
