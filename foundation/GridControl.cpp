@@ -113,6 +113,17 @@ int twoDigitYear(int yy)
 // "YYYYMMDD" for a text that names a date from 1900 to 2099, else "".
 QString parseDate(const QString& in)
 {
+    // The common case first: a stored "YYYYMMDD" comes back as it is.
+    if (in.size() == 8 && isDigits(in)) {
+        auto num = [&](int from, int len) {
+            int v = 0;
+            for (int i = from; i < from + len; ++i)
+                v = v * 10 + (in[i].unicode() - u'0');
+            return v;
+        };
+        const int y = num(0, 4), m = num(4, 2), d = num(6, 2);
+        return y >= 1900 && y <= 2099 && QDate::isValid(y, m, d) ? in : QString();
+    }
     const QString s = in.trimmed();
     int y = 0, m = 0, d = 0;
     bool ok = false;
@@ -165,7 +176,7 @@ QString plainNumber(double v, int decimals)
         if (s.endsWith(u'.'))
             s.chop(1);
     }
-    if (s == QLatin1String("-0"))
+    if (s.size() == 2 && s[0] == u'-' && s[1] == u'0')
         s = QStringLiteral("0");
     return s;
 }
