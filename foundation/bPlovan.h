@@ -1,0 +1,80 @@
+// Small services the programs need from the system: the settings file,
+// the registry stand-in, starting another program and waiting for it, the
+// date and time texts, and turning possibly-null database values into text.
+#pragma once
+
+#include "Variant.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- Settings file (PLOVAN.INI): Shift-JIS private-profile files ----
+
+// [section] key of the file, at most 255 Shift-JIS bytes; "" when missing or
+// empty. Names are used as given. A file that exists but cannot be read is
+// reported with ShowErrMsg titled "設定値ﾌｧｲﾙ読み込みエラー" and gives "".
+std::string GetIniString(const std::string& file, const std::string& section,
+                         const std::string& key);
+// [section] key (names trimmed of blanks), at most 127 Shift-JIS bytes, never
+// ending in half a double-byte character. An empty or missing value gives
+// `defaultValue`. Shows nothing.
+std::string GetIniValue(const std::string& file, const std::string& section,
+                        const std::string& key, const std::string& defaultValue = {});
+// Writes [section] key=value (all four trimmed of blanks), creating the file,
+// section or key as needed. Non-zero on success, 0 on failure; shows nothing.
+std::int16_t PutIniValue(const std::string& file, const std::string& section,
+                         const std::string& key, const std::string& value);
+
+// ---- Registry stand-in ----
+
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
+
+// Folder of the system-wide settings: $QV_SYSTEM_DIR, else /etc/qvdesk.
+std::string SystemSettingsDir();
+// The registry stand-in: registry.ini in SystemSettingsDir(). Its sections
+// are "<root>\<sub-key path>" (root as HKEY_LOCAL_MACHINE etc.), its keys the
+// value names. A value "dword:0000001a" is a double word, one starting with
+// "hex:" or "hex(" another type, anything else a text.
+std::string RegistryFilePath();
+// Reads a value. True with the text in `value` for a text value; a double
+// word gives "&h" and its hexadecimal digits; other types leave `value` as
+// it was. False with `value` = "" when the key or value is missing, the
+// text does not fit 1024 bytes with its terminator, or the file cannot be
+// read. Shows nothing.
+bool GetRegValue(RegRoot root, const std::string& subKey, const std::string& valueName,
+                 std::string& value);
+
+// ---- Starting a program ----
+
+// The command line as shown to the user: every part in double quotes,
+// separated by one blank.
+std::string ShellCommandLine(const std::string& program, const std::vector<std::string>& args);
+// Starts `program` (a path; a bare name is looked up in PATH) with exactly
+// the arguments given, no shell involved, and waits without a time limit for
+// it to end. A failed start shows ShowErrMsg titled "エラー" with the detail
+// line ShellCommandLine(...) + " 実行エラー". The run-time error is cleared
+// in every case; the exit code is not read.
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {});
+
+// ---- Date and time texts ----
+
+// Today as "YY/MM/DD" and the time as "HH:MM:SS" (24-hour), zero-padded.
+std::string TodayString();
+std::string NowTimeString();
+// The local time these read: the system clock, or the time a test set.
+std::tm CurrentLocalTime();
+// Fixes the clock for tests; nullopt returns to the system clock.
+void SetClockForTest(std::optional<std::tm> time);
+
+// ---- Possibly-null values as text ----
+
+// "" for Null, else the text without leading and trailing blanks.
+std::string NzTrim(const Variant& value);
+// "" for Null, else the text without trailing blanks.
+std::string NzRTrim(const Variant& value);
+// "0" for Null, else the number the text starts with in its shortest form
+// (" 12abc" -> "12", "1,000" -> "1", "1.50" -> "1.5", "" -> "0").
+std::string NzNumStr(const Variant& value);
