@@ -1454,6 +1454,11 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
         OnChange(editCol_, editRow_);
 }
 
+QWidget* GridControl::EditorWidget() const
+{
+    return editing_ ? delegate_->current.data() : nullptr;
+}
+
 void GridControl::openComboList()
 {
     if (auto* cb = qobject_cast<QComboBox*>(delegate_->current.data()))

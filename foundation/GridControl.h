@@ -204,6 +204,8 @@ public:
     void userCommit(int col, int row, const QString& typed, bool asValue);
     // Opens the list of the combo-box editor of the active cell, if open.
     void openComboList();
+    // The open cell editor (a QLineEdit or QComboBox), or nullptr.
+    QWidget* EditorWidget() const;
     using QTableView::edit;
 
 protected:
