@@ -1501,8 +1501,17 @@ int GridControl::KeyCodeOf(int k, const QString& text)
     return 0;
 }
 
+void GridControl::PreviewKeyDown(QKeyEvent* e, bool& dropped)
+{
+    previewedKey_ = nullptr;
+    dropped = fireKeyDown(e) == 0;
+    previewedKey_ = e;
+}
+
 int GridControl::fireKeyDown(QKeyEvent* e)
 {
+    if (e == previewedKey_)
+        return -1;   // raised already by the screen's key preview
     int code = KeyCodeOf(e->key(), e->text());
     if (!OnKeyDown || code == 0)
         return code ? code : -1;

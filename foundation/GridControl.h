@@ -200,6 +200,12 @@ public:
     // Key code of a Qt key as OnKeyDown reports it (0 for keys it does not know).
     static int KeyCodeOf(int qtKey, const QString& text);
 
+    // For a screen-wide key preview (InstallKeyPreview): raises OnKeyDown for
+    // a key on its way to the grid ahead of the screen's key-press handler;
+    // the grid then does not raise it again for the same key.
+    void PreviewKeyDown(QKeyEvent* e, bool& dropped);
+    void EndKeyPreview() { previewedKey_ = nullptr; }
+
     // Used by the cell editor: the user committed text into cell (col, row).
     void userCommit(int col, int row, const QString& typed, bool asValue);
     // Opens the list of the combo-box editor of the active cell, if open.
@@ -249,5 +255,6 @@ private:
     bool settingCurrent_ = false;    // our own code moves the view's current index
     bool structuring_ = false;       // rows are being inserted or removed
     QKeyEvent* forwardedKey_ = nullptr;
+    QKeyEvent* previewedKey_ = nullptr;
     void restoreCurrent();
 };

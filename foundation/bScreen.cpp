@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -816,4 +817,90 @@ void ApplyTextBoxRule(QLineEdit* box, const TextBoxRule& rule)
         input->focusIn = [mode](QLineEdit* b) { DateGotFocus(b, mode); };
         input->focusOut = [mode](QLineEdit* b) { DateLostFocus(b, mode); };
     }
+}
+
+// ---- key preview --------------------------------------------------------------
+
+namespace {
+
+int16_t asciiOf(const QKeyEvent* k)
+{
+    if ((k->modifiers() & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
+        return int16_t(k->key() - Qt::Key_A + 1);
+    switch (k->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const QList<uint> ucs = k->text().toUcs4();
+    if (ucs.isEmpty() || ucs.front() < 0x20 || ucs.front() == 0x7F)
+        return 0;
+    return KeyCodeOf(char32_t(ucs.front()));
+}
+
+class KeyPreviewFilter : public QObject {
+public:
+    KeyPreviewFilter(QWidget* screen, KeyPreview h) : QObject(screen), screen_(screen), h_(std::move(h))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        // Once per key: when it reaches the focus widget, not again while it
+        // travels up to the parents.
+        if (w != QApplication::focusWidget() || (w != screen_ && !screen_->isAncestorOf(w)))
+            return false;
+        if (lastGrid_) {
+            lastGrid_->EndKeyPreview();
+            lastGrid_ = nullptr;
+        }
+        auto* k = static_cast<QKeyEvent*>(e);
+        int code = GridControl::KeyCodeOf(k->key(), k->text());
+        if (h_.keyDown && code) {
+            int shift = 0;
+            if (k->modifiers() & Qt::ShiftModifier) shift |= 1;
+            if (k->modifiers() & Qt::ControlModifier) shift |= 2;
+            if (k->modifiers() & Qt::AltModifier) shift |= 4;
+            h_.keyDown(code, shift);
+            if (code == 0)
+                return true;
+        }
+        if (auto* g = qobject_cast<GridControl*>(controlOf(w))) {
+            bool dropped = false;
+            g->PreviewKeyDown(k, dropped);
+            lastGrid_ = g;
+            if (dropped)
+                return true;
+        }
+        if (h_.keyPress) {
+            int16_t ascii = asciiOf(k);
+            if (ascii) {
+                h_.keyPress(ascii);
+                if (ascii == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* screen_;
+    KeyPreview h_;
+    QPointer<GridControl> lastGrid_;
+};
+
+} // namespace
+
+void InstallKeyPreview(QWidget* screen, KeyPreview handlers)
+{
+    if (screen && qApp)
+        new KeyPreviewFilter(screen, std::move(handlers));
 }

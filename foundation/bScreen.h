@@ -20,6 +20,18 @@ void MoveNextControl();
 // The same from a given control (MoveNextControl passes the focus widget).
 void MoveNextControlFrom(QWidget* focused);
 
+// A screen that sees every key before its controls. For each key pressed in
+// the screen, in this order: keyDown (key codes as GridControl::OnKeyDown),
+// the grid's OnKeyDown when a grid has the focus, then keyPress with the
+// character code (13 Enter, 8 backspace, 27 Escape, 1..26 Ctrl+letter,
+// printable characters as KeyCodeOf). A handler that sets its code to 0
+// swallows the key; otherwise it goes on to the control.
+struct KeyPreview {
+    std::function<void(int& keyCode, int shift)> keyDown;
+    std::function<void(int16_t& keyAscii)> keyPress;
+};
+void InstallKeyPreview(QWidget* screen, KeyPreview handlers);
+
 // ===========================================================================
 // Input discipline of text boxes
 // ===========================================================================

@@ -198,6 +198,56 @@ TEST_F(EnterKeyForm, ButtonsAndLoneControlsStayPut)
     EXPECT_EQ(focusedControl(), last);
 }
 
+// Enter handled the way the list screens do it: in the screen's key preview,
+// after the grid's own key-down event, with the key swallowed.
+TEST_F(EnterKeyForm, KeyPreviewSeesEnterAfterTheGridAndMovesOn)
+{
+    std::vector<std::string> log;
+    InstallKeyPreview(&form, {[&](int& code, int) { log.push_back("form down " + std::to_string(code)); },
+                              [&](int16_t& ascii) {
+                                  log.push_back("form press " + std::to_string(ascii));
+                                  if (ascii == 13) {
+                                      MoveNextControl();
+                                      ascii = 0;
+                                  }
+                              }});
+    grid->OnKeyDown = [&](int& code, int) { log.push_back("grid down " + std::to_string(code)); };
+    grid->OnChange = [&](int c, int r) { log.push_back("change " + std::to_string(c) + "," + std::to_string(r)); };
+    grid->OnLeaveCell = [&](int c, int r, int nc, int nr, bool&) {
+        log.push_back("leave " + std::to_string(c) + "," + std::to_string(r) + " -> " + std::to_string(nc) + ","
+                      + std::to_string(nr));
+    };
+    grid->setFocus();
+    grid->SetCol(1);
+    grid->SetRow(1);
+    grid->Action(GridAction::ActivateCell);
+    QTest::keyClick(grid, Qt::Key_Q);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    log.clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> want = {"form down 13", "grid down 13", "form press 13", "change 1,1",
+                                           "leave 1,1 -> 3,1"};
+    EXPECT_EQ(log, want);
+    grid->SetCol(1);
+    grid->SetRow(1);
+    EXPECT_EQ(grid->Value(), "q");
+    EXPECT_EQ(active(), std::pair(3, 1));
+    closePopups();
+
+    // Keys of another window pass the preview by.
+    log.clear();
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    elsewhere.setFocus();
+    QTest::keyClicks(&elsewhere, "x");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(elsewhere.text(), "x");
+}
+
 TEST(EnterKeyLoneForm, AFormWithoutAnyCandidateDoesNotCrash)
 {
     QWidget form;
