@@ -375,22 +375,26 @@ void SpreadX::CopyItem(int16_t pIx)
     if (!client_)
         return;
     const int32_t before = lines_;
-    AddItem("", int32_t(pIx) + 1);
-    // When no row could be inserted, copying would overwrite the row below
-    // the active one: stop after the box AddItem has shown.
-    if (lines_ == before)
+    const int32_t activeRow = client_->ActiveRow(), activeCol = client_->ActiveCol();
+    const int32_t target = int32_t(pIx) + 1;
+    AddItem("", target);
+    // When no row could be inserted there is nothing to copy into: copying
+    // anyway would overwrite the row below the active one.
+    if (lines_ == before || activeRow < 1)
         return;
-    const int32_t ar = client_->ActiveRow(), ac = client_->ActiveCol();
-    if (ar < 1)
-        return;
+    // The active row is copied into the row just inserted. When the caller
+    // names the active row that is the row below it; when it names another
+    // row the copy still goes into the inserted blank row, so no row in use
+    // is overwritten.
+    const int32_t source = target <= activeRow ? activeRow + 1 : activeRow;
     client_->SetBlockMode(true);
-    setBlock(client_, 1, client_->MaxCols(), ar, ar);
+    setBlock(client_, 1, client_->MaxCols(), source, source);
     client_->SetDestCol(1);
-    client_->SetDestRow(ar + 1);
+    client_->SetDestRow(target);
     client_->Action(GridAction::CopyBlock);
     client_->SetBlockMode(false);
-    client_->SetCol(ac);
-    client_->SetRow(ar + 1);
+    client_->SetCol(activeCol);
+    client_->SetRow(target);
     client_->Action(GridAction::ActivateCell);
 }
 

@@ -279,6 +279,21 @@ TEST_F(SpreadXTest, CopyItemDuplicatesTheActiveRowBelowIt)
     expectOneError("挿入行指定エラー");
     EXPECT_EQ(list.Lines(), 4);
     EXPECT_EQ(col1(4), "c");
+
+    // Another row than the active one: the copy goes into the inserted row
+    // and leaves every row in use as it was.
+    list.ActiveCell(1, 1);   // a
+    list.CopyItem(3);        // blank row 4, the copy of a lands there
+    const char* want[] = {"a", "b", "b", "a", "c"};
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(col1(r), want[r - 1]) << r;
+    EXPECT_EQ(grid.ActiveRow(), 4);
+    list.ActiveCell(4, 1);   // a
+    list.CopyItem(1);        // inserted above the active row, which moves down
+    const char* want2[] = {"a", "a", "b", "b", "a", "c"};
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(col1(r), want2[r - 1]) << r;
+    EXPECT_EQ(grid.ActiveRow(), 2);
 }
 
 // The grid keeps max(Lines, MinLines) rows whatever sequence of calls comes.
@@ -316,10 +331,20 @@ TEST_F(SpreadXTest, RandomOperationsKeepTheRowCountInvariant)
             const int m = int(rng() % 15) - 1;
             list.MinLines(m);
             what = "minlines " + std::to_string(m);
-        } else if (op < 90) {
+        } else if (op < 88) {
             list.Clear();
             model.clear();
             what = "clear";
+        } else if (op < 93) {
+            const int src = grid.ActiveRow();
+            const int at = int(rng() % (lines + 2));   // copy after row `at`
+            const std::string copied = src >= 1 && src <= lines ? model[size_t(src - 1)] : "";
+            list.CopyItem(int16_t(at));
+            if (at + 1 >= 1 && at + 1 <= lines + 1) {
+                model.insert(model.begin() + at, copied);
+                ASSERT_EQ(grid.ActiveRow(), at + 1) << "step " << step;
+            }
+            what = "copy after " + std::to_string(at) + " from " + std::to_string(src);
         } else {
             const int at = int(rng() % (lines + 2));
             const std::string v = "u" + std::to_string(++serial);
