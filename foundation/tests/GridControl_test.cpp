@@ -1,0 +1,436 @@
+#include "GridControl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A shown, active window with one grid of 6 columns and 5 rows; every event
+// the grid raises is written into a log.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* lay = new QVBoxLayout(&window);
+        grid = new GridControl(&window);
+        lay->addWidget(grid);
+        window.resize(700, 400);
+        grid->SetMaxCols(6);
+        grid->SetMaxRows(5);
+        grid->OnChange = [this](int c, int r) { log.push_back("change " + pos(c, r)); };
+        grid->OnEditMode = [this](int c, int r, int mode, bool changed) {
+            log.push_back("edit " + pos(c, r) + " " + std::to_string(mode) + (changed ? " changed" : ""));
+        };
+        grid->OnLeaveCell = [this](int c, int r, int nc, int nr, bool& cancel) {
+            log.push_back("leavecell " + pos(c, r) + " -> " + pos(nc, nr));
+            cancel = cancelLeaveCell;
+        };
+        grid->OnLeaveRow = [this](int r, bool, bool changed, int nr, bool, bool& cancel) {
+            log.push_back("leaverow " + std::to_string(r) + " -> " + std::to_string(nr)
+                          + (changed ? " changed" : ""));
+            cancel = cancelLeaveRow;
+        };
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+    }
+
+    static std::string pos(int c, int r) { return std::to_string(c) + "," + std::to_string(r); }
+
+    void activate(int c, int r)
+    {
+        grid->SetCol(c);
+        grid->SetRow(r);
+        grid->Action(GridAction::ActivateCell);
+    }
+
+    // Types text into the active cell and ends the edit with Enter.
+    void typeIntoActiveCell(const QString& text)
+    {
+        grid->setFocus();
+        QTest::keyClicks(grid, text.left(1));
+        QWidget* ed = QApplication::focusWidget();
+        ASSERT_NE(ed, grid) << "no editor opened";
+        QTest::keyClicks(ed, text.mid(1));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    std::string text(int c, int r)
+    {
+        QString t;
+        grid->GetText(c, r, t);
+        return t.toStdString();
+    }
+    std::string value(int c, int r)
+    {
+        grid->SetCol(c);
+        grid->SetRow(r);
+        return grid->Value().toStdString();
+    }
+
+    QWidget window;
+    GridControl* grid = nullptr;
+    std::vector<std::string> log;
+    bool cancelLeaveCell = false;
+    bool cancelLeaveRow = false;
+};
+
+TEST_F(GridTest, CellTypesStoreValuesAndShowText)
+{
+    grid->SetRow(-1);
+    grid->SetCol(1);
+    grid->SetCellType(GridCellType::Date);
+    grid->SetCol(2);
+    grid->SetCellType(GridCellType::Float);
+    grid->SetTypeFloatDecimalPlaces(3);
+    grid->SetTypeFloatSeparator(true);
+    grid->SetCol(3);
+    grid->SetCellType(GridCellType::ComboBox);
+    grid->SetTypeComboBoxList(QStringLiteral("取消\t変更"));
+    grid->SetCol(4);
+    grid->SetCellType(GridCellType::Integer);
+
+    struct Case { int col; const char* written; bool asText; const char* value; const char* shown; };
+    const Case cases[] = {
+        {1, "20240105", false, "20240105", "24/01/05"},
+        {1, "24/1/5", true, "20240105", "24/01/05"},
+        {1, "2051/12/31", true, "20511231", "51/12/31"},
+        {1, "510101", true, "19510101", "51/01/01"},
+        {1, "03/04/", true, "", "03/04/"},      // incomplete: shown as typed, no value
+        {1, "20240230", false, "", "20240230"}, // no such day
+        {1, "21000101", false, "", "21000101"}, // outside 1900..2099
+        {1, "", false, "", ""},
+        {2, "1234567.5", false, "1234567.5", "1,234,567.500"},
+        {2, "1,234", true, "1234", "1,234.000"},
+        {2, "0.0004", false, "0", "0.000"},
+        {2, "-5.25", false, "-5.25", "-5.250"},
+        {3, "1", false, "1", "変更"},
+        {3, "取消", true, "0", "取消"},
+        {3, "9", false, "", ""},
+        {4, "1,200", false, "1200", "1200"},
+        {5, "a\rb", false, "a\rb", "a\rb"},
+    };
+    for (const auto& c : cases) {
+        grid->SetCol(c.col);
+        grid->SetRow(2);
+        if (c.asText)
+            grid->SetText(QString::fromUtf8(c.written));
+        else
+            grid->SetValue(QString::fromUtf8(c.written));
+        EXPECT_EQ(value(c.col, 2), c.value) << c.written;
+        EXPECT_EQ(text(c.col, 2), c.shown) << c.written;
+    }
+    grid->SetCol(3);
+    grid->SetRow(2);
+    grid->SetTypeComboBoxCurSel(1);
+    EXPECT_EQ(text(3, 2), "変更");
+    EXPECT_EQ(grid->TypeComboBoxCurSel(), 1);
+    grid->SetText(3, 2, QStringLiteral("取消"));
+    EXPECT_EQ(grid->TypeComboBoxCurSel(), 0);
+}
+
+TEST_F(GridTest, CodeWritesAndReadsRaiseNoEventAndLeaveTheFocus)
+{
+    activate(2, 3);
+    log.clear();
+    grid->SetCol(5);
+    grid->SetRow(1);
+    grid->SetValue("x");
+    grid->SetText(4, 4, "y");
+    grid->SetBlockMode(true);
+    grid->SetCol(1);
+    grid->SetCol2(3);
+    grid->SetRow(2);
+    grid->SetRow2(2);
+    grid->SetClip("a\tb\tc");
+    grid->SetLock(true);
+    grid->SetBackColor(Qt::red);
+    grid->SetBlockMode(false);
+    QString t;
+    EXPECT_TRUE(grid->GetText(2, 2, t));
+    EXPECT_EQ(t, "b");
+    EXPECT_FALSE(grid->GetText(7, 1, t));
+    EXPECT_FALSE(grid->GetText(1, 6, t));
+    (void)value(5, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(grid->ActiveCol(), 2);
+    EXPECT_EQ(grid->ActiveRow(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
+TEST_F(GridTest, TypingIntoACellRaisesEditModeThenChange)
+{
+    activate(2, 1);
+    log.clear();
+    typeIntoActiveCell("abc");
+    EXPECT_EQ(value(2, 1), "abc");
+    const std::vector<std::string> want = {"edit 2,1 1", "edit 2,1 0 changed", "change 2,1"};
+    EXPECT_EQ(log, want);
+    EXPECT_FALSE(grid->EditMode());
+
+    // The same text typed again is no change.
+    log.clear();
+    typeIntoActiveCell("abc");
+    const std::vector<std::string> same = {"edit 2,1 1", "edit 2,1 0"};
+    EXPECT_EQ(log, same);
+
+    // Moving on after an edit: the edit ends before the leave events.
+    log.clear();
+    grid->setFocus();
+    QTest::keyClicks(grid, "z");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> moved = {"edit 2,1 1", "edit 2,1 0 changed", "change 2,1",
+                                            "leavecell 2,1 -> 2,2", "leaverow 1 -> 2 changed"};
+    EXPECT_EQ(log, moved);
+    EXPECT_EQ(value(2, 1), "z");
+    EXPECT_EQ(grid->ActiveRow(), 2);
+}
+
+TEST_F(GridTest, TypedDateIsStoredAsItsValue)
+{
+    grid->SetCol(1);
+    grid->SetRow(-1);
+    grid->SetCellType(GridCellType::Date);
+    activate(1, 1);
+    typeIntoActiveCell("24/02/29");
+    EXPECT_EQ(value(1, 1), "20240229");
+    EXPECT_EQ(text(1, 1), "24/02/29");
+    activate(1, 2);
+    typeIntoActiveCell("03/04/");
+    EXPECT_EQ(value(1, 2), "");
+    EXPECT_EQ(text(1, 2), "03/04/");
+}
+
+TEST_F(GridTest, LockedCellsCannotBeTyped)
+{
+    grid->SetCol(-1);
+    grid->SetRow(-1);
+    grid->SetLock(true);
+    grid->SetCol(3);
+    grid->SetRow(2);
+    grid->SetLock(false);
+    activate(2, 2);
+    log.clear();
+    QTest::keyClicks(grid, "q");
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(value(2, 2), "");
+    activate(3, 2);
+    typeIntoActiveCell("ok");
+    EXPECT_EQ(value(3, 2), "ok");
+}
+
+TEST_F(GridTest, CancelledLeaveKeepsTheActiveCell)
+{
+    activate(2, 2);
+    log.clear();
+    cancelLeaveCell = true;
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    const QRect cell = grid->visualRect(grid->model()->index(3, 4));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid->ActiveCol(), 2);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1));
+    EXPECT_FALSE(grid->IsSelected(5, 4));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "leavecell 2,2 -> 3,2");
+    EXPECT_EQ(log[2], "leavecell 2,2 -> 5,4");
+
+    // Leave cell allowed, leave row cancelled: still no move.
+    cancelLeaveCell = false;
+    cancelLeaveRow = true;
+    log.clear();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    const std::vector<std::string> want = {"leavecell 2,2 -> 2,3", "leaverow 2 -> 3"};
+    EXPECT_EQ(log, want);
+    QTest::keyClick(grid, Qt::Key_Right);   // same row: no leave-row event
+    EXPECT_EQ(grid->ActiveCol(), 3);
+
+    // A code activation asks too.
+    cancelLeaveCell = true;
+    activate(1, 1);
+    EXPECT_EQ(grid->ActiveCol(), 3);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+}
+
+TEST_F(GridTest, KeyDownSeesKeysAndCanDropThem)
+{
+    std::vector<int> codes;
+    grid->OnKeyDown = [&](int& code, int shift) {
+        codes.push_back(code * 10 + shift);
+        if (code == 'X')
+            code = 0;
+    };
+    activate(1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_EQ(QApplication::focusWidget(), grid);   // dropped: no editor
+    QTest::keyClick(grid, 'A', Qt::ShiftModifier);
+    QWidget* ed = QApplication::focusWidget();
+    ASSERT_NE(ed, grid);
+    QTest::keyClick(ed, Qt::Key_X);                  // dropped inside the editor too
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const std::vector<int> want = {460, 'X' * 10, 16 * 10 + 1, 'A' * 10 + 1, 'X' * 10, 130};
+    EXPECT_EQ(codes, want);
+    EXPECT_EQ(value(1, 1), "A");
+}
+
+TEST_F(GridTest, RowActionsKeepTheRowCount)
+{
+    for (int r = 1; r <= 5; ++r)
+        grid->SetText(1, r, QString::number(r));
+    grid->SetCol(2);
+    grid->SetRow(3);
+    grid->SetLock(true);   // a setting of its own travels with its row
+
+    grid->SetRow(2);
+    grid->Action(GridAction::DeleteRow);
+    EXPECT_EQ(grid->MaxRows(), 5);
+    EXPECT_EQ(value(1, 2), "3");
+    EXPECT_EQ(value(1, 4), "5");
+    EXPECT_EQ(value(1, 5), "");
+    grid->SetCol(2);
+    grid->SetRow(2);
+    EXPECT_TRUE(grid->Lock());
+
+    grid->SetRow(1);
+    grid->Action(GridAction::InsertRow);
+    EXPECT_EQ(grid->MaxRows(), 5);
+    EXPECT_EQ(value(1, 1), "");
+    EXPECT_EQ(value(1, 2), "1");
+    EXPECT_EQ(value(1, 5), "5");
+
+    grid->SetBlockMode(true);
+    grid->SetCol(1);
+    grid->SetCol2(1);
+    grid->SetRow(2);
+    grid->SetRow2(3);
+    EXPECT_EQ(grid->Clip(), "1\r\n3");
+    grid->SetDestCol(2);
+    grid->SetDestRow(4);
+    grid->Action(GridAction::CopyBlock);
+    grid->Action(GridAction::ClearText);
+    grid->SetBlockMode(false);
+    EXPECT_EQ(value(2, 4), "1");
+    EXPECT_EQ(value(2, 5), "3");
+    EXPECT_EQ(value(1, 2), "");
+    EXPECT_EQ(value(1, 3), "");
+
+    // Clip text across rows and columns, a lone CR staying in its cell.
+    grid->SetBlockMode(true);
+    grid->SetCol(4);
+    grid->SetCol2(5);
+    grid->SetRow(1);
+    grid->SetRow2(2);
+    grid->SetClip("a\tb\r\nc\rd\te\tignored\r\nignored");
+    grid->SetBlockMode(false);
+    EXPECT_EQ(value(4, 1), "a");
+    EXPECT_EQ(value(5, 1), "b");
+    EXPECT_EQ(value(4, 2), "c\rd");
+    EXPECT_EQ(value(5, 2), "e");
+    EXPECT_EQ(value(6, 2), "");
+    EXPECT_EQ(value(4, 3), "");
+}
+
+TEST_F(GridTest, RedrawOffBatchesRowsAndKeepsTheView)
+{
+    grid->SetOperationMode(GridOpRowMode);
+    grid->SetCol(3);
+    grid->SetRow(-1);
+    grid->SetColHidden(true);
+    activate(2, 4);
+    grid->SetReDraw(false);
+    grid->SetMaxRows(2000);
+    for (int r = 1; r <= 2000; ++r) {
+        grid->SetText(1, r, QString::number(r));
+        grid->SetRowHeight(r, 30);
+    }
+    grid->SetRow(1);
+    grid->Action(GridAction::InsertRow);
+    EXPECT_EQ(grid->model()->rowCount(), 5);   // the view hears of it later
+    grid->SetReDraw(true);
+    EXPECT_EQ(grid->model()->rowCount(), 2000);
+    EXPECT_EQ(value(1, 2), "1");
+    EXPECT_EQ(grid->verticalHeader()->sectionSize(1999), 30);
+    EXPECT_TRUE(grid->isColumnHidden(2));
+    EXPECT_EQ(grid->ActiveRow(), 4);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
+    EXPECT_TRUE(grid->IsSelected(0, 4));   // the active row's selection survives
+}
+
+TEST_F(GridTest, RowModeSelectsWholeRows)
+{
+    grid->SetOperationMode(GridOpRowMode);
+    activate(3, 2);
+    EXPECT_TRUE(grid->IsSelected(0, 2));
+    EXPECT_TRUE(grid->IsSelected(1, 2));
+    const QRect r4 = grid->visualRect(grid->model()->index(3, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, r4.center());
+    EXPECT_TRUE(grid->IsSelected(0, 2));
+    EXPECT_TRUE(grid->IsSelected(0, 4));
+    EXPECT_FALSE(grid->IsSelected(0, 3));
+    EXPECT_EQ(grid->ActiveRow(), 4);
+
+    grid->SetBlockMode(true);
+    grid->SetCol(1);
+    grid->SetCol2(1);
+    grid->SetRow(1);
+    grid->SetRow2(3);
+    grid->Action(GridAction::SelectBlock);
+    grid->SetBlockMode(false);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(grid->IsSelected(0, r), r <= 3) << r;
+    EXPECT_EQ(grid->ActiveRow(), 1);
+}
+
+TEST_F(GridTest, DoubleClickReportsTheCellAndTheHeaderAsRowZero)
+{
+    std::vector<std::string> clicks;
+    grid->OnDblClick = [&](int c, int r) { clicks.push_back(pos(c, r)); };
+    grid->SetCol(-1);
+    grid->SetRow(-1);
+    grid->SetLock(true);
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QHeaderView* h = grid->horizontalHeader();
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {},
+                       QPoint(h->sectionViewportPosition(3) + 5, h->height() / 2));
+    const std::vector<std::string> want = {"2,3", "4,0"};
+    EXPECT_EQ(clicks, want);
+}
+
+TEST_F(GridTest, ComboCellEditorCommitsOnChoice)
+{
+    grid->SetCol(6);
+    grid->SetRow(-1);
+    grid->SetCellType(GridCellType::ComboBox);
+    grid->SetTypeComboBoxList(QStringLiteral("取消\t変更"));
+    grid->SetText(6, 1, QStringLiteral("取消"));
+    activate(6, 1);
+    log.clear();
+    grid->SetEditMode(true);
+    ASSERT_TRUE(grid->EditMode());
+    auto* cb = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(cb, nullptr);
+    cb->setCurrentIndex(1);
+    emit cb->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(6, 1), "1");
+    const std::vector<std::string> want = {"edit 6,1 1", "edit 6,1 0 changed", "change 6,1"};
+    EXPECT_EQ(log, want);
+}
+
+} // namespace
