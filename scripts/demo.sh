@@ -18,4 +18,10 @@ if [ ! -x "$BUILD_DIR/bin/QV030104" ]; then
     echo "Once it exists, start it with: QV_SYSTEM_DIR=$PWD/demo $BUILD_DIR/bin/QV030104" >&2
     exit 1
 fi
+# A machine without a desktop shows the program over VNC instead.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display found: QV030104 is shown over VNC on port 5900 of this machine." >&2
+    QT_QPA_PLATFORM=vnc:port=5900
+    export QT_QPA_PLATFORM
+fi
 exec env QV_SYSTEM_DIR="$PWD/demo" "$BUILD_DIR/bin/QV030104"
