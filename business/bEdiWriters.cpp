@@ -77,7 +77,8 @@ std::string TrimRight(std::string s)
 
 std::int16_t SubNumber(const std::string& text)
 {
-    const double v = std::trunc(LeadingNumber(text));
+    // Whole numbers as the row holds them; a fraction rounds half to even.
+    const double v = std::nearbyint(LeadingNumber(text));
     if (v < -32768 || v > 32767)
         return 0;
     return static_cast<std::int16_t>(v);
@@ -178,7 +179,7 @@ EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, 
                          const std::string& custCD)
 {
     EdiLine line;
-    line.AccNo = std::trunc(LeadingNumber(accNo));
+    line.AccNo = LeadingNumber(accNo);
     line.AccSubNo = SubNumber(accSubNo);
     line.ShpSubNo = SubNumber(shpSubNo);
     line.CustCD = TrimRight(custCD);

@@ -59,7 +59,8 @@ struct EdiLine {
 };
 
 // The line from the texts of the list row: order number, order sub-number
-// and shipment sub-number read as the numbers they begin with, the
+// and shipment sub-number read as the numbers they begin with (the
+// sub-numbers rounded to whole numbers, 0 when out of their range), the
 // customer code with trailing spaces removed.
 EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, const std::string& shpSubNo,
                          const std::string& custCD);

@@ -211,6 +211,7 @@ protected:
     std::string shipPath = dir.file("SHIP.TXT");
     std::string nohinPath = dir.file("NOHIN.TXT");
     std::string formPath = dir.file("FORM.TXT");
+    std::string db = dir.file("QVDB0010.MDB");
     int count = 0;
     int builds = 0;
     EdiWriterSetup change;
@@ -218,7 +219,6 @@ protected:
 
     void SetUp() override
     {
-        const std::string db = dir.file("QVDB0010.MDB");
         ASSERT_TRUE(DBCreateDatabase(db, ";PWD=Writer-Test-3"));
         ASSERT_TRUE(DBOpen(db, false, ";PWD=Writer-Test-3"));
         for (const char* table : {"QVMT0040", "QVAC0010"})
@@ -346,6 +346,40 @@ TEST_F(EdiWriters, ShipmentInfoNumberingFollowsTheFile)
               before + Line(Expected1D(Expected2G(42))) + Line(Expected1D(Expected2G(43)))
                   + Line(Expected2G(44)) + Line(Expected2E(Expected2G(45))) + Line(Expected2G(46)));
     EXPECT_EQ(count, 5);
+}
+
+TEST_F(EdiWriters, TwoProgramsWritingAtOnceNumberEveryRecordOnce)
+{
+    constexpr int kEach = 60;
+    Customer(1, 0, "", 0);
+    ASSERT_TRUE(DBClose());
+    auto program = [&] {
+        if (!DBOpen(db, true, ";PWD=Writer-Test-3"))
+            return 2;
+        int written = 0;
+        for (int tries = 0; written < kEach && tries < 100 * kEach; ++tries) {
+            // The other program holding the file is an open error; try again.
+            if (WriteShipmentInfoRecord(TheLine(), change, written))
+                continue;
+            const auto& boxes = MsgBoxService::shown();
+            if (boxes.empty() || boxes[0].title != "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ")
+                return 1;
+            MsgBoxService::clear();
+        }
+        DBClose();
+        return written == kEach ? 0 : 3;
+    };
+    const pid_t a = StartChild(program);
+    const pid_t b = StartChild(program);
+    EXPECT_EQ(WaitChild(a), 0);
+    EXPECT_EQ(WaitChild(b), 0);
+    ASSERT_TRUE(DBOpen(db, false, ";PWD=Writer-Test-3"));
+
+    const std::string bytes = ReadFileBytes(shipPath);
+    ASSERT_EQ(bytes.size(), 2u * kEach * 744);
+    for (int i = 0; i < 2 * kEach; ++i)
+        ASSERT_EQ(bytes.substr(static_cast<std::size_t>(i) * 744, 744), Line(Expected1D(Expected2G(i + 1))))
+            << "line " << i + 1;
 }
 
 TEST_F(EdiWriters, ShipmentInfoNothingDue)
