@@ -119,3 +119,20 @@ std::string NohinCustName(int formKanjiPrintKBN, const std::string& custKana, co
 // The order's currency decides: yen (blank) keeps Tan and AccKin and zeroes
 // the four foreign values; a foreign currency zeroes Tan and AccKin.
 void ApplyNohinCurrencyRule(NohinDataRecord& record, const std::string& orderCurrCD);
+
+// ---- Building the record from the database ---------------------------------
+
+// Fills NohinData for the shipment line (AccNo, ShpSubNo, AccSubNo) from
+// the line, its order and order line, the order's product and EDI items
+// (QVEI0010 to QVEI0013), the line's customer (live rows only) and the
+// company record's CoCD and CoName. The supplier remark follows the
+// customer's delivery-form kind and remark extract (GetEiajItemValue), not
+// the company's remark-source setting. Reads only.
+//
+// False, with NohinData partly filled and not to be packed: no live order,
+// order line or shipment line (no box of its own), a query the database
+// layer could not run (its box), or a product, customer or EDI row that is
+// missing or lacks a column the record needs (one database error box naming
+// the table). A recordset that fails to close shows its box and does not
+// change the result.
+bool BuildNohinData(double AccNo, double ShpSubNo, double AccSubNo);

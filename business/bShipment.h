@@ -59,3 +59,24 @@ std::string WideWithFallback(const std::string& primary, const std::string& fall
 // Yen (blank currency code): GaiTan 0 and GaiKin "0"; a foreign currency:
 // Tan and ShpKin 0. Applied last, after every member is set.
 void ApplyShipmentCurrencyRule(ShipmentInfoRecord& record);
+
+// ---- Building the record from the database ---------------------------------
+
+// Processing kind written into the next shipment-information record: 1
+// registration or re-creation, 2 change, 3 cancellation. Set by the caller
+// before each BuildShipmentInfo; it also makes a cancellation take the
+// line's own remarks.
+extern std::int16_t ShpInfProcKind;
+
+// Fills ShipmentInfo for the shipment line (AccNo, ShpSubNo, AccSubNo) from
+// the line, its order, the order's EDI header and kanji items, the order's
+// product and the line's customer (live rows only), the company record's
+// CoCD and AccBikoKBN, and ShpInfProcKind; SeqNo becomes the data sequence
+// number. Reads only.
+//
+// False, with ShipmentInfo partly filled and not to be packed: no live
+// order or shipment line (no box of its own), a query the database layer
+// could not run (its box), an EDI header, EDI kanji, product or customer
+// row that is missing or lacks a column the record needs (one database
+// error box naming the table), or a recordset that could not be closed.
+bool BuildShipmentInfo(double AccNo, std::int16_t ShpSubNo, std::int16_t AccSubNo, double SeqNo);

@@ -9,10 +9,9 @@
 //   3. the built-in default "tuvaq".
 #pragma once
 
-#include <string>
+#include "bPlovan.h"   // SystemSettingsDir(): QV_SYSTEM_DIR, else /etc/qvdesk
 
-// The system settings folder (QV_SYSTEM_DIR, else /etc/qvdesk); bPlovan.h.
-std::string SystemSettingsDir();
+#include <string>
 
 std::string DatabasePassword();
 

@@ -1,0 +1,168 @@
+// The four executables run as a user would start them: each copied into
+// an installation folder of its own and started as a separate process.
+#include "StartupFixture.h"
+
+#include "bStartup.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kPrograms[] = {"QV030104", "QV030102", "QV030601", "QV030201"};
+constexpr const char* kPassword = "Programs-Test-Key";
+
+// Lock folder and database password shared by the test and the programs
+// it starts; each installation has a system settings folder of its own.
+class Programs : public ::testing::Test {
+protected:
+    // A program folder holding the executable, PLOVAN.INI and the database.
+    fs::path install(const TestInstallation& inst, const std::string& program, bool settings,
+                     const TestDatabase& db = {})
+    {
+        const fs::path exe = inst.programDir / program;
+        fs::copy_file(fs::path(QV_BIN_DIR) / program, exe, fs::copy_options::overwrite_existing);
+        if (settings)
+            WriteTextFile(inst.programDir / "PLOVAN.INI", "[SORT]\r\nSHP=12345\r\n");
+        if (!fs::exists(inst.programDir / "QVDB0010.MDB"))
+            MakeTestDatabase((inst.programDir / "QVDB0010.MDB").string(), db);
+        return exe;
+    }
+
+    QProcess* start(const TestInstallation& inst, const fs::path& exe)
+    {
+        auto* p = new QProcess;
+        processes_.emplace_back(p);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QV_SYSTEM_DIR", QString::fromStdString(inst.systemDir.string()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.path().string()));
+        env.insert("QV_DB_PASSWORD", kPassword);
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(QString::fromStdString(inst.root.path().string()));
+        p->start(QString::fromStdString(exe.string()), {});
+        EXPECT_TRUE(p->waitForStarted(10000)) << exe;
+        return p;
+    }
+
+    // Exit code of a run that must end by itself; -1 when it did not.
+    int run(const TestInstallation& inst, const fs::path& exe)
+    {
+        QProcess* p = start(inst, exe);
+        if (!p->waitForFinished(30000)) {
+            p->kill();
+            p->waitForFinished();
+            return -1;
+        }
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        return p->exitCode();
+    }
+
+    // True once some process holds the program's lock (asked without
+    // taking it, so the holder is never disturbed).
+    bool waitUntilLocked(const std::string& program)
+    {
+        const std::string path = InstanceLockPath(program);
+        for (int i = 0; i < 400; ++i) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_len = 1;
+                const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+                ::close(fd);
+                if (held)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    void TearDown() override
+    {
+        for (auto& p : processes_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+
+    TempDir runtime_;
+    ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+    ScopedEnv password_{"QV_DB_PASSWORD", kPassword};
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+} // namespace
+
+TEST_F(Programs, EachStartsFromAnInstallationAndEndsCleanly)
+{
+    for (const char* program : kPrograms) {
+        SCOPED_TRACE(program);
+        TestInstallation inst;
+        ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
+        const fs::path exe = install(inst, program, true);
+        EXPECT_EQ(run(inst, exe), 0);
+    }
+}
+
+TEST_F(Programs, EachEndsSilentlyWithoutSettingsFile)
+{
+    // A box would wait for a click that never comes: ending at all shows
+    // that none was shown.
+    for (const char* program : kPrograms) {
+        SCOPED_TRACE(program);
+        TestInstallation inst;
+        ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
+        const fs::path exe = install(inst, program, false);
+        EXPECT_EQ(run(inst, exe), 1);
+    }
+}
+
+TEST_F(Programs, SettingsFileOfTheSystemFolderServesAProgramFolderWithoutOne)
+{
+    TestInstallation inst;
+    ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
+    const fs::path exe = install(inst, "QV030201", false);
+    WriteTextFile(inst.systemDir / "PLOVAN.INI", "[PATH]\r\n");
+    EXPECT_EQ(run(inst, exe), 0);
+}
+
+TEST_F(Programs, SecondCopyEndsAtOnceAndAKilledCopyDoesNotBlockTheNext)
+{
+    // The first copy stops in its start-up box (empty customer master), so
+    // it stays running and holds the lock for as long as the test needs.
+    TestInstallation waiting;
+    const fs::path first = install(waiting, "QV030104", true, {.customerRow = false});
+    TestInstallation good;
+    const fs::path next = install(good, "QV030104", true);
+
+    QProcess* running = start(waiting, first);
+    ASSERT_TRUE(waitUntilLocked("QV030104"));
+    EXPECT_EQ(running->state(), QProcess::Running);
+
+    EXPECT_EQ(run(good, next), 1);
+    // Another program of the system is not held back by it.
+    const fs::path other = install(good, "QV030201", true);
+    EXPECT_EQ(run(good, other), 0);
+
+    running->kill();   // SIGKILL
+    ASSERT_TRUE(running->waitForFinished(10000));
+    EXPECT_EQ(running->exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(run(good, next), 0);
+}
