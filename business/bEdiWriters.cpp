@@ -7,6 +7,7 @@
 #include "bEIAJDEF.h"
 #include "bFileIO.h"
 #include "bNohinDEF.h"
+#include "bShipment.h"
 
 #include <cmath>
 #include <cstdio>
@@ -184,6 +185,23 @@ EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, 
     line.ShpSubNo = SubNumber(shpSubNo);
     line.CustCD = TrimRight(custCD);
     return line;
+}
+
+EdiWriterSetup ChangeProgramEdiWriters()
+{
+    EdiWriterSetup setup;
+    setup.buildShipmentInfo = &BuildShipmentInfo;
+    setup.buildDeliveryInfo = &BuildNohinData;
+    return setup;
+}
+
+EdiWriterSetup EntryProgramEdiWriters()
+{
+    EdiWriterSetup setup = ChangeProgramEdiWriters();
+    setup.deliveryNeedsLiveOrder = false;
+    setup.deliverySwitchFromLiveRow = false;
+    setup.deliveryCut = DeliveryCutRule::Shared;
+    return setup;
 }
 
 // ---- Writers ----------------------------------------------------------------

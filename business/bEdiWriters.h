@@ -100,6 +100,13 @@ struct EdiWriterSetup {
     DeliveryCutRule deliveryCut = DeliveryCutRule::PerFile;
 };
 
+// The change and re-creation programs' writers, over the database
+// builders (BuildShipmentInfo, BuildNohinData).
+EdiWriterSetup ChangeProgramEdiWriters();
+// The entry program's: the delivery writer leaves a missing order to its
+// builder, takes NohinKBN as read and gives both delivery records one cut.
+EdiWriterSetup EntryProgramEdiWriters();
+
 // ---- Writers ----------------------------------------------------------------
 
 // The write-error box: "ﾌｧｲﾙ書き込みｴﾗｰ", OK only, no icon, the program's title.
