@@ -4,13 +4,13 @@
 #include "MsgBox.h"
 #include "NohinHandOver.h"
 #include "bDAO.h"
+#include "bDbRow.h"
 #include "bEIAJDEF.h"
 #include "bFileIO.h"
 #include "bNohinDEF.h"
 #include "bShipment.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 // ---- Layout cuts -------------------------------------------------------------
@@ -84,19 +84,6 @@ std::int16_t SubNumber(const std::string& text)
         return 0;
     return static_cast<std::int16_t>(v);
 }
-
-// A key number as an SQL literal: whole numbers plainly, never an exponent.
-std::string SqlNumber(double value)
-{
-    char buf[64];
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
-}
-
-std::string SqlText(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
 
 std::string FieldText(const Recordset& rs, const char* name)
 {

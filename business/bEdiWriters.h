@@ -119,7 +119,7 @@ void ShowFileWriteError();
 //
 // True when the record was appended, or when the customer receives no
 // shipment information (no customer row, or ShpInfKBN 0). False after the
-// write-error box (preceded by the database layer's box for a failed read
+// write-error box (also for a negative ShpInfKBN, which names no layout) (preceded by the database layer's box for a failed read
 // and by the open-error box for a file that cannot be opened, another
 // program holding it for one); nothing is counted then.
 bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& shpInfCount);
@@ -136,7 +136,8 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 // True when every record was appended, or when nothing is due (both
 // switches 0, or no file to receive a record). False without a box when
 // the setup asks for the live order and there is none; otherwise false
-// after the write-error box. A record already appended to the delivery
+// after the write-error box (also for a negative switch of a file that
+// would receive a record). A record already appended to the delivery
 // file stays there when the order-form file's fails; the flag and the
 // count are then left as they were.
 bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount);

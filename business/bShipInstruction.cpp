@@ -1,22 +1,12 @@
 #include "bShipInstruction.h"
 
 #include "bDAO.h"
+#include "bDbRow.h"
 #include "bUniCode.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
-
-std::string SqlNumber(double value)
-{
-    char buf[64];
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
-}
 
 std::string LineCondition(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo)
 {

@@ -598,6 +598,17 @@ TEST_F(EdiWriters, FailedSettingsReadIsNotNoCustomer)
     EXPECT_EQ(builds, 0);
 }
 
+TEST_F(EdiWriters, NegativeSwitchNamesNoLayout)
+{
+    Customer(-1, -2, nohinPath, 0);
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{WriteErrorBox(), WriteErrorBox()}));
+    EXPECT_FALSE(std::filesystem::exists(shipPath));
+    EXPECT_FALSE(std::filesystem::exists(nohinPath));
+    EXPECT_EQ(count, 0);
+}
+
 TEST(EdiLineFromTexts, ReadsTheRowTexts)
 {
     const EdiLine line = EdiLineFromTexts(" 5001", "3", "12x", "C01 \t ");
