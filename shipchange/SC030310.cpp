@@ -266,26 +266,26 @@ SC030310::SC030310(QWidget* parent) : QDialog(parent)
     txtKanBiko->setFont(BoxFont(11.25));
 
     // Right: slip number, quantities, gauge, buttons.
-    makeLabel(this, "出荷№", 580, 8, 60);
-    txtShpNo = makeBox(this, "txtShpNo", 642, 8, 154, 24, Qt::AlignHCenter);
+    makeLabel(this, "出荷№", 574, 8, 78);
+    txtShpNo = makeBox(this, "txtShpNo", 654, 8, 142, 24, Qt::AlignHCenter);
     txtShpNo->setFrame(false);
 
-    makeLabel(this, "注文数量", 580, 44, 84);
-    txtAccVal = makeBox(this, "txtAccVal", 666, 44, 130, 24, Qt::AlignRight);
-    makeLabel(this, "納入指示数", 580, 72, 84);
-    txtIndVal = makeBox(this, "txtIndVal", 666, 72, 130, 24, Qt::AlignRight);
-    lblShpVal = makeLabel(this, "出荷数量", 580, 100, 84);
-    txtShpVal = makeBox(this, "txtShpVal", 666, 100, 130, 24, Qt::AlignRight);
-    makeLabel(this, "注残数量", 580, 128, 84);
-    txtZanVal = makeBox(this, "txtZanVal", 666, 128, 130, 24, Qt::AlignRight);
-    makeLabel(this, "出荷金額", 580, 156, 84);
-    txtShpKin = makeBox(this, "txtShpKin", 666, 156, 82, 24, Qt::AlignRight);
-    txtCurrCD = makeBox(this, "txtCurrCD", 750, 156, 46);
+    makeLabel(this, "注文数量", 574, 44, 78);
+    txtAccVal = makeBox(this, "txtAccVal", 654, 44, 142, 24, Qt::AlignRight);
+    makeLabel(this, "納入指示数", 574, 72, 78);
+    txtIndVal = makeBox(this, "txtIndVal", 654, 72, 142, 24, Qt::AlignRight);
+    lblShpVal = makeLabel(this, "出荷数量", 574, 100, 78);
+    txtShpVal = makeBox(this, "txtShpVal", 654, 100, 142, 24, Qt::AlignRight);
+    makeLabel(this, "注残数量", 574, 128, 78);
+    txtZanVal = makeBox(this, "txtZanVal", 654, 128, 142, 24, Qt::AlignRight);
+    makeLabel(this, "出荷金額", 574, 156, 78);
+    txtShpKin = makeBox(this, "txtShpKin", 654, 156, 104, 24, Qt::AlignRight);
+    txtCurrCD = makeBox(this, "txtCurrCD", 760, 156, 36);
 
-    makeLabel(this, "納入状況", 580, 196, 84);
+    makeLabel(this, "納入状況", 574, 196, 78);
     ggeShpSts = new ShipGauge(this);
     ggeShpSts->setObjectName(QStringLiteral("ggeShpSts"));
-    ggeShpSts->setGeometry(580, 224, 216, 40);
+    ggeShpSts->setGeometry(574, 224, 222, 40);
 
     cmdRegist = new QPushButton(QStringLiteral("更新"), this);
     cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
