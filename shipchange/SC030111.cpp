@@ -13,6 +13,12 @@
 #include "bShipList.h"
 #include "bValue.h"
 #include "bDate.h"
+#include "bConfirmRun.h"
+#include "bConfirmState.h"
+#include "bEditedLines.h"
+#include "bEdiWriters.h"
+#include "bShipment.h"
+#include "bStartup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -188,14 +194,59 @@ void SC030111::cmdCancel_Click() { RunConfirm(); }
 
 void SC030111::RunConfirm()
 {
-    bool any = false;
-    for (int r = 1; r <= RowCount() && !any; ++r)
-        any = spdDetail->IsSelected(1, r);
-    if (!any) {
+    ReshipCount = 0;
+    ShpInfProcKind = 3;
+    std::vector<int> selected;
+    for (int r = 1; r <= RowCount(); ++r)
+        if (spdDetail->IsSelected(1, r))
+            selected.push_back(r);
+    if (selected.empty()) {
         ShowMsg(22);
         return;
     }
-    // The cancellation and re-shipment of the selected rows follow here.
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<ConfirmRow> rows;
+    for (int r : selected) {
+        ReadGridRow(static_cast<std::int16_t>(r));
+        rows.push_back(ConfirmRow{r, RowValues});
+    }
+    const std::optional<RowCheckFailure> failure = CheckChangedRows(rows);
+    for (const ConfirmRow& row : rows)
+        if (row.shipDateCorrected)
+            SetCellValue(ColShpDate, row.gridRow, row.values.Text(ColShpDate));
+    if (failure) {
+        spdList.ActiveCell(failure->cell.gridRow, failure->cell.col);
+        ShowMsg(failure->msgNo);
+        spdDetail->setFocus();
+        spdDetail->SetEditMode(true);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+
+    ConfirmSetup setup;
+    setup.writers = ChangeProgramEdiWriters();
+    setup.company.CloseDay = CompanyInfo.CloseDay;
+    setup.company.TaxPer = CompanyInfo.TaxPer;
+    setup.editedLines = EditedLines;
+    txtRecCnt->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(RowCount())));
+    ExecuteConfirm(rows, setup);
+
+    // The list keeps nothing of the run: it is read again from the database.
+    spdList.Clear(-1, -1, -1, -1);
+    stbMain->SetText("MSG", "再表示しています．．．");
+    LoadShipmentList();
+    if (RowCount() == 0) {
+        cmdDetail->setEnabled(false);
+        cmdRegist->setEnabled(false);
+        cmdCancel->setEnabled(false);
+        ShowMsg(0, "全て出荷取り消ししました");
+        DetailRequested = 0;
+        Unload();
+    } else {
+        spdList.ActiveCell(1, 1);
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void SC030111::OnBackButton() { ClearPendingEdits(); }
