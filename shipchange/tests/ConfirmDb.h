@@ -68,6 +68,8 @@ protected:
         ASSERT_TRUE(conn->Close());
     }
 
+    static void Exec(const std::string& sql) { ASSERT_TRUE(DBExecute(sql)) << sql; }
+
     static void Ok(bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; }
 
     // One value as text ("" for no row).

@@ -1,0 +1,295 @@
+// A failure at each step of a row stops the run there: earlier rows stay
+// committed, the failing row's open transaction is rolled back, later rows
+// are untouched, and the result box shows what the database and the files
+// hold. Five orders of one shipped line each; row 3 (order 3003, customer
+// C3 with files of its own) is the one that fails.
+#include "ConfirmDb.h"
+#include "OtherProgram.h"
+
+#include "bFileIO.h"
+#include "bMessage.h"
+#include "bShipment.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class ConfirmFailures : public ConfirmDb {
+protected:
+    std::string File(const std::string& name) const { return dir.file(name); }
+
+    void Populate(DbConnection& db) override
+    {
+        std::string e;
+        DemoCompany co;
+        co.shpDenNo = 500;
+        Ok(InsertDemoCompany(db, co, &e), e);
+        for (const char* cust : {"C1", "C3"}) {
+            DemoCustomer c;
+            c.custCD = cust;
+            c.custName = "得意先";
+            c.vanCD = std::string("VAN-") + cust;
+            c.shpInfKBN = 4;
+            c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
+            c.nohinKBN = 5;
+            c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
+            Ok(InsertDemoCustomer(db, c, &e), e);
+            DemoProduct p;
+            p.custCD = cust;
+            p.hinCD = "H1";
+            p.hinName = "PART";
+            p.accHinCD = "ACC-1";
+            p.accTan = 20;
+            Ok(InsertDemoProduct(db, p, &e), e);
+        }
+        Ok(InsertDemoRow(db, "QVMT0070", {{"IndFile", File("IND.TXT")}, {"IndKind", 0}}, &e), e);
+        for (int i = 1; i <= 5; ++i) {
+            DemoOrder o;
+            o.accNo = 1001 * i;
+            o.custCD = i == 3 ? "C3" : "C1";
+            o.hinCD = "H1";
+            o.hinName = "PART";
+            o.accHinCD = "ACC-1";
+            o.unitPrice = 20;
+            o.odrType = 0;
+            o.odrNo = "ODR-" + std::to_string(i);
+            o.accDate = "20241101";
+            DemoOrderLine l;
+            l.indVal = 10;
+            l.limDate = "20241110";
+            DemoShipment s;
+            s.shpSts = 3;
+            s.shpVal = 10;
+            s.shpDate = "20241105";
+            s.arvExpDate = "20241106";
+            s.shpNo = i == 3 ? 0 : 100 + i;
+            s.payKeyNo = "K" + std::to_string(i);
+            s.attachedRows = 1;
+            s.instructionRows = i == 3 ? 1 : 0;
+            s.bookSales = true;
+            l.shipments = {s};
+            o.lines = {l};
+            Ok(InsertDemoOrder(db, o, &e), e);
+        }
+    }
+
+    std::vector<ConfirmRow> Rows(bool thirdChanged)
+    {
+        std::vector<ConfirmRow> rows;
+        for (int i = 1; i <= 5; ++i) {
+            if (i == 3 && thirdChanged)
+                rows.push_back(ListRow(i, 3003, 1, 1, "1", 6, "20241112", "20241113"));
+            else
+                rows.push_back(ListRow(i, 1001 * i, 1, 1, "0"));
+        }
+        return rows;
+    }
+
+    static int Records(const std::string& path, std::size_t length)
+    {
+        return static_cast<int>(ReadFileBytes(path).size() / (length + 2));
+    }
+
+    // The result box as the database and the files show the run.
+    std::string BoxFromWhatIsThere()
+    {
+        const int cancelled = std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSubNo = 1 AND ShpSts = 1"));
+        const int reshipped =
+            std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSubNo = 1 AND ShpSts = 3 AND ShpVal = 6"));
+        const int shp = Records(File("SHP-C1.TXT"), 1438) + Records(File("SHP-C3.TXT"), 1438);
+        const int nohin = Records(File("NOH-C1.TXT"), 2000) + Records(File("NOH-C3.TXT"), 2000);
+        const int ind = Records(File("IND.TXT"), 742);
+        return ResultBox(true, cancelled, reshipped, nohin, shp, ind);
+    }
+
+    void ExpectCancelled(double accNo)
+    {
+        const std::string w = " WHERE AccNo = " + DecimalText(accNo);
+        EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w) + "/"
+                      + Value("SELECT ShpSts FROM QVAC0010" + w),
+                  "0/10/1")
+            << accNo;
+        EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0020" + w), "0") << accNo;
+        EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
+                      + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 1"),
+                  "1/10")
+            << accNo;
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010" + w), "1") << accNo;
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0012" + w), "0") << accNo;
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0022" + w), "0") << accNo;
+        EXPECT_EQ(Value("SELECT SUM(UriVal) FROM QVUA0010" + w) + "/" + Value("SELECT COUNT(*) FROM QVUA0010" + w), "0/2")
+            << accNo;
+    }
+};
+
+struct FailureCase {
+    const char* name;
+    bool thirdChanged;        // the failing row is a 変更 row
+    const char* native;       // statement run before the run ("" none)
+    const char* heldFile;     // file another program holds during the run ("" none)
+    int message;              // the run's own message shown (0 none)
+    bool failShipmentInfoOfReship = false;
+    bool usedKey = false;
+};
+
+const FailureCase kCases[] = {
+    // Cancellation of row 3.
+    {"ProductMissing", false, "DELETE FROM QVMT0020 WHERE CustCD = 'C3'", "", 7},
+    {"ShipmentInfoFileHeld", false, "", "SHP-C3.TXT", 0},
+    {"InstructionFileHeld", false, "", "IND.TXT", 0},
+    {"InstructionSettingsDropped", false, "DROP TABLE QVMT0070", "", 0},
+    {"ReversingSalesRefused", false,
+     "CREATE TRIGGER F BEFORE INSERT ON QVUA0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END", "",
+     0},
+    {"OrderUpdateRefused", false,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVAC0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END", "",
+     0},
+    {"OrderLineUpdateRefused", false,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVAC0020 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END", "",
+     0},
+    {"ShipmentLineUpdateRefused", false,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END", "",
+     0},
+    {"AttachedRowsDeleteRefused", false,
+     "CREATE TRIGGER F BEFORE DELETE ON QVSP0012 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END", "",
+     0},
+    // Re-shipment of row 3, after its cancellation was committed.
+    {"DetailEditRefused", true,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN NEW.PayNo = 'EDIT-3' BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 0},
+    {"RowValuesRefused", true,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN OLD.AccNo = 3003 AND NEW.ShpDate = '20241112' "
+     "AND OLD.ShpDate <> NEW.ShpDate BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 0},
+    {"OrderRegistrationRefused", true,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVAC0010 WHEN OLD.AccNo = 3003 AND NEW.ShpVal > 0 "
+     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 0},
+    {"OrderLineRegistrationRefused", true,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVAC0020 WHEN OLD.AccNo = 3003 AND NEW.ShpVal > 0 "
+     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 0},
+    {"SlipCounterRefused", true, "CREATE TRIGGER F BEFORE UPDATE ON QVMT0010 BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 15},
+    {"DeliveryKeyTaken", true, "", "", 11, false, true},
+    {"LineRegistrationRefused", true,
+     "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN OLD.AccNo = 3003 AND NEW.ShpSts = 3 "
+     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 0},
+    {"RemainderLineRefused", true,
+     "CREATE TRIGGER F BEFORE INSERT ON QVSP0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END", "",
+     0},
+    {"ShipmentInfoOfTheReshipmentFails", true, "", "", 0, true},
+    {"SalesOfTheReshipmentRefused", true,
+     "CREATE TRIGGER F BEFORE INSERT ON QVUA0010 WHEN NEW.AccNo = 3003 AND NEW.UriVal > 0 "
+     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+     "", 0},
+    {"DeliveryFileHeld", true, "", "NOH-C3.TXT", 0},
+};
+
+class ConfirmFailureAtEachStep : public ConfirmFailures, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
+{
+    const FailureCase& c = GetParam();
+    if (c.usedKey)
+        Exec("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, PayKeyNo, ShpVal, ShpSts, DenKBN, DpoFlg) "
+             "VALUES (3003, 9, 1, 'K3', 5, 3, 2, 0)");
+    const auto before3 = OrderState(3003);
+    const auto before4 = OrderState(4004);
+    const auto before5 = OrderState(5005);
+    std::vector<ConfirmRow> rows = Rows(c.thirdChanged);
+    ConfirmSetup setup = Setup();
+    if (c.thirdChanged) {
+        ShipmentRec edit;
+        InitShipmentRec(edit);
+        edit.AccNo = 3003;
+        edit.AccSubNo = 1;
+        edit.ShpSubNo = 1;
+        edit.CustCD = "C3";
+        edit.PayNo = "EDIT-3";
+        edit.Tan = 20;
+        setup.editedLines = {edit};
+    }
+    if (c.failShipmentInfoOfReship) {
+        const ShipmentInfoBuilder real = setup.writers.buildShipmentInfo;
+        setup.writers.buildShipmentInfo = [real](double accNo, std::int16_t shpSubNo, std::int16_t accSubNo,
+                                                 double seq) {
+            return !(accNo == 3003 && ShpInfProcKind == 2) && real(accNo, shpSubNo, accSubNo, seq);
+        };
+    }
+    if (*c.native)
+        Native(c.native);
+    std::unique_ptr<FileHeldByOtherProgram> held;
+    if (*c.heldFile) {
+        held = std::make_unique<FileHeldByOtherProgram>(File(c.heldFile));
+        ASSERT_TRUE(held->held());
+    }
+
+    const ConfirmOutcome out = ExecuteConfirm(rows, setup);
+    held.reset();
+
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.rowsProcessed, 2);
+    ExpectCancelled(1001);
+    ExpectCancelled(2002);
+    if (c.usedKey) {
+        ASSERT_TRUE(out.focus);
+        EXPECT_EQ(out.focus->gridRow, 3);
+        EXPECT_EQ(out.focus->col, ColPayKeyNo);
+        Exec("DELETE FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 9");
+    }
+    if (c.thirdChanged) {
+        // The cancellation stands; nothing of the re-shipment is left.
+        ExpectCancelled(3003);
+        EXPECT_EQ(Value("SELECT PayNo FROM QVSP0010 WHERE AccNo = 3003"), "");
+        EXPECT_EQ(Value("SELECT ShpNo FROM QVSP0010 WHERE AccNo = 3003"), "0");
+        EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "500");
+    } else {
+        EXPECT_EQ(OrderState(3003), before3);
+    }
+    EXPECT_EQ(OrderState(4004), before4);
+    EXPECT_EQ(OrderState(5005), before5);
+
+    // The run's own message, if any, then the interrupted result box with
+    // the counts of what is there.
+    const auto& shown = MsgBoxService::shown();
+    ASSERT_FALSE(shown.empty());
+    if (c.message != 0) {
+        bool found = false;
+        for (const auto& b : shown)
+            found = found || b.text == GetMsgText(c.message) + "\r";
+        EXPECT_TRUE(found) << "message " << c.message;
+    }
+    EXPECT_EQ(shown.back().text, BoxFromWhatIsThere());
+    EXPECT_NE(shown.back().text.find("ここまでの処理結果は、以下の通りです。"), std::string::npos);
+    EXPECT_EQ(CancelCount, c.thirdChanged ? 3 : 2);
+    EXPECT_EQ(ReshipCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ConfirmFailureAtEachStep, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The same five rows without an injected failure: every row is done, so
+// each case above fails at its own step and not through the fixture.
+TEST_F(ConfirmFailures, WithoutAFailureEveryRowIsDone)
+{
+    std::vector<ConfirmRow> rows = Rows(true);
+    const ConfirmOutcome out = ExecuteConfirm(rows, Setup());
+    EXPECT_TRUE(out.completed);
+    EXPECT_EQ(out.rowsProcessed, 5);
+    for (double accNo : {1001.0, 2002.0, 4004.0, 5005.0})
+        ExpectCancelled(accNo);
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 1"), "3");
+    EXPECT_EQ(Value("SELECT ShpVal FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 2"), "4");
+    EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "501");
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, ResultBox(false, 4, 1, 1, 6, 1));
+}
+
+} // namespace
