@@ -1,0 +1,131 @@
+// The 確　定 button of the change list on a fixture database: the selected
+// rows are confirmed, the result box shown, the list read again; when no
+// shipped line is left the list says so and closes.
+#include "ConfirmDb.h"
+
+#include "GridControl.h"
+#include "SC030111.h"
+#include "StatusPanels.h"
+#include "bEditedLines.h"
+#include "bSC030111.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ConfirmScreen : public ConfirmDb {
+protected:
+    void Populate(DbConnection& db) override
+    {
+        std::string e;
+        Ok(InsertDemoCompany(db, DemoCompany{}, &e), e);
+        DemoCustomer c;
+        c.custCD = "C1";
+        c.shpInfKBN = 4;
+        c.shpInfPath = dir.file("SHP.TXT");
+        Ok(InsertDemoCustomer(db, c, &e), e);
+        DemoProduct p;
+        p.custCD = "C1";
+        p.hinCD = "H1";
+        Ok(InsertDemoProduct(db, p, &e), e);
+        for (int i = 1; i <= 3; ++i) {
+            DemoOrder o;
+            o.accNo = 1000 + i;
+            o.custCD = "C1";
+            o.hinCD = "H1";
+            o.unitPrice = 10;
+            o.odrType = 0;
+            DemoOrderLine l;
+            l.indVal = 10;
+            l.limDate = "20241110";
+            DemoShipment s;
+            s.shpSts = 3;
+            s.shpVal = 10;
+            s.shpNo = 100 + i;
+            s.shpDate = "20241105";
+            s.arvExpDate = "20241106";
+            s.payKeyNo = "K" + std::to_string(i);
+            l.shipments = {s};
+            o.lines = {l};
+            Ok(InsertDemoOrder(db, o, &e), e);
+        }
+    }
+
+    void SetUp() override
+    {
+        ConfirmDb::SetUp();
+        ListCustCD = "C1";
+        ListDateKind = "";
+        ListFromDate = ListToDate = ListOdrNo = ListMFactNo = "";
+        LineAccHinCD = LinePayKeyNo = "";
+        ListSQL = "";
+        ClearEditedLines();
+    }
+
+    static void Select(GridControl* grid, std::initializer_list<int> rows)
+    {
+        grid->clearSelection();
+        for (int r : rows)
+            grid->selectionModel()->select(grid->model()->index(r - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(ConfirmScreen, ConfirmsTheSelectedRowsReadsTheListAgainAndClosesWhenNothingIsLeft)
+{
+    SC030111 screen;
+    screen.InitListScreen();
+    screen.LoadShipmentList();
+    ASSERT_EQ(screen.RowCount(), 3);
+
+    // Nothing selected: message 22, nothing changed.
+    screen.spdDetail->clearSelection();
+    screen.cmdCancel->click();
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "有効な行を選択してください\r");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "3");
+
+    // Rows 1 and 3 cancelled; the list shows the one left.
+    MsgBoxService::clear();
+    Select(screen.spdDetail, {1, 3});
+    screen.cmdCancel->click();
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, ResultBox(false, 2, 0, 0, 2, 0));
+    EXPECT_EQ(Value("SELECT AccNo FROM QVSP0010 WHERE ShpSts = 3"), "1002");
+    EXPECT_EQ(screen.RowCount(), 1);
+    EXPECT_EQ(screen.CellValue(ColAccNo, 1), "1002");
+    EXPECT_FALSE(screen.Unloaded());
+
+    // The last row: the result box, then the list says so and closes.
+    MsgBoxService::clear();
+    Select(screen.spdDetail, {1});
+    screen.cmdCancel->click();
+    ASSERT_EQ(MsgBoxService::shown().size(), 2u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, ResultBox(false, 1, 0, 0, 1, 0));
+    EXPECT_EQ(MsgBoxService::shown()[1].text, "全て出荷取り消ししました");
+    EXPECT_TRUE(screen.Unloaded());
+    EXPECT_EQ(DetailRequested, 0);
+    EXPECT_FALSE(screen.cmdCancel->isEnabled());
+}
+
+TEST_F(ConfirmScreen, AnInvalidChangedRowStopsBeforeAnyChangeWithTheCursorOnItsCell)
+{
+    SC030111 screen;
+    screen.InitListScreen();
+    screen.LoadShipmentList();
+    ASSERT_EQ(screen.RowCount(), 3);
+    screen.SetCellValue(ColRowState, 2, "1");
+    screen.SetCellValue(ColShpVal, 2, "0");
+    Select(screen.spdDetail, {1, 2});
+    screen.cmdCancel->click();
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "必須入力です\r");
+    EXPECT_EQ(screen.spdDetail->ActiveRow(), 2);
+    EXPECT_EQ(screen.spdDetail->ActiveCol(), ColShpVal);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "3");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("SHP.TXT")));
+}
+
+} // namespace
