@@ -232,7 +232,9 @@ void SC030111::RunConfirm()
     txtRecCnt->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(RowCount())));
     ExecuteConfirm(rows, setup);
 
-    // The list keeps nothing of the run: it is read again from the database.
+    // The list keeps nothing of the run: it is read again from the database,
+    // and the pending edits of the lines just shipped are dropped with it.
+    ClearEditedLines();
     spdList.Clear(-1, -1, -1, -1);
     stbMain->SetText("MSG", "再表示しています．．．");
     LoadShipmentList();

@@ -131,6 +131,7 @@ struct FailureCase {
     int message;              // the run's own message shown (0 none)
     bool failShipmentInfoOfReship = false;
     bool usedKey = false;
+    bool sourceLineMissing = false;
 };
 
 const FailureCase kCases[] = {
@@ -186,6 +187,7 @@ const FailureCase kCases[] = {
      "BEGIN SELECT RAISE(ABORT, 'no'); END",
      "", 0},
     {"DeliveryFileHeld", true, "", "NOH-C3.TXT", 0},
+    {"SourceOfTheRemainderLineMissing", true, "", "", 13, false, false, true},
 };
 
 class ConfirmFailureAtEachStep : public ConfirmFailures, public ::testing::WithParamInterface<FailureCase> {};
@@ -200,6 +202,8 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
     const auto before4 = OrderState(4004);
     const auto before5 = OrderState(5005);
     std::vector<ConfirmRow> rows = Rows(c.thirdChanged);
+    if (c.sourceLineMissing)
+        rows[2].values[ColSrcShpSubNo] = Variant(77.0);
     ConfirmSetup setup = Setup();
     if (c.thirdChanged) {
         ShipmentRec edit;

@@ -88,6 +88,21 @@ protected:
         order(1007, "CY0", 20, 0, {line(100, {shipped(100, 516), open})});
         order(1008, "CY0", 20, 0, {line(100, {shipped(100, 517)})});
         order(1009, "CY0", 20, 0, {line(50, {shipped(50, 518)}), line(50, {})});
+        DemoProduct usd;
+        usd.custCD = "CY0";
+        usd.hinCD = "H1";
+        usd.currCD = "USD";
+        usd.accTan = 1;
+        Ok(InsertDemoProduct(db, usd, &e), e);
+        DemoOrder f;
+        f.accNo = 1011;
+        f.custCD = "CY0";
+        f.hinCD = "H1";
+        f.currCD = "USD";
+        f.unitPrice = 1.2345;
+        f.odrType = 0;
+        f.lines = {line(3, {shipped(3, 519)})};
+        Ok(InsertDemoOrder(db, f, &e), e);
     }
 };
 
@@ -105,6 +120,7 @@ TEST_F(ConfirmLineRules, EachRuleOnItsOwnOrder)
         ListRow(8, 1007, 1, 1, "1", 60, shipOn, "20241113"),
         ListRow(9, 1008, 1, 1, "1", 110, shipOn, "20241113"),
         ListRow(10, 1009, 1, 1, "1", 50, shipOn, "20241113"),
+        ListRow(11, 1011, 1, 1, "1", 3, shipOn, "20241113"),
     };
     const ConfirmOutcome out = ExecuteConfirm(rows, Setup());
     ASSERT_TRUE(out.completed) << (MsgBoxService::shown().empty() ? "" : MsgBoxService::shown()[0].text);
@@ -175,6 +191,13 @@ TEST_F(ConfirmLineRules, EachRuleOnItsOwnOrder)
     EXPECT_EQ(lineCol(1009, 2, "ShpVal"), "0");
     EXPECT_EQ(lineCol(1009, 2, "ShpSts"), "1");
     EXPECT_EQ(lineCol(1009, 1, "BunoKBN"), "2");
+
+    // A foreign-currency line: the price and amount in the currency, the
+    // amount to three decimals by the customer's rounding (truncated).
+    EXPECT_EQ(lineCol(1011, 1, "Tan"), "0");
+    EXPECT_EQ(lineCol(1011, 1, "ShpKin"), "0");
+    EXPECT_EQ(lineCol(1011, 1, "GaiTan"), "1.2345");
+    EXPECT_EQ(lineCol(1011, 1, "GaiKin"), "3.703");
 }
 
 } // namespace
