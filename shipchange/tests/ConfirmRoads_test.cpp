@@ -4,6 +4,7 @@
 // again with a pending detail edit.
 #include "ConfirmDb.h"
 
+#include "ExpectedImage.h"
 #include "bFileIO.h"
 
 #include <QDate>
@@ -50,6 +51,79 @@ void ExpectRowChange(const std::map<std::string, std::string>& before,
         const std::string expected = c != changes.end() ? c->second : before.at(col);
         EXPECT_EQ(value, expected) << what << " column " << col;
     }
+}
+
+// The values of one shipment-information record of the fixture's lines;
+// everything else of the lines, orders and EDI rows is blank or zero.
+struct ShipInfoValues {
+    std::string seq = "00001";
+    std::string kind = "3";
+    std::string odrNo = "ODR-1";
+    std::string tan = "0000000050000";
+    std::string qty = "000000030000";
+    std::string kin = "0000001500";
+    std::string shpDate = "241105";
+    std::string arvDate = "241106";
+    std::string bunoKBN = "2";
+    std::string bunoCount = "001";
+    std::string slip = "0000000700";
+    std::string payNo = "PN1";
+    std::string biko;
+    std::string key = "KA+001";
+    std::string accBarCD;
+    std::string kanaRemark;
+    std::string kanBiko;
+    int kanBikoChars = 0;
+    std::string kanRemark;
+    int kanRemarkChars = 0;
+};
+
+std::string Wide(const std::string& sjis, int chars, int width)
+{
+    return sjis + repeat("\x81\x40", width / 2 - chars);
+}
+
+// The "2G" record worked out field by field from the record table.
+std::string ShipInfoImage(const ShipInfoValues& v)
+{
+    ExpectedImage e(1438);
+    e.field(0, 5, v.seq);
+    e.field(5, 4, "0704");
+    e.field(9, 6, YYMMDD(DemoToday()));
+    e.text(15, 12, "VAN100");               // the customer's VAN code
+    e.field(27, 12, "SPL000000001");        // no vendor code: the company code
+    e.text(47, 23, v.odrNo);
+    e.field(89, 1, v.kind);
+    e.text(91, 3, "PC");
+    e.field(94, 13, v.tan);
+    e.field(107, 12, "000000100000");       // order quantity 100
+    e.text(129, 30, "PART ONE");            // the order's product name
+    e.text(159, 25, "ACC-1");               // the product master's code
+    e.text(184, 25, "H1");
+    e.field(217, 6, "241110");
+    e.text(223, 8, v.payNo);
+    e.field(231, 12, v.qty);
+    e.field(243, 10, v.kin);
+    e.field(253, 6, v.shpDate);
+    e.field(259, 6, v.arvDate);
+    e.field(265, 1, v.bunoKBN);
+    e.field(266, 3, v.bunoCount);
+    e.field(269, 10, v.slip);
+    e.text(286, 30, v.biko);
+    e.text(524, 23, v.key);
+    e.text(567, 23, v.accBarCD);
+    e.text(590, 25, v.kanaRemark);
+    e.field(764, 14, Wide("", 0, 14));
+    e.field(778, 60, Wide("", 0, 60));
+    e.field(838, 60, Wide(v.kanBiko, v.kanBikoChars, 60));
+    e.field(898, 100, Wide("", 0, 100));
+    e.field(998, 100, Wide("", 0, 100));
+    e.field(1098, 40, Wide("", 0, 40));
+    e.field(1138, 50, Wide(v.kanRemark, v.kanRemarkChars, 50));
+    e.field(1188, 40, Wide("", 0, 40));
+    e.field(1231, 16, std::string(16, '0'));  // yen: no foreign price
+    e.field(1247, 15, std::string(15, '0'));
+    return e.bytes();
 }
 
 class ConfirmRoads : public ConfirmDb {
@@ -244,52 +318,98 @@ TEST_F(ConfirmRoads, CancelledAndChangedLinesEffectByEffect)
                     "sales 2002 re-shipment");
 
     // The shipment-information file: 1001 cancelled, 2002 cancelled, 2002
-    // shipped again; each 1438 bytes and CR LF.
-    const std::string today = YYMMDD(DemoToday());
+    // shipped again; each the whole 1438-byte "2G" record and CR LF.
     const std::string shp = ReadFileBytes(shpFile);
     ASSERT_EQ(shp.size(), 3u * 1440);
-    struct Expected {
-        const char* seq; char kind; const char* odrNo; const char* tan; const char* qty; const char* kin;
-        const char* shpDate; const char* arvDate; const char* slip; const char* payNo; const char* key;
-    };
-    const Expected recs[] = {
-        {"00001", '3', "ODR-1", "0000000050000", "000000030000", "0000001500", "241105", "241106",
-         "0000000700", "PN1", "KA+001"},
-        {"00002", '3', "ODR-2", "0000000050000", "000000100000", "0000005000", "241105", "241106",
-         "0000000000", "PN1", "KB+007"},
-        {"00003", '2', "ODR-2", "0000000055000", "000000060000", "0000003300", "241112", "241113",
-         "0000000501", "PN-NEW", "KB+007"},
-    };
+    ShipInfoValues r1;
+    ShipInfoValues r2 = r1;
+    r2.seq = "00002";
+    r2.odrNo = "ODR-2";
+    r2.qty = "000000100000";
+    r2.kin = "0000005000";
+    r2.bunoKBN = "1";
+    r2.bunoCount = "000";
+    r2.slip = "0000000000";
+    r2.key = "KB+007";
+    ShipInfoValues r3 = r2;
+    r3.seq = "00003";
+    r3.kind = "2";
+    r3.tan = "0000000055000";
+    r3.qty = "000000060000";
+    r3.kin = "0000003300";
+    r3.shpDate = "241112";
+    r3.arvDate = "241113";
+    r3.bunoKBN = "2";
+    r3.bunoCount = "001";
+    r3.slip = "0000000501";
+    r3.payNo = "PN-NEW";
+    r3.biko = "BIKO-N";
+    r3.accBarCD = "ABAR-NEW";
+    r3.kanaRemark = "\xCB\xDE\xBA";                   // ﾋﾞｺ, the line's own (digit 5)
+    r3.kanBiko = "\x8A\xBF\x94\xF5\x8D\x6C";          // 漢備考
+    r3.kanBikoChars = 3;
+    r3.kanRemark = "\x94\xF5\x8D\x6C\x90\x56";        // 備考新, the line's own (digit 5)
+    r3.kanRemarkChars = 3;
+    const ShipInfoValues* expected[] = {&r1, &r2, &r3};
     for (int i = 0; i < 3; ++i) {
-        const std::string r = shp.substr(static_cast<std::size_t>(i) * 1440, 1440);
-        const Expected& x = recs[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(r.substr(0, 27), std::string(x.seq) + "0704" + today + Pad("VAN100", 12));
-        EXPECT_EQ(r.substr(47, 23), Pad(x.odrNo, 23));
-        EXPECT_EQ(r[89], x.kind);
-        EXPECT_EQ(r.substr(91, 3), "PC ");
-        EXPECT_EQ(r.substr(94, 13), x.tan);
-        EXPECT_EQ(r.substr(107, 12), "000000100000");
-        EXPECT_EQ(r.substr(217, 6), "241110");
-        EXPECT_EQ(r.substr(223, 8), Pad(x.payNo, 8));
-        EXPECT_EQ(r.substr(231, 12), x.qty);
-        EXPECT_EQ(r.substr(243, 10), x.kin);
-        EXPECT_EQ(r.substr(253, 12), std::string(x.shpDate) + x.arvDate);
-        EXPECT_EQ(r.substr(269, 10), x.slip);
-        EXPECT_EQ(r.substr(524, 23), Pad(x.key, 23));
-        EXPECT_EQ(r.substr(1438), "\r\n");
+        const std::string rec = shp.substr(static_cast<std::size_t>(i) * 1440, 1440);
+        EXPECT_TRUE(SameImage(ShipInfoImage(*expected[i]), rec.substr(0, 1438)));
+        EXPECT_EQ(rec.substr(1438), "\r\n");
     }
-    // The warehouse's cancellation of 1001's instruction: the "1D" form.
+    // The warehouse's cancellation of 1001's instruction: the same record
+    // in the "1D" form (without fields 35 and 47 and the post code's last
+    // two bytes), numbered in the instruction file's own series.
+    const std::string full = ShipInfoImage(r1);
+    const std::string form1D = (full.substr(0, 322) + full.substr(324, 547 - 324) + full.substr(567)).substr(0, 742);
     const std::string ind = ReadFileBytes(indFile);
     ASSERT_EQ(ind.size(), 744u);
-    EXPECT_EQ(ind.substr(0, 27), "000010704" + today + Pad("VAN100", 12));
-    EXPECT_EQ(ind[89], '3');
-    EXPECT_EQ(ind.substr(231, 12), "000000030000");
+    EXPECT_TRUE(SameImage(form1D, ind.substr(0, 742)));
     EXPECT_EQ(ind.substr(742), "\r\n");
-    // The delivery information of 2002's new shipment: slip 501, "999G".
+    // The delivery information of 2002's new shipment: the whole "999G"
+    // record (kanji form, no remark extract).
+    ExpectedImage d(2000);
+    d.field(0, 10, "0000000501");
+    d.field(10, 4, "999G");
+    d.text(14, 12, "VAN100");
+    d.text(26, 30, "\x93\xBE\x88\xD3\x90\xE6\x95\x53");                     // 得意先百
+    d.text(56, 12, "SPL000000001");
+    d.text(68, 30, "\x93\x8C\x98\x61\x90\xB8\x8B\x40\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"); // 東和精機株式会社
+    d.text(98, 23, "ODR-2");
+    d.text(121, 3, "PC");
+    d.field(124, 12, "000000100000");
+    d.text(143, 30, "PART ONE");
+    d.text(173, 25, "ACC-1");
+    d.text(198, 25, "H1");
+    d.field(226, 6, "241110");
+    d.field(232, 12, "000000100000");   // the order line's instruction
+    d.field(244, 12, "000000060000");
+    d.field(256, 3, "001");            // no pieces a package: one package of all
+    d.field(259, 12, "000000060000");
+    d.field(271, 6, "241112");
+    d.field(277, 6, "241113");
+    d.text(283, 23, "KB+007");
+    d.text(326, 23, "OBAR-N");
+    d.text(349, 50, "ODRB-N");
+    d.text(399, 23, "ABAR-NEW");
+    d.text(422, 25, "\xCB\xDE\xBA");   // ﾋﾞｺ
+    d.field(447, 13, "0000000055000");
+    d.field(460, 10, "0000005000");      // the order's amount
+    d.field(471, 14, Wide("", 0, 14));
+    d.field(485, 60, Wide("", 0, 60));
+    d.field(545, 40, Wide("", 0, 40));
+    d.field(585, 100, Wide("\x8A\xBF\x92\x8D\x95\xB6", 3, 100));   // 漢注文
+    d.field(685, 50, Wide("\x94\xF5\x8D\x6C\x90\x56", 3, 50));    // 備考新
+    d.field(738, 16, std::string(16, '0'));
+    d.field(754, 45, std::string(45, '0'));
+    d.field(1124, 40, Wide("", 0, 40));
+    d.field(1164, 60, Wide("", 0, 60));
+    d.field(1224, 240, Wide("", 0, 240));
+    d.field(1464, 40, Wide("", 0, 40));
+    d.field(1542, 2, "21");             // tax not included, taxable
     const std::string nohin = ReadFileBytes(nohinFile);
     ASSERT_EQ(nohin.size(), 2002u);
-    EXPECT_EQ(nohin.substr(0, 26), "0000000501999G" + Pad("VAN100", 12));
+    EXPECT_TRUE(SameImage(d.bytes(), nohin.substr(0, 2000)));
     EXPECT_EQ(nohin.substr(2000), "\r\n");
     EXPECT_TRUE(DeliveryFileWritten);
 
