@@ -145,6 +145,7 @@ SC040220R::SC040220R(QWidget* parent) : QDialog(parent)
 
     auto* customer = new QHBoxLayout;
     customer->addWidget(Label7_1);
+    customer->addSpacing(6);
     customer->addWidget(txtCustCD);
     customer->addWidget(txtCustName);
     customer->addWidget(cmdTSansho);
