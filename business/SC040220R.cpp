@@ -387,3 +387,11 @@ bool ShowProductPicker(QWidget* parent)
     screen.exec();
     return !PickAccHinCD.empty();
 }
+
+bool ShowProductPicker(QWidget* parent, const std::string& custCD, const std::string& accHinPrefix)
+{
+    ClearProductPickerResult();
+    PickAccHinCD = accHinPrefix;
+    PickCustCD = custCD;
+    return ShowProductPicker(parent);
+}

@@ -112,3 +112,6 @@ private:
 // Shows the picker modally; true when a product was chosen (PickAccHinCD
 // not empty).
 bool ShowProductPicker(QWidget* parent = nullptr);
+// The usual call from a search screen: ClearProductPickerResult, preset the
+// customer and the product-code prefix, show.
+bool ShowProductPicker(QWidget* parent, const std::string& custCD, const std::string& accHinPrefix);

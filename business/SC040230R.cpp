@@ -166,3 +166,9 @@ bool ShowCustomerPicker(QWidget* parent)
     screen.exec();
     return !CustPickCD.empty();
 }
+
+bool ShowCustomerPicker(QWidget* parent, const std::string& prefix)
+{
+    CustPickCD = prefix;
+    return ShowCustomerPicker(parent);
+}

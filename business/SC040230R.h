@@ -77,3 +77,5 @@ private:
 // Shows the picker modally; true when a customer was chosen (CustPickCD
 // not empty).
 bool ShowCustomerPicker(QWidget* parent = nullptr);
+// CustPickCD = prefix, then the same.
+bool ShowCustomerPicker(QWidget* parent, const std::string& prefix);

@@ -394,6 +394,15 @@ TEST_F(ProductPickerTest, ShownModallyItReturnsWhetherAProductWasChosen)
     AnswerModal<SC040220R>([](SC040220R* s) { s->cmdEnd->click(); });
     EXPECT_FALSE(ShowProductPicker());
     EXPECT_EQ(PickAccHinCD, "");
+
+    // The form with presets clears what an earlier pick left.
+    PickKanHinName = "前の値";
+    AnswerModal<SC040220R>([](SC040220R* s) {
+        EXPECT_EQ(Column(s->spdPrdt, 1, s->Spread().Lines()), (Strings{"A-100", "A-200"}));
+        s->cmdSure->click();
+    });
+    EXPECT_TRUE(ShowProductPicker(nullptr, "C001", "A"));
+    EXPECT_EQ(Results(), (Strings{"C001", "A-100", "ﾌﾞﾗｹｯﾄA", "ブラケットＡ", "H100", "HN100", "受注ブラケット", ""}));
 }
 
 TEST_F(ProductPickerTest, ClearProductPickerResultEmptiesEverything)

@@ -178,6 +178,13 @@ TEST_F(CustomerPickerTest, ShownModallyItReturnsTheChoice)
     CustPickCD = "D";
     EXPECT_FALSE(ShowCustomerPicker());
     EXPECT_EQ(CustPickCD, "");
+
+    AnswerModal<SC040230R>([](SC040230R* s) {
+        EXPECT_EQ(s->Spread().Lines(), 3);
+        s->cmdKakute->click();
+    });
+    EXPECT_TRUE(ShowCustomerPicker(nullptr, "C0"));
+    EXPECT_EQ(CustPickCD, "C001");
 }
 
 TEST_F(CustomerPickerTest, EmptyCustomerMasterShowsMessage13AndCloses)
