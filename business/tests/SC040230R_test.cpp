@@ -199,6 +199,17 @@ TEST_F(CustomerPickerTest, EmptyCustomerMasterShowsMessage13AndCloses)
     EXPECT_EQ(CustPickName, "");
 }
 
+TEST_F(CustomerPickerTest, FailedQueryShowsTheDatabaseErrorAndCountsAsNoCustomer)
+{
+    Exec("Drop Table QVMT0040");
+    EXPECT_FALSE(ShowCustomerPicker(nullptr, "C0"));
+    const auto& boxes = MsgBoxService::shown();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes.front().title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_EQ(boxes.back().text.rfind("データが存在しません", 0), 0u);
+    EXPECT_EQ(CustPickCD, "");
+}
+
 // Quotes and pattern characters in the prefix are searched as themselves.
 class CustomerPickerWildcardTest : public PickerDbFixture {
 protected:
