@@ -837,6 +837,19 @@ void SC030310::cmdRegistClick()
         focusBack(txtShpVal);
         return;
     }
+    // A click on 更新 still arrives after the leave rule of the box has
+    // refused its text, so the digit limits are checked here once more:
+    // a quantity or price beyond them must not become the pending edit.
+    if (!IsNumberForSpec(S(txtShpVal), "9.3")) {
+        ShowMsg(9);
+        focusBack(txtShpVal);
+        return;
+    }
+    if (!txtAccTan->isReadOnly() && !IsNumberForSpec(S(txtAccTan), GetTanFormat())) {
+        ShowMsg(9);
+        focusBack(txtAccTan);
+        return;
+    }
     const double price = boxNumber(txtAccTan);
     if (!txtAccTan->isReadOnly() && price == 0) {
         focusBack(txtAccTan);

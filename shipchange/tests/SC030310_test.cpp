@@ -714,6 +714,34 @@ TEST_F(DetailScreen, UpdateChecksInOrder)
     EXPECT_EQ(s.result(), QDialog::Accepted);
 }
 
+TEST_F(DetailScreen, ClickOnUpdateAfterARefusedQuantityStoresNothing)
+{
+    Hand(YenLine(), true);
+    Open();
+    SC030310& s = *screen;
+    ShowActive();
+    struct Case { QLineEdit* box; const char* text; };
+    const Case cases[] = {{s.txtShpVal, "1234567890"}, {s.txtShpVal, "1.2345"}, {s.txtAccTan, "1.2345"}};
+    for (const Case& c : cases) {
+        s.txtShpVal->setText("3");
+        s.txtAccTan->setText("120");
+        c.box->setFocus();
+        c.box->setText(c.text);
+        MsgBoxService::clear();
+        // The leave rule refuses and puts the focus back; the click still
+        // arrives and 更新 refuses again.
+        QTest::mouseClick(s.cmdRegist, Qt::LeftButton);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{Msg("数値の入力が間違っています"),
+                                                     Msg("数値の入力が間違っています")}))
+            << c.text;
+        EXPECT_EQ(QApplication::focusWidget(), c.box) << c.text;
+        EXPECT_EQ(s.result(), 0) << c.text;
+        EXPECT_EQ(EditedLine(1).ShpVal, 3) << c.text;
+        EXPECT_EQ(EditedLine(1).Tan, 120) << c.text;
+        EXPECT_EQ(LineShpVal, 0) << c.text;
+    }
+}
+
 TEST_F(DetailScreen, LockedPriceOfZeroIsNotQuestioned)
 {
     ShipmentRec line = MasterPriceLine();
