@@ -69,6 +69,19 @@ protected:
         return p->exitCode();
     }
 
+    // A program with screens stays on its first screen: still running after
+    // a while, then stopped by the test.
+    bool waitsAtFirstScreen(const TestInstallation& inst, const fs::path& exe)
+    {
+        QProcess* p = start(inst, exe);
+        const bool ended = p->waitForFinished(3000);
+        if (!ended) {
+            p->kill();
+            p->waitForFinished();
+        }
+        return !ended;
+    }
+
     // True once some process holds the program's lock (asked without
     // taking it, so the holder is never disturbed).
     bool waitUntilLocked(const std::string& program)
@@ -116,7 +129,10 @@ TEST_F(Programs, EachStartsFromAnInstallationAndEndsCleanly)
         TestInstallation inst;
         ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
         const fs::path exe = install(inst, program, true);
-        EXPECT_EQ(run(inst, exe), 0);
+        if (std::string(program) == "QV030104")
+            EXPECT_TRUE(waitsAtFirstScreen(inst, exe));   // the search screen waits for the user
+        else
+            EXPECT_EQ(run(inst, exe), 0);
     }
 }
 
@@ -164,5 +180,5 @@ TEST_F(Programs, SecondCopyEndsAtOnceAndAKilledCopyDoesNotBlockTheNext)
     ASSERT_TRUE(running->waitForFinished(10000));
     EXPECT_EQ(running->exitStatus(), QProcess::CrashExit);
 
-    EXPECT_EQ(run(good, next), 0);
+    EXPECT_TRUE(waitsAtFirstScreen(good, next));
 }

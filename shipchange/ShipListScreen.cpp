@@ -1,0 +1,357 @@
+#include "ShipListScreen.h"
+
+#include "GridControl.h"
+#include "StatusPanels.h"
+#include "bListRow.h"
+#include "bSC030111.h"
+#include "bScreen.h"
+#include "bMessage.h"
+#include "bShipList.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QColor LockedCellColor() { return QColor(255, 255, 192); }
+QColor EditableCellColor() { return QColor(255, 255, 255); }
+
+namespace {
+
+QLineEdit* HeaderBox(QWidget* parent, const char* name, int chars)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaxLength(chars);
+    box->setMinimumWidth(chars * 9 + 12);
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* tip = nullptr)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(true);
+    if (tip)
+        b->setToolTip(QString::fromUtf8(tip));
+    return b;
+}
+
+bool IsSingleByteChar(int16_t k) { return k >= 0 && k < 256; }
+
+}  // namespace
+
+ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("SC030111");
+    setWindowTitle(QString::fromUtf8("出荷一覧"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    QFont f(QStringLiteral("MS Gothic"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(12);
+    setFont(f);
+
+    Label1_2 = new QLabel(QString::fromUtf8("出"), this);
+    Label1_2->setObjectName("Label1_2");
+    QFont big = font();
+    big.setPointSize(18);
+    big.setBold(true);
+    Label1_2->setFont(big);
+    lblTitle = new QLabel(QString::fromUtf8("荷変更・取消対象"), this);
+    lblTitle->setObjectName("lblTitle");
+    lblTitle->setFont(big);
+    Image1 = new QLabel(QString::fromUtf8("▶"), this);
+    Image1->setObjectName("Image1");
+    Image1->setFont(big);
+    Image1->hide();
+
+    lblDate = new QLabel(this);
+    lblDate->setObjectName("lblDate");
+    txtFromDate = HeaderBox(this, "txtFromDate", 8);
+    auto* tilde = new QLabel(QString::fromUtf8("～"), this);
+    tilde->setObjectName("Label1_3");
+    txtToDate = HeaderBox(this, "txtToDate", 8);
+    auto* lblCust = new QLabel(QString::fromUtf8("得意先"), this);
+    lblCust->setObjectName("Label2");
+    txtCustCD = HeaderBox(this, "txtCustCD", 12);
+    txtCustName = HeaderBox(this, "txtCustName", 20);
+    auto* lblCnt = new QLabel(QString::fromUtf8("件数"), this);
+    lblCnt->setObjectName("Label1_1");
+    txtRecCnt = HeaderBox(this, "txtRecCnt", 8);
+    txtRecCnt->setAlignment(Qt::AlignRight);
+
+    spdDetail = new GridControl(this);
+    spdDetail->setObjectName("spdDetail");
+    spdDetail->setMinimumSize(900, 380);
+    FormatListGrid(spdDetail);
+
+    cmdDetail = Button(this, "cmdDetail", "詳　細", "選択された行の詳細情報を確認できます。");
+    cmdCancel = Button(this, "cmdCancel", "確　定",
+                       "出荷変更取消時は変更処理または取消処理を行い、出荷情報再作成時は選択行の出荷情報を作成します。"
+                       "出荷情報とは発注者に送信する出荷ﾃﾞｰﾀです。");
+    cmdExit = Button(this, "cmdExit", "戻　る", "検索条件入力画面へ戻ります。");
+    cmdRegist = Button(this, "cmdRegist", "出荷登録");
+    cmdShpSet = Button(this, "cmdShpSet", "出荷日設定");
+    cmdAddRow = Button(this, "cmdAddRow", "行複写");
+    cmdDelRow = Button(this, "cmdDelRow", "行削除");
+    lblMSG1111_1 = new QLabel(QString::fromUtf8("納期回答で作成した基本方式の明細は変更・出荷できません。"), this);
+    lblMSG1111_1->setObjectName("lblMSG1111_1");
+    lblMSG1111_1->setStyleSheet("color: red");
+    lblMSG = new QLabel(QString::fromUtf8("※基本方式のものは青色、項目付加方式のものは黒色で表示されます。"), this);
+    lblMSG->setObjectName("lblMSG");
+    stbMain = new StatusPanels({"MSG", "USERID", "DATE"}, this);
+    stbMain->setObjectName("stbMain");
+
+    auto* title = new QHBoxLayout;
+    title->addWidget(Image1);
+    title->addWidget(Label1_2);
+    title->addWidget(lblTitle);
+    title->addStretch(1);
+    auto* header = new QHBoxLayout;
+    header->addWidget(lblDate);
+    header->addWidget(txtFromDate);
+    header->addWidget(tilde);
+    header->addWidget(txtToDate);
+    header->addSpacing(20);
+    header->addWidget(lblCust);
+    header->addWidget(txtCustCD);
+    header->addWidget(txtCustName);
+    header->addStretch(1);
+    header->addWidget(lblCnt);
+    header->addWidget(txtRecCnt);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdRegist, cmdShpSet, cmdAddRow, cmdDelRow})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdDetail, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(title);
+    outer->addLayout(header);
+    outer->addWidget(spdDetail, 1);
+    outer->addWidget(lblMSG1111_1);
+    outer->addWidget(lblMSG);
+    outer->addLayout(buttons);
+    outer->addWidget(stbMain);
+    setTabOrder(spdDetail, cmdDetail);
+    setTabOrder(cmdDetail, cmdCancel);
+    setTabOrder(cmdCancel, cmdExit);
+
+    spdDetail->OnChange = [this](int c, int r) { spdDetail_Change(c, r); };
+    spdDetail->OnLeaveCell = [this](int c, int r, int nc, int nr, bool& cancel) {
+        spdDetail_LeaveCell(c, r, nc, nr, cancel);
+    };
+    spdDetail->OnKeyDown = [this](int& k, int shift) { spdDetail_KeyDown(k, shift); };
+    spdDetail->OnEditMode = [this](int c, int r, int mode, bool changed) { spdDetail_EditMode(c, r, mode, changed); };
+    spdDetail->OnDblClick = [this](int c, int r) { spdDetail_DblClick(c, r); };
+    InstallKeyPreview(this, {nullptr, [this](int16_t& k) { Form_KeyPress(k); }});
+    connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+}
+
+void ShipListScreen::Form_Load()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    adjustSize();
+    CenterForm(this);
+    spdList.Create(spdDetail);
+    InitListScreen();
+    QApplication::restoreOverrideCursor();
+}
+
+void ShipListScreen::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The activation runs once the screen is up, inside its modal loop, so
+    // that it may close the screen again.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !unloaded_)
+            Form_Activate();
+    });
+}
+
+void ShipListScreen::Form_Activate()
+{
+    if (ListFirstShow) {
+        stbMain->SetText("MSG", "該当データを表示しています･･･");
+        LoadShipmentList();
+        if (RowCount() == 0) {
+            Unload();
+            return;
+        }
+    } else {
+        RefreshRowFromDetail(static_cast<std::int16_t>(spdDetail->ActiveRow()));
+        ShpDateOnReturn = LineShpDate;
+    }
+    if (ListFirstShow)
+        ShpDateOnReturn = CellValue(ColShpDate, spdDetail->ActiveRow());
+    ShowOrderRemain(spdDetail->ActiveRow());
+    spdDetail->setFocus();
+}
+
+void ShipListScreen::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    done(QDialog::Rejected);
+}
+
+void ShipListScreen::cmdExit_Click()
+{
+    DetailRequested = 0;
+    LineAccNo = 0;
+    LineShpSubNo = 0;
+    Unload();
+    OnBackButton();
+}
+
+void ShipListScreen::spdDetail_DblClick(int /*col*/, int row)
+{
+    if (row > 0)
+        cmdDetail_Click();
+}
+
+void ShipListScreen::spdDetail_EditMode(int col, int row, int mode, bool changeMade)
+{
+    GridDateEditEnd(spdDetail, col, row, mode, changeMade);
+}
+
+std::string ShipListScreen::CellValue(int col, int row) const
+{
+    if (row < 1)
+        return {};
+    spdDetail->SetCol(col);
+    spdDetail->SetRow(row);
+    return spdDetail->Value().toStdString();
+}
+
+void ShipListScreen::SetCellValue(int col, int row, const std::string& value)
+{
+    spdDetail->SetCol(col);
+    spdDetail->SetRow(row);
+    spdDetail->SetValue(QString::fromStdString(value));
+}
+
+void ShipListScreen::SetRowCellsLocked(int row, int col, int col2, bool locked)
+{
+    const bool block = spdDetail->BlockMode();
+    spdDetail->SetBlockMode(true);
+    spdDetail->SetCol(col);
+    spdDetail->SetCol2(col2);
+    spdDetail->SetRow(row);
+    spdDetail->SetRow2(row);
+    spdDetail->SetLock(locked);
+    spdDetail->SetBackColor(locked ? LockedCellColor() : EditableCellColor());
+    spdDetail->SetBlockMode(block);
+}
+
+void ShipListScreen::spdDetail_LeaveCell(int col, int row, int newCol, int newRow, bool& /*cancel*/)
+{
+    if (newCol == ColShpKBN)
+        stbMain->SetText("MSG", "区（出荷区分）は、1=売上、2=取消、3=返品、4=不良品");
+    else
+        ShowOrderRemain(newRow);
+
+    if (col == ColShpDate && row >= 1) {
+        // Only a ship date that changed since the cursor came moves the
+        // arrival date: an arrival date the user typed stays otherwise.
+        const std::string shpDate = CellValue(ColShpDate, row);
+        if (shpDate != ShpDateOnReturn) {
+            SetCellValue(ColArvExpDate, row,
+                         AddDeliveryDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row)));
+            ShpDateOnReturn = shpDate;
+        }
+    }
+    if (col == ColArvExpDate && row >= 1) {
+        const std::string arv = CellValue(ColArvExpDate, row);
+        if (CellValue(ColShpDate, row) > arv)
+            SetCellValue(ColShpDate, row, arv);
+    }
+    if (newCol == ColShpDate && newRow >= 1)
+        ShpDateOnReturn = CellValue(ColShpDate, newRow);
+}
+
+void ShipListScreen::spdDetail_KeyDown(int& keyCode, int /*shift*/)
+{
+    const int c = spdDetail->ActiveCol();
+    const int r = spdDetail->ActiveRow();
+    if (c < 1 || r < 1)
+        return;
+    spdDetail->SetCol(c);
+    spdDetail->SetRow(r);
+    const QString remembered = spdDetail->Value();
+    if (spdDetail->Lock())
+        return;
+    if (keyCode == 46 && !spdDetail->EditMode()) {
+        const GridCellType t = spdDetail->CellType();
+        spdDetail->SetValue(t == GridCellType::Float || t == GridCellType::Integer ? "0" : "");
+    } else if (keyCode == 13) {
+        bool cancel = false;
+        spdDetail_LeaveCell(c, r, c + 1, r, cancel);
+    }
+    if (c == ColRowState && keyCode == 46) {
+        // The 処理 column cannot be emptied.
+        spdDetail->SetCol(c);
+        spdDetail->SetRow(r);
+        spdDetail->SetValue(remembered);
+        keyCode = 0;
+    }
+}
+
+void ShipListScreen::Form_KeyPress(std::int16_t& keyAscii)
+{
+    QWidget* focused = QApplication::focusWidget();
+    const bool inGrid = focused && (focused == spdDetail || spdDetail->isAncestorOf(focused));
+    if (keyAscii == 13) {
+        if (qobject_cast<QPushButton*>(focused))
+            return;   // Enter on a button presses it
+        if (inGrid && spdDetail->ActiveCol() == ColShpDate) {
+            bool cancel = false;
+            spdDetail_LeaveCell(ColShpDate, spdDetail->ActiveRow(), 1, 1, cancel);
+        }
+        MoveNextControl();
+        keyAscii = 0;
+        return;
+    }
+    if (!inGrid || keyAscii == 8)
+        return;
+    if (spdDetail->ActiveCol() == ColShpKBN) {
+        if (!(keyAscii == '1' || keyAscii == '2' || keyAscii == '3' || keyAscii == '4' || keyAscii == '9'))
+            keyAscii = 0;
+    } else if (spdDetail->ActiveCol() == ColPayKeyNo) {
+        if (!IsSingleByteChar(keyAscii))
+            keyAscii = 0;
+    }
+}
+
+bool ShipListScreen::CheckSingleSelection()
+{
+    const int rows = RowCount();
+    if (rows == 0)
+        return false;
+    int selected = 0;
+    for (int r = 1; r <= rows; ++r) {
+        if (spdDetail->IsSelected(1, r) && ++selected > 1) {
+            ShowMsg(0, "複数行の指定は出来ません");
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShipListScreen::ShowOrderRemain(int row)
+{
+    if (row <= 0 || RowCount() == 0)
+        return;
+    ReadGridRow(static_cast<std::int16_t>(row));
+    stbMain->SetText("MSG", OrderRemainText(GetOrderZanVal(RowValues.Number(ColAccNo))));
+}

@@ -1,0 +1,101 @@
+// The shipment list screen SC030111 as the change, entry and re-creation
+// programs share it: the form, and the procedures all three run (load,
+// activation, key press, key down, double-click, edit mode, leave cell,
+// 戻　る, the single-selection check and the remainder hint). Each program's
+// version derives from it and supplies InitListScreen, LoadShipmentList,
+// RefreshRowFromDetail, ReadGridRow and the 詳　細 handler.
+//
+// Shown modally by the program's Main. The screen leaves by hiding itself
+// (to open the detail screen; Main shows it again afterwards) or by
+// unloading itself (Unloaded() then says so and Main lets it go).
+#pragma once
+
+#include "SpreadX.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+class GridControl;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StatusPanels;
+
+// Background of a locked cell (light yellow) and of an editable one.
+QColor LockedCellColor();
+QColor EditableCellColor();
+
+class ShipListScreen : public QDialog {
+public:
+    explicit ShipListScreen(QWidget* parent = nullptr);
+
+    // ---- controls, named as on the form ------------------------------------
+    QLabel* Label1_2;
+    QLabel* lblTitle;
+    QLabel* Image1;
+    QLabel* lblDate;
+    QLineEdit* txtFromDate;
+    QLineEdit* txtToDate;
+    QLineEdit* txtCustCD;
+    QLineEdit* txtCustName;
+    QLineEdit* txtRecCnt;
+    GridControl* spdDetail;
+    QPushButton* cmdDetail;
+    QPushButton* cmdCancel;
+    QPushButton* cmdExit;
+    QPushButton* cmdRegist;
+    QPushButton* cmdShpSet;
+    QPushButton* cmdAddRow;
+    QPushButton* cmdDelRow;
+    QLabel* lblMSG1111_1;
+    QLabel* lblMSG;
+    StatusPanels* stbMain;
+    SpreadX spdList;   // the grid's rows as a list
+
+    // ---- each version's own ----------------------------------------------------
+    virtual void InitListScreen() = 0;
+    virtual void LoadShipmentList() = 0;
+    virtual void RefreshRowFromDetail(std::int16_t row) = 0;
+    virtual void ReadGridRow(std::int16_t row) = 0;
+    virtual void cmdDetail_Click() = 0;
+    virtual void cmdCancel_Click() {}
+    virtual void spdDetail_Change(int /*col*/, int /*row*/) {}
+
+    // ---- shared -------------------------------------------------------------------
+    void Form_Load();        // the version's constructor calls it last
+    void Form_Activate();    // after every modal showing
+    void Form_KeyPress(std::int16_t& keyAscii);
+    void cmdExit_Click();
+    void spdDetail_DblClick(int col, int row);
+    void spdDetail_EditMode(int col, int row, int mode, bool changeMade);
+    void spdDetail_KeyDown(int& keyCode, int shift);
+    virtual void spdDetail_LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    bool CheckSingleSelection();
+    void ShowOrderRemain(int row);
+
+    // The rows in use (the list's rows).
+    int RowCount() const { return const_cast<SpreadX&>(spdList).Lines(); }
+    // Value of a cell as text.
+    std::string CellValue(int col, int row) const;
+    void SetCellValue(int col, int row, const std::string& value);
+    // Locks or unlocks cells col..col2 of a row with the matching background.
+    void SetRowCellsLocked(int row, int col, int col2, bool locked);
+    bool Unloaded() const { return unloaded_; }
+
+    // The ship date the leave-cell rule compares against: the one of the
+    // active row when the list became active or the cursor entered the ship
+    // date cell, or the one the detail screen handed back.
+    std::string ShpDateOnReturn;
+
+protected:
+    void Unload();
+    // What the version drops when the list is left with 戻　る.
+    virtual void OnBackButton() {}
+    void showEvent(QShowEvent* e) override;
+    void reject() override {}   // no control box; Esc closes nothing
+
+private:
+    bool unloaded_ = false;
+};

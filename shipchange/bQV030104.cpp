@@ -1,0 +1,95 @@
+#include "bQV030104.h"
+
+#include "DetailLink.h"
+#include "NohinHandOver.h"
+#include "OutputProbe.h"
+#include "SC030010.h"
+#include "SC030111.h"
+#include "bDAO.h"
+#include "bLookup.h"
+#include "bMessage.h"
+#include "bSC030010.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bSearchConditions.h"
+#include "bSortKey.h"
+#include "bStartup.h"
+
+#include <memory>
+
+namespace {
+
+std::string RTrim(const std::string& s)
+{
+    auto e = s.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+void RunListLoop()
+{
+    auto list = std::make_unique<SC030111>();
+    for (;;) {
+        list->exec();
+        ListFirstShow = VbFalse;
+        if (DetailRequested == 0 || list->Unloaded())
+            break;
+        DtlAccNo = LineAccNo;
+        DtlAccSubNo = static_cast<std::int16_t>(LineAccSubNo);
+        DtlShpSubNo = static_cast<std::int16_t>(LineShpSubNo);
+        RunDetailScreen();
+    }
+}
+
+}  // namespace
+
+bool CheckOutputFolders()
+{
+    std::string text;
+    RecordsetPtr warehouse;
+    auto fail = [&] {
+        ShowMsg(0, text);
+        RsClose(warehouse);
+        return false;
+    };
+    if (!CheckOutputPaths("0704", text))
+        return fail();
+    if (!CheckOutputPaths("9999", text))
+        return fail();
+    warehouse = DBOpenRecordset("Select * From QVMT0070 ", true);
+    if (warehouse && !RsEOF(warehouse) && !CheckOutputPaths("倉庫", text))
+        return fail();
+    return RsClose(warehouse);
+}
+
+int Main()
+{
+    if (!InitEnvironment())
+        return 1;
+    if (!CheckOutputFolders()) {
+        CloseEnvironment();
+        return 1;
+    }
+    ResetSearchConditions();
+    SrchSortKeys = LoadSortKeys(SettingsDir);
+    SrchCustCD = RTrim(CompanyInfo.DefCustCD);
+    SrchCustName = SrchCustCD.empty() ? std::string() : GetCustName(SrchCustCD);
+
+    for (;;) {
+        {
+            SC030010 search;
+            search.exec();
+        }
+        if (GoToList == 0)
+            break;
+        ListFirstShow = VbTrue;
+        PassConditionsToList();
+        ListSQL.clear();
+        RunListLoop();
+    }
+
+    SaveSortKeys(SettingsDir, SrchSortKeys);
+    RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
+                        DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
+    CloseEnvironment();
+    return 0;
+}

@@ -1,0 +1,416 @@
+#include "bShipList.h"
+
+#include "SjisText.h"
+#include "bEIAJDEF.h"
+#include "bDate.h"
+#include "bLookup.h"
+#include "bSC030111.h"
+#include "bStartup.h"
+#include "bValue.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace {
+
+std::string RTrim(const std::string& s)
+{
+    auto e = s.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+std::string Quoted(const std::string& s) { return "'" + SqlQuote(s) + "'"; }
+
+// A prefix condition: the value quoted, its LIKE characters bracketed and
+// the wildcard appended.
+std::string PrefixLike(const std::string& column, const std::string& value)
+{
+    return " And " + column + " Like '" + SqlLikeEscape(SqlQuote(value)) + "*'";
+}
+
+// "YY/MM/DD" as the stored "YYYYMMDD".
+std::string StoredDate(const std::string& typed)
+{
+    return RTrim(AddCentury(DateDelSlash(typed, DateModeYYMMDD)));
+}
+
+// The QVSP0010 column of a sort key; "" for a name that is no key.
+std::string SortColumn(const std::string& key)
+{
+    switch (SortKeyNumber(key)) {
+    case 1: return "QVSP0010.AccHinCD";
+    case 2: return "QVSP0010.OdrNo";
+    case 3: return "QVSP0010.MFactNo";
+    case 4: return "QVSP0010.LimDate";
+    case 5: return "QVSP0010.ShpDate";
+    default: return "";
+    }
+}
+
+std::string NumberText(const Variant& v) { return DecimalText(v.toDouble()); }
+
+double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
+
+std::string AccNoText(double accNo) { return DecimalText(accNo); }
+
+}  // namespace
+
+ListConditions CurrentListConditions()
+{
+    ListConditions c;
+    c.custCD = ListCustCD;
+    c.dateKind = ListDateKind;
+    c.fromDate = ListFromDate;
+    c.toDate = ListToDate;
+    c.accHinCD = LineAccHinCD;
+    c.odrNo = ListOdrNo;
+    c.mfactNo = ListMFactNo;
+    c.payKeyNo = LinePayKeyNo;
+    return c;
+}
+
+std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder& sortKeys)
+{
+    std::string sql =
+        "Select QVAC0010.OdrType, QVAC0010.ZanVal, QVSP0010.ShpKBN, QVSP0010.PayKeyNo, QVSP0010.Tan, "
+        "QVSP0010.AccHinCD, QVSP0010.LimDate, QVSP0010.IndVal, QVSP0010.ShpDate, QVSP0010.ArvExpDate, "
+        "QVSP0010.ShpVal, QVSP0010.CustCD, QVSP0010.PayDstCD, QVSP0010.AccNo, QVSP0010.AccSubNo, "
+        "QVSP0010.ShpSubNo, QVSP0010.AnsLimDate, QVSP0010.AnsVal, "
+        "QVAC0020.IndVal As IndVal_AC20, QVAC0020.ShpVal As ShpVal_AC20"
+        " From (QVAC0010 Inner Join QVAC0020 On QVAC0010.AccNo = QVAC0020.AccNo)"
+        " Inner Join QVSP0010 On (QVAC0020.AccNo = QVSP0010.AccNo And QVAC0020.AccSubNo = QVSP0010.AccSubNo)"
+        " Where QVSP0010.DpoFlg = 0";
+    if (!IsBlank(cond.custCD))
+        sql += PrefixLike("QVSP0010.CustCD", cond.custCD);
+    sql += " And QVSP0010.ShpSts = 3";
+    sql += " And (QVSP0010.DenKBN = 2 Or QVSP0010.DenKBN = 15)";
+    sql += " And QVAC0010.AccNo = QVSP0010.AccNo";
+    if (!IsBlank(cond.accHinCD))
+        sql += PrefixLike("QVSP0010.AccHinCD", cond.accHinCD);
+    if (!IsBlank(cond.odrNo))
+        sql += PrefixLike("QVSP0010.OdrNo", cond.odrNo);
+    if (!IsBlank(cond.mfactNo))
+        sql += PrefixLike("QVSP0010.MFactNo", cond.mfactNo);
+    if (!IsBlank(cond.payKeyNo))
+        sql += PrefixLike("QVSP0010.PayKeyNo", cond.payKeyNo);
+
+    std::string dateColumn;
+    if (cond.dateKind == "SHPDATE")
+        dateColumn = "QVSP0010.ShpDate";
+    else if (cond.dateKind == "LIMDATE")
+        dateColumn = "QVSP0010.LimDate";
+    else if (cond.dateKind == "ACCDATE")
+        dateColumn = "QVAC0010.AccDate";
+    if (!dateColumn.empty()) {
+        if (!IsBlank(cond.fromDate))
+            sql += " And " + dateColumn + " >= " + Quoted(StoredDate(cond.fromDate));
+        if (!IsBlank(cond.toDate))
+            sql += " And " + dateColumn + " <= " + Quoted(StoredDate(cond.toDate));
+    }
+    sql += " And QVSP0010.ShpVal > 0";
+
+    std::string order;
+    for (const std::string& key : sortKeys) {
+        const std::string col = SortColumn(key);
+        if (!col.empty())
+            order += (order.empty() ? "" : ", ") + col;
+    }
+    order += std::string(order.empty() ? "" : ", ") +
+             "QVSP0010.CustCD, QVSP0010.AccNo, QVSP0010.AccSubNo, QVSP0010.ShpSubNo, QVSP0010.PayKeyNo";
+    return sql + " Order By " + order;
+}
+
+std::string BuildGridRowText(const Recordset& rs)
+{
+    auto f = [&rs](const char* name) { return rs.Field(name).toString(); };
+    const std::string shpVal = NumberText(rs.Field("ShpVal"));
+    const double remain = Round4(rs.Field("IndVal_AC20").toDouble() - rs.Field("ShpVal_AC20").toDouble());
+    std::string t;
+    t.reserve(160);
+    t += f("ShpKBN"); t += '\t';
+    t += f("PayKeyNo"); t += '\t';
+    t += f("AccHinCD"); t += '\t';
+    t += f("LimDate"); t += '\t';
+    t += f("IndVal"); t += '\t';
+    t += f("ZanVal"); t += '\t';
+    t += f("ShpDate"); t += '\t';
+    t += f("ArvExpDate"); t += '\t';
+    t += shpVal; t += '\t';
+    t += f("AccNo"); t += '\t';
+    t += f("AccSubNo"); t += '\t';
+    t += f("ShpSubNo"); t += '\t';
+    t += f("ShpKBN"); t += '\t';
+    t += f("PayKeyNo"); t += '\t';
+    t += f("ShpDate"); t += '\t';
+    t += f("ArvExpDate"); t += '\t';
+    t += shpVal; t += '\t';
+    t += DecimalText(remain); t += '\t';
+    t += f("CustCD"); t += '\t';
+    t += f("PayDstCD"); t += '\t';
+    t += f("ShpSubNo"); t += '\t';
+    t += "0";
+    return t;
+}
+
+bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts)
+{
+    rowTexts.clear();
+    RecordsetPtr rs = DBOpenRecordset(sql, true);
+    if (!rs)
+        return false;
+    std::int16_t count = 0;
+    while (!RsEOF(rs) && count < 32767) {
+        ++count;
+        std::string text = BuildGridRowText(*rs);
+        if (!IsBlank(text))
+            rowTexts.push_back(std::move(text));
+        if (!RsMoveNext(rs))
+            break;
+    }
+    RsClose(rs);
+    return true;
+}
+
+std::string AddDeliveryDays(const std::string& shpDate, const std::string& custCD,
+                            const std::string& payDstCD)
+{
+    const int days = GetPayNeedDays(custCD, payDstCD);
+    if (days == 0)
+        return shpDate;
+    if (shpDate.size() < 8)
+        return shpDate;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const int y = QString::fromStdString(shpDate.substr(0, 4)).toInt(&ok1);
+    const int m = QString::fromStdString(shpDate.substr(4, 2)).toInt(&ok2);
+    const int d = QString::fromStdString(shpDate.substr(6, 2)).toInt(&ok3);
+    const QDate date(y, m, d);
+    if (!ok1 || !ok2 || !ok3 || !date.isValid())
+        return shpDate;
+    return date.addDays(days).toString("yyyyMMdd").toStdString();
+}
+
+double GetOrderZanVal(double accNo)
+{
+    Variant v;
+    bool found = false;
+    if (!DBScalar("Select ZanVal From QVAC0010 Where AccNo = " + AccNoText(accNo) + " And DpoFlg = 0", v, &found) ||
+        !found)
+        return 0;
+    const double z = v.toDouble();
+    return z < 0 ? 0 : z;
+}
+
+std::string OrderRemainText(double zanVal)
+{
+    // "#,##0.###" when the plain text has a fraction, else "#,##0": either
+    // way the integer part grouped by thousands and at most three decimals.
+    const bool hasFraction = DecimalText(zanVal).find('.') != std::string::npos;
+    std::string plain = DecimalText(hasFraction ? std::round(zanVal * 1000.0) / 1000.0 : std::round(zanVal));
+    std::string sign;
+    if (!plain.empty() && plain[0] == '-') {
+        sign = "-";
+        plain.erase(0, 1);
+    }
+    std::string frac;
+    if (const auto dot = plain.find('.'); dot != std::string::npos) {
+        frac = plain.substr(dot);
+        plain.erase(dot);
+    }
+    std::string grouped;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += plain[i];
+    }
+    return "この注文の注残数は、" + sign + grouped + frac + " です";
+}
+
+std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD)
+{
+    Variant v;
+    bool found = false;
+    if (!DBScalar("Select TankaSaiyoKBN From QVMT0040 Where CustCD = " + Quoted(custCD), v, &found) || !found)
+        return 0;
+    return static_cast<std::int16_t>(std::nearbyint(v.toDouble()));
+}
+
+std::int16_t GetOrderType(double accNo)
+{
+    Variant v;
+    bool found = false;
+    if (!DBScalar("Select OdrType From QVAC0010 Where AccNo = " + AccNoText(accNo) + " And DpoFlg = 0", v, &found) ||
+        !found)
+        return 0;
+    return static_cast<std::int16_t>(v.toInt64());
+}
+
+std::int16_t GetAnsLimUmu(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo)
+{
+    Variant v;
+    bool found = false;
+    if (!DBScalar("Select AnsLimUmu From QVSP0010 Where AccNo = " + AccNoText(accNo) +
+                      " And AccSubNo = " + std::to_string(accSubNo) + " And ShpSubNo = " +
+                      std::to_string(shpSubNo) + " And DpoFlg = 0",
+                  v, &found) ||
+        !found)
+        return 1;
+    return static_cast<std::int16_t>(v.toInt64());
+}
+
+double GetRemainingIndVal(double accNo, std::int16_t accSubNo)
+{
+    RecordsetPtr rs = DBOpenRecordset("Select IndVal, ShpVal From QVAC0020 Where AccNo = " + AccNoText(accNo) +
+                                          " And AccSubNo = " + std::to_string(accSubNo),
+                                      true);
+    double r = 0;
+    if (rs && !RsEOF(rs))
+        r = Round4(rs->Field("IndVal").toDouble() - rs->Field("ShpVal").toDouble());
+    RsClose(rs);
+    return r < 0 ? 0 : r;
+}
+
+namespace {
+
+std::string ProductHinBiko(double accNo)
+{
+    RecordsetPtr product = OpenOrderProduct(accNo);
+    std::string biko;
+    if (product && !RsEOF(product))
+        biko = product->Field("HinBiko").toString();
+    RsClose(product);
+    return biko;
+}
+
+std::string RemarkBySource(int digit, const Recordset& line, bool kanji)
+{
+    const double accNo = line.Field("AccNo").toDouble();
+    switch (digit) {
+    case 2:
+        return ProductHinBiko(accNo);
+    case 3:
+        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + Quoted(line.Field("CustCD").toString()));
+    case 4:
+        return kanji ? DBLookup("KanAccBiko", "QVEI0012", "AccNo = " + AccNoText(accNo))
+                     : DBLookup("AccBiko", "QVAC0010", "AccNo = " + AccNoText(accNo));
+    case 5:
+        return line.Field(kanji ? "KanAccBiko" : "AccBiko").toString();
+    default:
+        return line.Field("AccHinCD").toString();
+    }
+}
+
+}  // namespace
+
+std::string GetAccBiko(const Recordset& line)
+{
+    const std::string biko = RemarkBySource(CompanyInfo.AccBikoKBN % 10, line, false);
+    return IsSingleByte(biko) ? biko : std::string();
+}
+
+std::string GetKanAccBiko(const Recordset& line)
+{
+    std::string wide = ToWideField(RemarkBySource(CompanyInfo.AccBikoKBN / 10, line, true), 50);
+    // ToWideField pads with full-width spaces; those are trailing blanks too.
+    static const std::string kWideSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (!wide.empty() && wide.back() == ' ')
+            wide.pop_back();
+        else if (wide.size() >= 3 && wide.compare(wide.size() - 3, 3, kWideSpace) == 0)
+            wide.erase(wide.size() - 3);
+        else
+            break;
+    }
+    return wide;
+}
+
+RecordsetPtr OpenShipmentLine(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo)
+{
+    RecordsetPtr rs = DBOpenRecordset("Select * From QVSP0010 Where AccNo = " + AccNoText(accNo) +
+                                          " And AccSubNo = " + std::to_string(accSubNo) +
+                                          " And ShpSubNo = " + std::to_string(shpSubNo),
+                                      true);
+    if (rs && RsEOF(rs))
+        RsClose(rs);
+    return rs;
+}
+
+bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, double accNo,
+                     double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
+                     const std::string& arvExpDate)
+{
+    const auto sub = static_cast<std::int16_t>(accSubNo);
+    const auto shp = static_cast<std::int16_t>(shpSubNo);
+    RecordsetPtr line = OpenShipmentLine(accNo, sub, shp);
+    if (!line)
+        return false;   // a line gone meanwhile gets no pending edit
+
+    ShipmentRec* entry = nullptr;
+    const int n = std::min<int>(count, static_cast<int>(edited.size()));
+    for (int i = 0; i < n; ++i) {
+        ShipmentRec& e = edited[static_cast<std::size_t>(i)];
+        if (e.AccNo == accNo && e.ShpSubNo == shp && e.AccSubNo == sub) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        edited.resize(static_cast<std::size_t>(n));
+        ShipmentRec fresh;
+        InitShipmentRec(fresh);
+        fresh.AccNo = accNo;
+        fresh.AccSubNo = sub;
+        fresh.ShpSubNo = shp;
+        fresh.PayNo = line->Field("PayNo").toString();
+        fresh.AccBarCD = line->Field("AccBarCD").toString();
+        fresh.CustCD = line->Field("CustCD").toString();
+        fresh.CurrCD = line->Field("CurrCD").toString();
+        fresh.OdrBiko = line->Field("OdrBiko").toString();
+        fresh.OdrBarCD = line->Field("OdrBarCD").toString();
+        fresh.KanOdrBiko = line->Field("KanOdrBiko").toString();
+        fresh.Biko = line->Field("Biko").toString();
+        fresh.KanBiko = line->Field("KanBiko").toString();
+        fresh.AccBiko = GetAccBiko(*line);
+        fresh.KanAccBiko = GetKanAccBiko(*line);
+        edited.push_back(fresh);
+        count = static_cast<std::int16_t>(n + 1);
+        entry = &edited.back();
+    }
+    entry->ShpVal = shpVal;
+    entry->ShpDate = shpDate;
+    entry->ArvExpDate = arvExpDate;
+
+    const bool foreign = !IsBlank(line->Field("CurrCD").toString());
+    if (GetCustTankaSaiyoKBN(line->Field("CustCD").toString()) != 0) {
+        double price = 0;
+        RecordsetPtr product = OpenOrderProduct(accNo);
+        if (product && !RsEOF(product)) {
+            const double swichTan = product->Field("SwichTan").toDouble();
+            const std::string swichDay = product->Field("SwichDay").toString();
+            if (swichTan != 0 && !IsBlank(swichDay) && !IsBlank(arvExpDate) && arvExpDate >= swichDay)
+                price = swichTan;
+            else
+                price = product->Field("AccTan").toDouble();
+        }
+        RsClose(product);
+        if (foreign) {
+            entry->GaiTan = price;
+            entry->Tan = 0;
+        } else {
+            entry->Tan = price;
+            entry->GaiTan = 0;
+        }
+    } else if (foreign) {
+        entry->Tan = 0;
+        if (entry->GaiTan == 0)
+            entry->GaiTan = line->Field("GaiTan").toDouble();
+    } else {
+        if (entry->Tan == 0)
+            entry->Tan = line->Field("Tan").toDouble();
+        entry->GaiTan = 0;
+    }
+    RsClose(line);
+    return true;
+}

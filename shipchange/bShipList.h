@@ -1,0 +1,84 @@
+// The shipment list's work that touches the database, kept out of the
+// screen so that it runs without a window: the list query, the row texts,
+// the look-ups of the list and its editing rules, and the seeding of a
+// pending detail edit.
+#pragma once
+
+#include "bDAO.h"
+#include "bRecords.h"
+#include "bSortKey.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The conditions of one search as the list holds them (the List variables
+// and LineAccHinCD / LinePayKeyNo). Dates as typed ("YY/MM/DD" or "").
+struct ListConditions {
+    std::string custCD;
+    std::string dateKind;
+    std::string fromDate;
+    std::string toDate;
+    std::string accHinCD;
+    std::string odrNo;
+    std::string mfactNo;
+    std::string payKeyNo;
+};
+
+// The list's conditions as they stand in the List and Line variables now.
+ListConditions CurrentListConditions();
+
+// The shipped lines of the conditions: one text over the order, its order
+// line and the live shipment line (shipped, slip kind 2 or 15, quantity
+// above 0). Text conditions are prefixes matched literally (quoted, LIKE
+// characters bracketed); dates "YY/MM/DD" become "YYYYMMDD" and limit the
+// column of the date kind (any other kind adds no date condition). Ordered
+// by the five sort keys, then CustCD, AccNo, AccSubNo, ShpSubNo, PayKeyNo.
+std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder& sortKeys);
+
+// The grid row of the current row of the list query: 22 values joined by tabs.
+std::string BuildGridRowText(const Recordset& rs);
+
+// Runs the list query and gives its row texts, blank texts left out, in the
+// query's order; at most 32,767 rows. False when the query failed (the
+// database layer's box shown); an empty result is true with no rows.
+bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts);
+
+// Ship date "YYYYMMDD" plus the destination's lead days; the date unchanged
+// when there are none or the date is no valid calendar date.
+std::string AddDeliveryDays(const std::string& shpDate, const std::string& custCD,
+                            const std::string& payDstCD);
+
+// ZanVal of the live order; 0 when missing or negative.
+double GetOrderZanVal(double accNo);
+// The status-bar text of the order's remainder.
+std::string OrderRemainText(double zanVal);
+// TankaSaiyoKBN of the customer whatever its flag, rounded; 0 when missing.
+std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD);
+// OdrType of the live order; 0 when missing.
+std::int16_t GetOrderType(double accNo);
+// AnsLimUmu of the live shipment line; 1 when missing.
+std::int16_t GetAnsLimUmu(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo);
+// IndVal minus ShpVal of the order line (whatever its flag), four decimals;
+// 0 when missing or negative.
+double GetRemainingIndVal(double accNo, std::int16_t accSubNo);
+
+// Default supplier remarks of a shipment line (an open QVSP0010 row) by the
+// company's remark-source setting: the kana one (single-byte only, else
+// ""), and the kanji one (full-width, at most 25 characters, no trailing
+// blanks).
+std::string GetAccBiko(const Recordset& line);
+std::string GetKanAccBiko(const Recordset& line);
+
+// The shipment line (AccNo, AccSubNo, ShpSubNo) as stored, whatever its
+// flag; nullptr when it is missing or the query failed.
+RecordsetPtr OpenShipmentLine(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo);
+
+// The pending edit of a 変更 row before its detail screen opens: the entry
+// of the line in `edited` (the first `count` entries), appended and filled
+// from the stored line when there is none; then its quantity, dates and unit
+// price from the handed values. False, with nothing added, when the stored
+// line is missing.
+bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, double accNo,
+                     double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
+                     const std::string& arvExpDate);
