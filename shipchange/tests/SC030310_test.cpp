@@ -826,6 +826,29 @@ TEST_F(DetailScreen, KanjiBoxDropsLineBreakKeysAndOtherBoxesTakeSingleByteOnly)
 
 }
 
+TEST_F(DetailScreen, PastedKanjiRemarkWithLineBreaksBecomesOneLine)
+{
+    Hand(YenLine(), true);
+    Open();
+    SC030310& s = *screen;
+    ShowActive();
+    s.txtKanBiko->setFocus();
+    s.txtKanBiko->clear();
+    ClipboardSetText("ab\r\ncd");
+    QTest::keyClick(s.txtKanBiko, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(T(s.txtKanBiko), "ab  cd");
+    s.txtBiko->setFocus();
+    EXPECT_EQ(T(s.txtKanBiko), "ａｂ　　ｃｄ");
+    EXPECT_EQ(s.RemarkSlots[7], "ａｂ　　ｃｄ");
+
+    // Cut to the byte limit of the tab (100 bytes on tab 1).
+    s.txtKanBiko->setFocus();
+    s.txtKanBiko->clear();
+    ClipboardSetText(std::string(60, 'x') + "\r\n" + std::string(60, 'y'));
+    QTest::keyClick(s.txtKanBiko, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(T(s.txtKanBiko), std::string(60, 'x') + "  " + std::string(38, 'y'));
+}
+
 TEST(DetailHandlers, SetFieldLockedAndShowBarcodeRowWorkOnAnyScreen)
 {
     QWidget area;
