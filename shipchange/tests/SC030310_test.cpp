@@ -329,6 +329,8 @@ TEST_F(DetailScreen, RemarkTabsFollowTheRemarkSourceSetting)
         {55, true, true, true, true},
         {25, true, true, true, false},
         {0, true, true, false, false},
+        {52, true, true, false, true},
+        {34, true, true, false, false},
         {55, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -650,19 +652,28 @@ TEST_F(DetailScreen, UpdateStoresThePendingEditAndTheListRowButWritesNoTable)
     EXPECT_EQ(TableDump(), before);
 }
 
-TEST_F(DetailScreen, UpdateKeepsTheListsKanjiRemarkWhenItsSourceIsNotTheLine)
+TEST_F(DetailScreen, UpdateStoresTheSupplierRemarksOnlyWhenTheirSourceIsTheLine)
 {
-    CompanyInfo.AccBikoKBN = 25;
-    ShipmentRec* e = Hand(YenLine(), true);
-    e->KanAccBiko = "一覧の漢字";
-    SC030310& s = Open();
-    s.TabStrip1->setCurrentIndex(1);
-    s.txtBiko->setText("KANA2");
-    s.StoreRemarkBox(s.txtBiko);
-    s.RemarkSlots[8] = "別の漢字";
-    s.cmdRegistClick();
-    EXPECT_EQ(EditedLine(1).AccBiko, "KANA2");
-    EXPECT_EQ(EditedLine(1).KanAccBiko, "一覧の漢字");
+    struct Case { int accBikoKBN; const char* kana; const char* kanji; };
+    const Case cases[] = {
+        {25, "KANA2", "一覧の漢字"},
+        {52, "LIST KANA", "別の漢字"},
+        {55, "KANA2", "別の漢字"},
+        {43, "LIST KANA", "一覧の漢字"},
+    };
+    for (const Case& c : cases) {
+        ClearEditedLines();
+        CompanyInfo.AccBikoKBN = static_cast<std::int16_t>(c.accBikoKBN);
+        ShipmentRec* e = Hand(YenLine(), true);
+        e->AccBiko = "LIST KANA";
+        e->KanAccBiko = "一覧の漢字";
+        SC030310& s = Open();
+        s.RemarkSlots[5] = "KANA2";
+        s.RemarkSlots[8] = "別の漢字";
+        s.cmdRegistClick();
+        EXPECT_EQ(EditedLine(1).AccBiko, c.kana) << c.accBikoKBN;
+        EXPECT_EQ(EditedLine(1).KanAccBiko, c.kanji) << c.accBikoKBN;
+    }
 }
 
 TEST_F(DetailScreen, UpdateChecksInOrder)
