@@ -18,10 +18,11 @@ if [ ! -x "$BUILD_DIR/bin/QV030104" ]; then
     echo "Once it exists, start it with: QV_SYSTEM_DIR=$PWD/demo $BUILD_DIR/bin/QV030104" >&2
     exit 1
 fi
-# A machine without a desktop shows the program over VNC instead.
+# Without a desktop the program still starts, on a private virtual display
+# (nothing listens on the network); from a desktop session it shows itself.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: QV030104 is shown over VNC on port 5900 of this machine." >&2
-    QT_QPA_PLATFORM=vnc:port=5900
-    export QT_QPA_PLATFORM
+    echo "No display found: QV030104 runs on a virtual display (xvfb-run)." >&2
+    echo "Run this command from a desktop session (DISPLAY set) to see and use it." >&2
+    exec env QV_SYSTEM_DIR="$PWD/demo" xvfb-run -a "$BUILD_DIR/bin/QV030104"
 fi
 exec env QV_SYSTEM_DIR="$PWD/demo" "$BUILD_DIR/bin/QV030104"

@@ -1,0 +1,354 @@
+#include "bEdiWriters.h"
+
+#include "LeadingNumber.h"
+#include "MsgBox.h"
+#include "NohinHandOver.h"
+#include "bDAO.h"
+#include "bDbRow.h"
+#include "bEIAJDEF.h"
+#include "bFileIO.h"
+#include "bNohinDEF.h"
+#include "bShipment.h"
+
+#include <cmath>
+#include <optional>
+
+// ---- Layout cuts -------------------------------------------------------------
+
+int ShipmentInfoLengthFor(int version)
+{
+    if (version >= 4) return 1438;
+    if (version == 3) return 1378;
+    if (version == 2) return 1168;
+    if (version == 1) return 742;
+    return 0;
+}
+
+std::string CutShipmentInfoImage(const std::string& image2G, int version)
+{
+    if (version < 1 || image2G.size() != kShipmentInfoLength)
+        return {};
+    if (version >= 4)
+        return image2G;
+    // 2F: without field 35 (offsets 547-566) and field 47 (1098-1137).
+    std::string cut = image2G.substr(0, 547) + image2G.substr(567, 1098 - 567) + image2G.substr(1138);
+    if (version == 3)
+        return cut;
+    cut.resize(1168);
+    if (version == 2)
+        return cut;
+    // 1D: the post code (offsets 316-323) keeps its first six bytes.
+    cut.erase(322, 2);
+    cut.resize(742);
+    return cut;
+}
+
+int DeliveryInfoLengthFor(int version)
+{
+    if (version >= 5) return 2000;
+    if (version >= 2) return 1000;
+    if (version == 1) return 450;
+    return 0;
+}
+
+std::string CutDeliveryInfoImage(const std::string& image999G, int version)
+{
+    if (version < 1 || image999G.size() != kNohinDataLength)
+        return {};
+    if (version >= 5)
+        return image999G;
+    std::string form1000 = image999G.substr(0, 799) + std::string(201, ' ');
+    form1000.replace(10, 4, "9990");
+    if (version >= 2)
+        return form1000;
+    return form1000.substr(0, 10) + form1000.substr(14, 173 - 14) + form1000.substr(198, 470 - 198)
+           + std::string(9, ' ');
+}
+
+// ---- The line -----------------------------------------------------------------
+
+namespace {
+
+std::string TrimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::int16_t SubNumber(const std::string& text)
+{
+    // Whole numbers as the row holds them; a fraction rounds half to even.
+    const double v = std::nearbyint(LeadingNumber(text));
+    if (v < -32768 || v > 32767)
+        return 0;
+    return static_cast<std::int16_t>(v);
+}
+
+std::string FieldText(const Recordset& rs, const char* name)
+{
+    return rs.Field(name).toString();
+}
+
+long FieldSwitch(const Recordset& rs, const char* name)
+{
+    return static_cast<long>(std::trunc(rs.Field(name).toDouble()));
+}
+
+// The customer's output settings as the writers read them.
+struct OutputSettings {
+    long shpInfKBN = 0;
+    std::string shpInfPath;
+    long nohinKBN = 0;
+    std::string nohinPath;
+    long formOdrMSGFlg = 0;
+    std::string formOdrMSG;
+};
+
+// Reads the customer's row whatever its DpoFlg. False (after the database
+// layer's box) when the query or its close failed; a missing customer
+// leaves every switch 0.
+bool ReadOutputSettings(const std::string& custCD, OutputSettings& out)
+{
+    RecordsetPtr rs = DBOpenRecordset(
+        "SELECT ShpInfKBN, ShpInfPath, NohinKBN, NohinPath, FormOdrMSGFlg, FormOdrMSG FROM QVMT0040 "
+        "WHERE CustCD = " + SqlText(custCD),
+        true);
+    if (!rs)
+        return false;
+    if (!RsEOF(rs)) {
+        out.shpInfKBN = FieldSwitch(*rs, "ShpInfKBN");
+        out.shpInfPath = FieldText(*rs, "ShpInfPath");
+        out.nohinKBN = FieldSwitch(*rs, "NohinKBN");
+        out.nohinPath = FieldText(*rs, "NohinPath");
+        out.formOdrMSGFlg = FieldSwitch(*rs, "FormOdrMSGFlg");
+        out.formOdrMSG = FieldText(*rs, "FormOdrMSG");
+    }
+    return RsClose(rs);
+}
+
+enum class Lookup { Found, Missing, Failed };
+
+// Whether the line's order has a live row; the query's own close is part
+// of the answer.
+Lookup LiveOrder(double accNo)
+{
+    RecordsetPtr rs = DBOpenRecordset(
+        "SELECT AccNo FROM QVAC0010 WHERE AccNo = " + SqlNumber(accNo) + " AND DpoFlg = 0", true);
+    if (!rs)
+        return Lookup::Failed;
+    const bool found = !RsEOF(rs);
+    if (!RsClose(rs))
+        return Lookup::Failed;
+    return found ? Lookup::Found : Lookup::Missing;
+}
+
+// NohinKBN of the customer's live row; 0 for a row that is not live.
+std::optional<long> LiveDeliverySwitch(const std::string& custCD)
+{
+    RecordsetPtr rs = DBOpenRecordset(
+        "SELECT NohinKBN FROM QVMT0040 WHERE CustCD = " + SqlText(custCD) + " AND DpoFlg = 0", true);
+    if (!rs)
+        return std::nullopt;
+    const long value = RsEOF(rs) ? 0 : FieldSwitch(*rs, "NohinKBN");
+    if (!RsClose(rs))
+        return std::nullopt;
+    return value;
+}
+
+int ClampVersion(long v)
+{
+    return v > 99 ? 99 : static_cast<int>(v);
+}
+
+} // namespace
+
+EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, const std::string& shpSubNo,
+                         const std::string& custCD)
+{
+    EdiLine line;
+    line.AccNo = LeadingNumber(accNo);
+    line.AccSubNo = SubNumber(accSubNo);
+    line.ShpSubNo = SubNumber(shpSubNo);
+    line.CustCD = TrimRight(custCD);
+    return line;
+}
+
+EdiWriterSetup ChangeProgramEdiWriters()
+{
+    EdiWriterSetup setup;
+    setup.buildShipmentInfo = &BuildShipmentInfo;
+    setup.buildDeliveryInfo = &BuildNohinData;
+    return setup;
+}
+
+EdiWriterSetup EntryProgramEdiWriters()
+{
+    EdiWriterSetup setup = ChangeProgramEdiWriters();
+    setup.deliveryNeedsLiveOrder = false;
+    setup.deliverySwitchFromLiveRow = false;
+    setup.deliveryCut = DeliveryCutRule::Shared;
+    return setup;
+}
+
+// ---- Writers ----------------------------------------------------------------
+
+void ShowFileWriteError()
+{
+    MsgBox("ﾌｧｲﾙ書き込みｴﾗｰ", MsgButtons::OK, MsgIcon::None, ProgramTitle());
+}
+
+EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
+                                      const ShipmentInfoBuilder& build,
+                                      const std::function<void(std::string&)>& finish)
+{
+    if (!build || !build(line.AccNo, line.ShpSubNo, line.AccSubNo, 0)) {
+        ShowFileWriteError();
+        return EdiWriteResult::Failed;
+    }
+    const AppendResult r = AppendNumberedRecord(path, ShipmentInfoLengthFor(version),
+                                                [&](long long next) -> std::optional<std::string> {
+        ShipmentInfo.DataSeqNo = static_cast<double>(next);
+        // An amount that is not a number must not reach the customer as zeros.
+        if (!PackShipmentInfo(ShipmentInfo, ShipmentInfoBuffer))
+            return std::nullopt;
+        std::string image = ReplaceLineBreaks(ShipmentInfoBuffer);
+        if (finish)
+            finish(image);
+        std::string cut = CutShipmentInfoImage(image, version);
+        if (cut.empty())
+            return std::nullopt;
+        return cut;
+    });
+    if (r != AppendResult::Appended) {
+        ShowFileWriteError();
+        return EdiWriteResult::Failed;
+    }
+    return EdiWriteResult::Written;
+}
+
+bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& shpInfCount)
+{
+    OutputSettings settings;
+    // A failed read is not "no customer": the line would go out without its record.
+    if (!ReadOutputSettings(TrimRight(line.CustCD), settings)) {
+        ShowFileWriteError();
+        return false;
+    }
+    if (settings.shpInfKBN == 0)
+        return true;
+    // A negative switch names no layout: say so rather than guess one.
+    if (settings.shpInfKBN < 0) {
+        ShowFileWriteError();
+        return false;
+    }
+    if (AppendShipmentInfoLine(settings.shpInfPath, ClampVersion(settings.shpInfKBN), line,
+                               setup.buildShipmentInfo) != EdiWriteResult::Written)
+        return false;
+    ++shpInfCount;
+    return true;
+}
+
+namespace {
+
+// The packed delivery record cut to a version, line breaks scrubbed.
+std::string DeliveryLine(int version)
+{
+    PackNohinData(NohinData, NohinDataBuffer);
+    return CutDeliveryInfoImage(ReplaceLineBreaks(NohinDataBuffer), version);
+}
+
+} // namespace
+
+bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount)
+{
+    const std::string custCD = TrimRight(line.CustCD);
+    OutputSettings settings;
+    if (!ReadOutputSettings(custCD, settings)) {
+        ShowFileWriteError();
+        return false;
+    }
+    if (settings.nohinKBN == 0 && settings.formOdrMSGFlg == 0)
+        return true;
+
+    if (setup.deliveryNeedsLiveOrder) {
+        switch (LiveOrder(line.AccNo)) {
+        case Lookup::Found:
+            break;
+        case Lookup::Missing:
+            return false;
+        case Lookup::Failed:
+            ShowFileWriteError();
+            return false;
+        }
+    }
+    long nohinKBN = settings.nohinKBN;
+    if (setup.deliverySwitchFromLiveRow) {
+        const std::optional<long> live = LiveDeliverySwitch(custCD);
+        if (!live) {
+            ShowFileWriteError();
+            return false;
+        }
+        nohinKBN = *live;
+    }
+
+    const bool toDelivery = !settings.nohinPath.empty() && nohinKBN != 0;
+    const bool toOrderForm = settings.formOdrMSGFlg != 0;
+    // A customer set to receive delivery information but given no file has
+    // nowhere for a record to go; the line ships without one, as the
+    // start-up check of the output folders passes over blank paths too.
+    if (!toDelivery && !toOrderForm)
+        return true;
+
+    int deliveryVersion = ClampVersion(nohinKBN);
+    int orderFormVersion = ClampVersion(settings.formOdrMSGFlg);
+    if (setup.deliveryCut == DeliveryCutRule::Shared) {
+        int shared = 0;
+        for (int v : {deliveryVersion, orderFormVersion})
+            if (v != 0 && (shared == 0 || v < shared))
+                shared = v;
+        deliveryVersion = orderFormVersion = shared;
+    }
+    // Negative switches are no layout; the record would have no form.
+    if ((toDelivery && deliveryVersion < 1) || (toOrderForm && orderFormVersion < 1)) {
+        ShowFileWriteError();
+        return false;
+    }
+
+    if (!setup.buildDeliveryInfo
+        || !setup.buildDeliveryInfo(line.AccNo, static_cast<double>(line.ShpSubNo),
+                                    static_cast<double>(line.AccSubNo))) {
+        ShowFileWriteError();
+        return false;
+    }
+
+    if (toDelivery) {
+        const std::string record = DeliveryLine(deliveryVersion);
+        if (AppendRecord(settings.nohinPath, record) != AppendResult::Appended) {
+            ShowFileWriteError();
+            return false;
+        }
+    }
+    if (toOrderForm) {
+        AppendResult r;
+        if (toDelivery) {
+            // The copy for the order form is numbered in that file's own series.
+            r = AppendNumberedRecord(settings.formOdrMSG, DeliveryInfoLengthFor(ClampVersion(settings.formOdrMSGFlg)),
+                                     [&](long long next) -> std::optional<std::string> {
+                NohinData.ShpNo = static_cast<double>(next);
+                return DeliveryLine(orderFormVersion);
+            });
+        } else {
+            r = AppendRecord(settings.formOdrMSG, DeliveryLine(orderFormVersion));
+        }
+        if (r != AppendResult::Appended) {
+            ShowFileWriteError();
+            return false;
+        }
+    }
+
+    if (toDelivery)
+        DeliveryFileWritten = true;
+    ++deliveryCount;
+    return true;
+}

@@ -1,0 +1,156 @@
+// The EDI record writers: one shipment line's shipment-information record
+// ("0704") to the customer's shipment-information file, and its
+// delivery-information record ("999G", or "9990" in the older layouts) to
+// the customer's delivery file and/or order-form message file.
+//
+// The change, re-creation and entry programs share these writers; what
+// differs between them is told by EdiWriterSetup. Each writer reads the
+// customer's output settings, has the record built, cuts the packed image
+// to the customer's layout version and appends it as one line. They change
+// nothing in the database. A record once appended stays in its file, also
+// when the caller later rolls its transaction back: the files are
+// append-only and other programs number their records on what is there.
+//
+// Numbering: a record that carries a file-wide number is numbered from the
+// last record of the file read while the file is held, and appended under
+// that same hold (AppendNumberedRecord), so two programs appending at once
+// never give two records one number. The record is built before the file is
+// opened, so a line that cannot be built leaves the file untouched (not
+// even created), and the number is put in under the hold.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// ---- Layout cuts -------------------------------------------------------------
+
+// Length of the shipment-information record of a layout version
+// (ShpInfKBN): 4 and above 1438 ("2G"), 3 1378 ("2F"), 2 1168 ("2E"),
+// 1 742 ("1D"); 0 below 1 (no output).
+int ShipmentInfoLengthFor(int version);
+
+// The packed 1438-byte "2G" image cut to a version. "2F" leaves out fields
+// 35 and 47 (the delivery-area names), "2E" is the first 1168 bytes of the
+// "2F" form, "1D" the "2E" form without the last two bytes of the post code
+// (field 31), cut to 742 bytes. Empty for a version below 1 or an image of
+// another length.
+std::string CutShipmentInfoImage(const std::string& image2G, int version);
+
+// Length of the delivery-information record of a layout version: 5 and
+// above 2000 ("999G"), 2 to 4 1000 ("9990"), 1 450; 0 below 1.
+int DeliveryInfoLengthFor(int version);
+
+// The packed 2000-byte "999G" image cut to a version: the 1000-byte form is
+// the kind replaced by "9990", its first 799 bytes and 201 spaces; the
+// 450-byte form is taken from that: bytes 1-10, 15-173 and 199-470 and 9
+// spaces (the kind and field 12 left out). Empty for a version below 1 or
+// an image of another length.
+std::string CutDeliveryInfoImage(const std::string& image999G, int version);
+
+// ---- The line and the program's differences ------------------------------
+
+// The shipment line a writer works on.
+struct EdiLine {
+    double AccNo = 0;
+    std::int16_t AccSubNo = 0;
+    std::int16_t ShpSubNo = 0;
+    std::string CustCD;  // as keyed; trailing spaces are removed by the writers
+};
+
+// The line from the texts of the list row: order number, order sub-number
+// and shipment sub-number read as the numbers they begin with (the
+// sub-numbers rounded to whole numbers, 0 when out of their range), the
+// customer code with trailing spaces removed.
+EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, const std::string& shpSubNo,
+                         const std::string& custCD);
+
+// Fills the program-wide ShipmentInfo for the line, with the data sequence
+// number given (BuildShipmentInfo). The writer overwrites member 1 with the
+// number read under the file's hold.
+using ShipmentInfoBuilder =
+    std::function<bool(double AccNo, std::int16_t ShpSubNo, std::int16_t AccSubNo, double SeqNo)>;
+// Fills the program-wide NohinData for the line (BuildNohinData).
+using DeliveryInfoBuilder = std::function<bool(double AccNo, double ShpSubNo, double AccSubNo)>;
+
+// Which cut the two records of a customer that receives both delivery
+// files get when the two files' versions differ.
+enum class DeliveryCutRule {
+    // Each file's record in that file's own version, so every file holds
+    // records of the one layout its reader is set up for.
+    PerFile,
+    // Both records in one cut chosen from both switches: the 1000-byte form
+    // when either is 1 to 4, the 450-byte form when either is 1.
+    Shared,
+};
+
+// How one program writes. The change and re-creation programs use the
+// defaults; the entry program's delivery writer builds without looking the
+// order up first, takes the delivery switch from the row as read, and
+// gives both delivery records one cut.
+struct EdiWriterSetup {
+    ShipmentInfoBuilder buildShipmentInfo;
+    DeliveryInfoBuilder buildDeliveryInfo;
+    // The delivery writer first reads the line's live order and, without
+    // one, returns false with no box.
+    bool deliveryNeedsLiveOrder = true;
+    // The delivery file's switch (NohinKBN) is taken from the customer's
+    // live row (0 when the row is not live).
+    bool deliverySwitchFromLiveRow = true;
+    DeliveryCutRule deliveryCut = DeliveryCutRule::PerFile;
+};
+
+// The change and re-creation programs' writers, over the database
+// builders (BuildShipmentInfo, BuildNohinData).
+EdiWriterSetup ChangeProgramEdiWriters();
+// The entry program's: the delivery writer leaves a missing order to its
+// builder, takes NohinKBN as read and gives both delivery records one cut.
+EdiWriterSetup EntryProgramEdiWriters();
+
+// ---- Writers ----------------------------------------------------------------
+
+// The write-error box: "ﾌｧｲﾙ書き込みｴﾗｰ", OK only, no icon, the program's title.
+void ShowFileWriteError();
+
+// Appends the line's shipment-information record to the customer's
+// ShpInfPath in the version of ShpInfKBN, numbered from the file's last
+// record, and adds 1 to shpInfCount. The processing kind in the record is
+// the program-wide one the caller has set (ShpInfProcKind).
+//
+// True when the record was appended, or when the customer receives no
+// shipment information (no customer row, or ShpInfKBN 0). False after the
+// write-error box (also for a negative ShpInfKBN, which names no layout) (preceded by the database layer's box for a failed read
+// and by the open-error box for a file that cannot be opened, another
+// program holding it for one); nothing is counted then.
+bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& shpInfCount);
+
+// Appends the line's delivery-information record to the customer's
+// delivery file (NohinPath, when not empty and NohinKBN is not 0) and then
+// to its order-form message file (FormOdrMSG, when FormOdrMSGFlg is not 0).
+// Field 1 holds the line's slip number ShpNo, except in the order-form
+// file's record of a customer that receives both: that one carries the
+// order-form file's next number. Sets DeliveryFileWritten when the
+// delivery file received its record, and adds 1 to deliveryCount once per
+// call that wrote.
+//
+// True when every record was appended, or when nothing is due (both
+// switches 0, or no file to receive a record). False without a box when
+// the setup asks for the live order and there is none; otherwise false
+// after the write-error box (also for a negative switch of a file that
+// would receive a record). A record already appended to the delivery
+// file stays there when the order-form file's fails; the flag and the
+// count are then left as they were.
+bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount);
+
+// ---- Shared with the instruction cancellation -------------------------------
+
+// Outcome of appending one built, packed and cut record.
+enum class EdiWriteResult { Written, Failed };
+
+// Builds the line's shipment-information record with the builder, then
+// under the hold of `path` numbers it from the file's last record, packs it, scrubs its line breaks, lets `finish`
+// change the 1438-byte image (may be empty) and cuts it to `version`, and
+// appends it. Shows the write-error box on any failure.
+EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
+                                      const ShipmentInfoBuilder& build,
+                                      const std::function<void(std::string& image2G)>& finish = {});

@@ -1,0 +1,621 @@
+// The record writers over a real database and temporary files: layout
+// cuts, numbering, the order-form copy, counters, the hand-over flag and
+// the boxes of a file another program holds. The records are filled by
+// stand-in builders with known values, and the files are compared with
+// images written by hand from the record layouts.
+#include "ExpectedImage.h"
+#include "OtherProgram.h"
+
+#include "MsgBox.h"
+#include "NohinHandOver.h"
+#include "Schema.h"
+#include "SjisText.h"
+#include "TempDir.h"
+#include "bDAO.h"
+#include "bEIAJDEF.h"
+#include "bEdiWriters.h"
+#include "bFileIO.h"
+#include "bNohinDEF.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace sj;
+
+namespace {
+
+// ---- The shipment-information record the stand-in builder makes ----------
+
+void FillShipmentInfo(double seqNo)
+{
+    InitShipmentInfo(ShipmentInfo);
+    ShipmentInfoRecord& r = ShipmentInfo;
+    r.DataSeqNo = seqNo;
+    r.InfoKindCode = "0704";
+    r.CreateDate = "20261214";
+    r.ReceiverCode = "VAN-CUST01";
+    r.VendorCode = "VENDOR1";
+    r.CustSecCD = "SEC8";
+    r.OdrNo = "ODR-7";
+    r.ProcKind = "3";
+    r.Unit = "PCS";
+    r.Tan = 1.5;
+    r.HinName = "HIN-NAME";
+    r.ShpVal = 12.5;
+    r.ShpKin = 19;
+    r.ShpDate = "20261210";
+    r.ShpNo = "0000000123";
+    r.Biko = "A\r\nB";
+    r.PayDstPostCD = "1234567X";
+    r.PayDstAddress = "TOKYO 1-2-3";
+    r.PayKeyNo = "PAYKEY-9";
+    r.DstAreaName = "AREA-20";
+    r.AccBarCD = "BAR-36";
+    r.SupplierRemark = "REMARK-37";
+    r.CountryCD = "JPN";
+    r.SpareItems[4] = "SPARE5";
+    r.CustSecName = "SEC-41";
+    r.KanHinName = "出荷" + repeat("　", 28);
+    r.KanDstAreaName = "東京" + repeat("　", 18);
+    r.KanSupplierRemark = "備考" + repeat("　", 23);
+    r.F279 = "部品" + repeat("　", 18);
+    r.F311 = "ZZ";
+}
+
+std::string Digits(long long n, int width)
+{
+    std::string s = std::to_string(n);
+    return std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
+}
+
+// The 2G image of FillShipmentInfo, field by field from the layout.
+std::string Expected2G(long long seqNo)
+{
+    ExpectedImage e(1438);
+    e.field(0, 5, Digits(seqNo, 5));
+    e.text(5, 4, "0704");
+    e.field(9, 6, "261214");
+    e.text(15, 12, "VAN-CUST01");
+    e.text(27, 12, "VENDOR1");
+    e.text(39, 8, "SEC8");
+    e.text(47, 23, "ODR-7");
+    e.text(89, 1, "3");
+    e.text(91, 3, "PCS");
+    e.field(94, 13, "0000000001500");
+    e.field(107, 12, "000000000000");
+    e.text(129, 30, "HIN-NAME");
+    e.field(217, 6, "000000");
+    e.field(231, 12, "000000012500");
+    e.field(243, 10, "0000000019");
+    e.field(253, 6, "261210");
+    e.field(259, 6, "000000");
+    e.field(266, 3, "000");
+    e.text(269, 10, "0000000123");
+    e.text(286, 30, "A  B");
+    e.text(316, 8, "1234567X");
+    e.text(324, 100, "TOKYO 1-2-3");
+    e.text(524, 23, "PAYKEY-9");
+    e.text(547, 20, "AREA-20");
+    e.text(567, 23, "BAR-36");
+    e.text(590, 25, "REMARK-37");
+    e.text(616, 3, "JPN");
+    e.text(719, 25, "SPARE5");
+    e.text(744, 20, "SEC-41");
+    e.field(778, 60, kShutsu + kKa + repeat(kWideSpace, 28));
+    e.field(1098, 40, kTou + kKyou + repeat(kWideSpace, 18));
+    e.field(1138, 50, kBi + kKou + repeat(kWideSpace, 23));
+    e.field(1188, 40, kBu + kHin + repeat(kWideSpace, 18));
+    e.field(1231, 16, std::string(16, '0'));
+    e.field(1247, 15, std::string(15, '0'));
+    e.text(1436, 2, "ZZ");
+    return e.bytes();
+}
+
+// Bytes `from` to `to` of an image, counted from 1 as the layouts count.
+std::string Bytes(const std::string& image, std::size_t from, std::size_t to)
+{
+    return image.substr(from - 1, to - from + 1);
+}
+
+// The older layouts, cut from a 2G image as the layout table gives them.
+std::string Expected2F(const std::string& g) { return Bytes(g, 1, 547) + Bytes(g, 568, 1098) + Bytes(g, 1139, 1438); }
+std::string Expected2E(const std::string& g) { return Expected2F(g).substr(0, 1168); }
+std::string Expected1D(const std::string& g)
+{
+    const std::string e = Expected2E(g);
+    return (Bytes(e, 1, 322) + Bytes(e, 325, e.size())).substr(0, 742);
+}
+
+// ---- The delivery-information record the stand-in builder makes ----------
+
+void FillNohinData()
+{
+    InitNohinData(NohinData);
+    NohinDataRecord& r = NohinData;
+    r.ShpNo = 123;
+    r.InfoKindCode = "999G";
+    r.ReceiverCode = "VAN-CUST01";
+    r.CustName = "CUST-NAME";
+    r.HinName = "HIN-NAME";
+    r.AccHinCD = "ACCHIN-12";
+    r.HinCD = "HINCD-13";
+    r.ShpVal = 5;
+    r.PackageCount = 1;
+    r.SupplierRemark = "REM\r\n27";
+    r.Tan = 1.5;
+    r.AccKin = 1000;
+    r.PricePrintKBN = "P";
+    r.CustSecCD = "SEC8";
+    r.TaxKBN = "T";
+}
+
+// The 999G image of FillNohinData with `field1` in field 1.
+std::string Expected999G(long long field1)
+{
+    ExpectedImage e(2000);
+    e.field(0, 10, Digits(field1, 10));
+    e.text(10, 4, "999G");
+    e.text(14, 12, "VAN-CUST01");
+    e.text(26, 30, "CUST-NAME");
+    e.field(124, 12, "000000000000");
+    e.text(143, 30, "HIN-NAME");
+    e.text(173, 25, "ACCHIN-12");
+    e.text(198, 25, "HINCD-13");
+    e.field(226, 6, "000000");
+    e.field(232, 12, "000000000000");
+    e.field(244, 12, "000000005000");
+    e.field(256, 3, "001");
+    e.field(259, 12, "000000000000");
+    e.field(271, 6, "000000");
+    e.field(277, 6, "000000");
+    e.text(422, 25, "REM  27");
+    e.field(447, 13, "0000000001500");
+    e.field(460, 10, "0000001000");
+    e.text(470, 1, "P");
+    e.field(738, 16, std::string(16, '0'));
+    e.field(754, 15, std::string(15, '0'));
+    e.field(769, 15, std::string(15, '0'));
+    e.field(784, 15, std::string(15, '0'));
+    e.text(799, 8, "SEC8");
+    e.text(1543, 1, "T");
+    return e.bytes();
+}
+
+std::string Expected9990(const std::string& g)
+{
+    return Bytes(g, 1, 10) + "9990" + Bytes(g, 15, 799) + std::string(201, ' ');
+}
+std::string Expected450(const std::string& g)
+{
+    const std::string k = Expected9990(g);
+    return Bytes(k, 1, 10) + Bytes(k, 15, 173) + Bytes(k, 199, 470) + std::string(9, ' ');
+}
+
+std::string Line(const std::string& record) { return record + "\r\n"; }
+
+// A table of the schema, one statement at a time.
+void CreateTable(const char* table)
+{
+    const std::string ddl = SchemaTableDDL(*FindSchemaTable(table));
+    std::size_t from = 0;
+    for (std::size_t end; (end = ddl.find(';', from)) != std::string::npos; from = end + 1)
+        ASSERT_TRUE(DBExecute(ddl.substr(from, end - from))) << ddl.substr(from, end - from);
+}
+
+// ---- Database and files ----------------------------------------------------
+
+class EdiWriters : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string shipPath = dir.file("SHIP.TXT");
+    std::string nohinPath = dir.file("NOHIN.TXT");
+    std::string formPath = dir.file("FORM.TXT");
+    std::string db = dir.file("QVDB0010.MDB");
+    int count = 0;
+    int builds = 0;
+    EdiWriterSetup change;
+    EdiWriterSetup entry;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(DBCreateDatabase(db, ";PWD=Writer-Test-3"));
+        ASSERT_TRUE(DBOpen(db, false, ";PWD=Writer-Test-3"));
+        for (const char* table : {"QVMT0040", "QVAC0010"})
+            CreateTable(table);
+        ASSERT_TRUE(DBExecute("INSERT INTO QVAC0010 (AccNo, CustCD, DpoFlg) VALUES (5001, 'C01', 0)"));
+        DeliveryFileWritten = false;
+        MsgBoxService::clear();
+
+        change.buildShipmentInfo = [this](double accNo, std::int16_t shpSubNo, std::int16_t accSubNo, double seq) {
+            ++builds;
+            EXPECT_EQ(accNo, 5001);
+            EXPECT_EQ(shpSubNo, 2);
+            EXPECT_EQ(accSubNo, 3);
+            FillShipmentInfo(seq);
+            return true;
+        };
+        change.buildDeliveryInfo = [this](double accNo, double shpSubNo, double accSubNo) {
+            ++builds;
+            EXPECT_EQ(accNo, 5001);
+            EXPECT_EQ(shpSubNo, 2);
+            EXPECT_EQ(accSubNo, 3);
+            FillNohinData();
+            return true;
+        };
+        entry = change;
+        entry.deliveryNeedsLiveOrder = false;
+        entry.deliverySwitchFromLiveRow = false;
+        entry.deliveryCut = DeliveryCutRule::Shared;
+    }
+    void TearDown() override { DBClose(); }
+
+    static std::string Text(const std::string& s) { return "'" + SqlQuote(s) + "'"; }
+
+    void Customer(int shpInfKBN, int nohinKBN, const std::string& nohin, int formFlg, int dpoFlg = 0)
+    {
+        ASSERT_TRUE(DBExecute("INSERT INTO QVMT0040 (CustCD, VANCD, ShpInfKBN, ShpInfPath, NohinKBN, NohinPath, "
+                              "FormOdrMSGFlg, FormOdrMSG, DpoFlg) VALUES ('C01', 'VAN-CUST01', "
+                              + std::to_string(shpInfKBN) + ", " + Text(shipPath) + ", " + std::to_string(nohinKBN)
+                              + ", " + Text(nohin) + ", " + std::to_string(formFlg) + ", " + Text(formPath) + ", "
+                              + std::to_string(dpoFlg) + ")"));
+    }
+
+    // The line as the list row gives it: trailing blanks on the customer code.
+    static EdiLine TheLine() { return EdiLineFromTexts("5001", "3", "2", "C01  "); }
+
+    static std::vector<std::string> BoxTexts()
+    {
+        std::vector<std::string> out;
+        for (const auto& b : MsgBoxService::shown())
+            out.push_back(b.title + "|" + b.text.substr(0, b.text.find("\r\n")));
+        return out;
+    }
+    static std::string WriteErrorBox() { return ProgramTitle() + "|ﾌｧｲﾙ書き込みｴﾗｰ"; }
+};
+
+// ---- Shipment information ----------------------------------------------------
+
+TEST_F(EdiWriters, ShipmentInfoCutToEachLayoutVersion)
+{
+    const std::string g = Expected2G(1);
+    struct Case { int version; std::string expected; };
+    const Case cases[] = {
+        {4, g}, {5, g}, {3, Expected2F(g)}, {2, Expected2E(g)}, {1, Expected1D(g)},
+    };
+    const std::size_t lengths[] = {1438, 1438, 1378, 1168, 742};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("ShpInfKBN " + std::to_string(c.version));
+        ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+        std::filesystem::remove(shipPath);
+        Customer(c.version, 0, "", 0);
+        count = 0;
+        EXPECT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+        EXPECT_EQ(count, 1);
+        ASSERT_EQ(c.expected.size(), lengths[i]);
+        EXPECT_TRUE(SameImage(Line(c.expected), ReadFileBytes(shipPath)));
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(EdiWriters, ShorterLayoutsLeaveOutTheRightFields)
+{
+    Customer(3, 0, "", 0);
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    const std::string f = ReadFileBytes(shipPath);
+    // 2F: the delivery-area names are gone and what follows moved up.
+    EXPECT_EQ(f.substr(524, 46), "PAYKEY-9" + std::string(15, ' ') + "BAR-36" + std::string(17, ' '));
+    EXPECT_EQ(f.substr(1078, 4), kBi + kKou);
+    EXPECT_EQ(f.find("AREA-20"), std::string::npos);
+
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET ShpInfKBN = 1"));
+    std::filesystem::remove(shipPath);
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    const std::string d = ReadFileBytes(shipPath);
+    ASSERT_EQ(d.size(), 744u);
+    // 1D: a six-byte post code, the address right after it, the section
+    // name (field 41) last.
+    EXPECT_EQ(d.substr(316, 17), "123456TOKYO 1-2-3");
+    EXPECT_EQ(d.substr(722, 22), "SEC-41" + std::string(14, ' ') + "\r\n");
+}
+
+TEST_F(EdiWriters, ShipmentInfoNumberingFollowsTheFile)
+{
+    Customer(1, 0, "", 0);
+    // Up to 00041 in 742-byte records: the next is 00042.
+    std::string before;
+    for (int n : {40, 41})
+        before += Line(Digits(n, 5) + std::string(737, 'x'));
+    WriteFileBytes(shipPath, before);
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(ReadFileBytes(shipPath), before + Line(Expected1D(Expected2G(42))) + Line(Expected1D(Expected2G(43))));
+    EXPECT_EQ(count, 2);
+
+    // A customer moved to 2G continues after the last 1D record.
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET ShpInfKBN = 4"));
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    // And back to 2E after the 2G record.
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET ShpInfKBN = 2"));
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    // Version 5 has no length of its own for this kind; it still continues.
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET ShpInfKBN = 5"));
+    ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(ReadFileBytes(shipPath),
+              before + Line(Expected1D(Expected2G(42))) + Line(Expected1D(Expected2G(43)))
+                  + Line(Expected2G(44)) + Line(Expected2E(Expected2G(45))) + Line(Expected2G(46)));
+    EXPECT_EQ(count, 5);
+}
+
+TEST_F(EdiWriters, TwoProgramsWritingAtOnceNumberEveryRecordOnce)
+{
+    constexpr int kEach = 60;
+    Customer(1, 0, "", 0);
+    ASSERT_TRUE(DBClose());
+    auto program = [&] {
+        if (!DBOpen(db, true, ";PWD=Writer-Test-3"))
+            return 2;
+        int written = 0;
+        for (int tries = 0; written < kEach && tries < 100 * kEach; ++tries) {
+            // The other program holding the file is an open error; try again.
+            if (WriteShipmentInfoRecord(TheLine(), change, written))
+                continue;
+            const auto& boxes = MsgBoxService::shown();
+            if (boxes.empty() || boxes[0].title != "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ")
+                return 1;
+            MsgBoxService::clear();
+        }
+        DBClose();
+        return written == kEach ? 0 : 3;
+    };
+    const pid_t a = StartChild(program);
+    const pid_t b = StartChild(program);
+    EXPECT_EQ(WaitChild(a), 0);
+    EXPECT_EQ(WaitChild(b), 0);
+    ASSERT_TRUE(DBOpen(db, false, ";PWD=Writer-Test-3"));
+
+    const std::string bytes = ReadFileBytes(shipPath);
+    ASSERT_EQ(bytes.size(), 2u * kEach * 744);
+    for (int i = 0; i < 2 * kEach; ++i)
+        ASSERT_EQ(bytes.substr(static_cast<std::size_t>(i) * 744, 744), Line(Expected1D(Expected2G(i + 1))))
+            << "line " << i + 1;
+}
+
+TEST_F(EdiWriters, ShipmentInfoNothingDue)
+{
+    // No customer row, and a customer with no shipment information.
+    EXPECT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    Customer(0, 0, "", 0);
+    EXPECT_TRUE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(builds, 0);
+    EXPECT_FALSE(std::filesystem::exists(shipPath));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(EdiWriters, ShipmentInfoFileHeldByAnotherProgram)
+{
+    Customer(4, 0, "", 0);
+    const std::string before = Line(Digits(7, 5) + std::string(1433, 'x'));
+    WriteFileBytes(shipPath, before);
+    FileHeldByOtherProgram other(shipPath);
+    ASSERT_TRUE(other.held());
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(count, 0);
+    const auto& boxes = MsgBoxService::shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Critical);
+    EXPECT_NE(boxes[0].text.find("ﾌｧｲﾙ名：" + shipPath), std::string::npos);
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(boxes[1].title, ProgramTitle());
+    EXPECT_EQ(boxes[1].icon, MsgIcon::None);
+    EXPECT_EQ(boxes[1].buttons, MsgButtons::OK);
+    other.let_go();
+    EXPECT_EQ(ReadFileBytes(shipPath), before);
+}
+
+TEST_F(EdiWriters, ShipmentInfoThatCannotBeBuiltTouchesNoFile)
+{
+    Customer(4, 0, "", 0);
+    change.buildShipmentInfo = [](double, std::int16_t, std::int16_t, double) { return false; };
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{WriteErrorBox()});
+    EXPECT_FALSE(std::filesystem::exists(shipPath));
+
+    // A foreign amount that is no number is not written as zeros.
+    MsgBoxService::clear();
+    change.buildShipmentInfo = [](double, std::int16_t, std::int16_t, double seq) {
+        FillShipmentInfo(seq);
+        ShipmentInfo.GaiKin = "abc";
+        return true;
+    };
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{WriteErrorBox()});
+    EXPECT_EQ(ReadFileBytes(shipPath), "");
+    EXPECT_EQ(count, 0);
+}
+
+// ---- Delivery information ----------------------------------------------------
+
+TEST_F(EdiWriters, DeliveryInfoTargetsCutsAndNumbers)
+{
+    const std::string g = Expected999G(123);
+    // The order-form file holds records up to 0000000041.
+    const std::string formBefore = Line(Digits(41, 10) + std::string(990, 'y'));
+    struct Case {
+        const char* name;
+        int nohinKBN;
+        bool nohinPath;
+        int formFlg;
+        bool entryRules;
+        std::string nohinFile;
+        std::string formFile;  // after formBefore
+        bool flag;
+        int counted;
+    };
+    const Case cases[] = {
+        {"delivery 2: 9990 form", 2, true, 0, false, Line(Expected9990(g)), "", true, 1},
+        {"delivery 4: 9990 form", 4, true, 0, false, Line(Expected9990(g)), "", true, 1},
+        {"delivery 1: 450 form", 1, true, 0, false, Line(Expected450(g)), "", true, 1},
+        {"delivery 6: 999G", 6, true, 0, false, Line(g), "", true, 1},
+        {"both 5: the copy numbered in its file", 5, true, 5, false, Line(g), Line(Expected999G(42)), true, 1},
+        {"both 1", 1, true, 1, false, Line(Expected450(g)), Line(Expected450(Expected999G(42))), true, 1},
+        {"order form only: the slip number", 0, true, 4, false, "", Line(Expected9990(g)), false, 1},
+        {"no delivery path: order form only", 3, false, 2, false, "", Line(Expected9990(g)), false, 1},
+        {"no file at all", 3, false, 0, false, "", "", false, 0},
+        {"differing versions, each its own", 5, true, 2, false, Line(g), Line(Expected9990(Expected999G(42))), true, 1},
+        {"differing versions, one shared cut", 5, true, 2, true, Line(Expected9990(g)),
+         Line(Expected9990(Expected999G(42))), true, 1},
+        {"shared cut from the 1 of the order form", 3, true, 1, true, Line(Expected450(g)),
+         Line(Expected450(Expected999G(42))), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+        std::filesystem::remove(nohinPath);
+        WriteFileBytes(formPath, formBefore);
+        Customer(0, c.nohinKBN, c.nohinPath ? nohinPath : "", c.formFlg);
+        DeliveryFileWritten = false;
+        count = 0;
+        EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), c.entryRules ? entry : change, count));
+        EXPECT_TRUE(SameImage(c.nohinFile, ReadFileBytes(nohinPath)));
+        EXPECT_TRUE(SameImage(formBefore + c.formFile, ReadFileBytes(formPath)));
+        EXPECT_EQ(DeliveryFileWritten, c.flag);
+        EXPECT_EQ(count, c.counted);
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(EdiWriters, DeliveryInfo450FormSpotChecks)
+{
+    Customer(0, 1, nohinPath, 0);
+    ASSERT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    const std::string f = ReadFileBytes(nohinPath);
+    ASSERT_EQ(f.size(), 452u);
+    EXPECT_EQ(f.substr(0, 22), "0000000123VAN-CUST01  ");
+    EXPECT_EQ(f.find("ACCHIN-12"), std::string::npos);
+    EXPECT_EQ(f.substr(169, 8), "HINCD-13");
+    EXPECT_EQ(f.substr(431, 21), "0000001000" + std::string(9, ' ') + "\r\n");
+}
+
+TEST_F(EdiWriters, DeliveryInfoNothingDue)
+{
+    EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    Customer(3, 0, nohinPath, 0);
+    EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(builds, 0);
+    EXPECT_FALSE(DeliveryFileWritten);
+    EXPECT_FALSE(std::filesystem::exists(nohinPath));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(EdiWriters, DeliveryInfoOrderAndLiveCustomerRules)
+{
+    // The change program looks the live order up first: none, no box.
+    Customer(0, 2, nohinPath, 0);
+    ASSERT_TRUE(DBExecute("UPDATE QVAC0010 SET DpoFlg = 1"));
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    // The entry program leaves that to its builder.
+    EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), entry, count));
+    EXPECT_EQ(ReadFileBytes(nohinPath), Line(Expected9990(Expected999G(123))));
+
+    // A customer whose row is not live: the change program takes its
+    // delivery switch from the live row and so writes no delivery record.
+    ASSERT_TRUE(DBExecute("UPDATE QVAC0010 SET DpoFlg = 0"));
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET DpoFlg = 1"));
+    std::filesystem::remove(nohinPath);
+    DeliveryFileWritten = false;
+    count = 0;
+    EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_FALSE(std::filesystem::exists(nohinPath));
+    EXPECT_FALSE(DeliveryFileWritten);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), entry, count));
+    EXPECT_TRUE(DeliveryFileWritten);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(EdiWriters, DeliveryInfoSecondFileHeld)
+{
+    Customer(0, 5, nohinPath, 5);
+    WriteFileBytes(formPath, "");
+    FileHeldByOtherProgram other(formPath);
+    ASSERT_TRUE(other.held());
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    const auto& boxes = MsgBoxService::shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    // The delivery file's record stays; nothing is flagged or counted.
+    EXPECT_EQ(ReadFileBytes(nohinPath), Line(Expected999G(123)));
+    EXPECT_FALSE(DeliveryFileWritten);
+    EXPECT_EQ(count, 0);
+    other.let_go();
+    EXPECT_EQ(ReadFileBytes(formPath), "");
+}
+
+TEST_F(EdiWriters, DeliveryInfoFirstFileHeldWritesNeither)
+{
+    Customer(0, 2, nohinPath, 2);
+    WriteFileBytes(nohinPath, "");
+    FileHeldByOtherProgram other(nohinPath);
+    ASSERT_TRUE(other.held());
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(MsgBoxService::shown().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(formPath));
+    EXPECT_FALSE(DeliveryFileWritten);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(EdiWriters, DeliveryInfoThatCannotBeBuilt)
+{
+    Customer(0, 5, nohinPath, 5);
+    change.buildDeliveryInfo = [](double, double, double) { return false; };
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{WriteErrorBox()});
+    EXPECT_FALSE(std::filesystem::exists(nohinPath));
+    EXPECT_FALSE(std::filesystem::exists(formPath));
+    EXPECT_FALSE(DeliveryFileWritten);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(EdiWriters, FailedSettingsReadIsNotNoCustomer)
+{
+    ASSERT_TRUE(DBExecute("DROP TABLE QVMT0040"));
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    const auto boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_EQ(boxes[1], WriteErrorBox());
+    MsgBoxService::clear();
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(BoxTexts().back(), WriteErrorBox());
+    EXPECT_EQ(builds, 0);
+}
+
+TEST_F(EdiWriters, NegativeSwitchNamesNoLayout)
+{
+    Customer(-1, -2, nohinPath, 0);
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{WriteErrorBox(), WriteErrorBox()}));
+    EXPECT_FALSE(std::filesystem::exists(shipPath));
+    EXPECT_FALSE(std::filesystem::exists(nohinPath));
+    EXPECT_EQ(count, 0);
+}
+
+TEST(EdiLineFromTexts, ReadsTheRowTexts)
+{
+    const EdiLine line = EdiLineFromTexts(" 5001", "3", "12x", "C01 \t ");
+    EXPECT_EQ(line.AccNo, 5001);
+    EXPECT_EQ(line.AccSubNo, 3);
+    EXPECT_EQ(line.ShpSubNo, 12);
+    EXPECT_EQ(line.CustCD, "C01 \t");
+}
+
+} // namespace
