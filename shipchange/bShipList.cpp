@@ -3,6 +3,7 @@
 #include "SjisText.h"
 #include "bEIAJDEF.h"
 #include "bDate.h"
+#include "bEditedLines.h"
 #include "bLookup.h"
 #include "bSC030111.h"
 #include "bStartup.h"
@@ -377,8 +378,7 @@ RecordsetPtr OpenShipmentLine(double accNo, std::int16_t accSubNo, std::int16_t 
     return rs;
 }
 
-bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, double accNo,
-                     double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
+bool SeedPendingEdit(double accNo, double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
                      const std::string& arvExpDate)
 {
     const auto sub = static_cast<std::int16_t>(accSubNo);
@@ -388,35 +388,21 @@ bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, doub
         return false;   // a line gone meanwhile gets no pending edit
 
     ShipmentRec* entry = nullptr;
-    const int n = std::min<int>(count, static_cast<int>(edited.size()));
-    for (int i = 0; i < n; ++i) {
-        ShipmentRec& e = edited[static_cast<std::size_t>(i)];
-        if (e.AccNo == accNo && e.ShpSubNo == shp && e.AccSubNo == sub) {
-            entry = &e;
-            break;
-        }
-    }
-    if (!entry) {
-        edited.resize(static_cast<std::size_t>(n));
-        ShipmentRec fresh;
-        InitShipmentRec(fresh);
-        fresh.AccNo = accNo;
-        fresh.AccSubNo = sub;
-        fresh.ShpSubNo = shp;
-        fresh.PayNo = line->Field("PayNo").toString();
-        fresh.AccBarCD = line->Field("AccBarCD").toString();
-        fresh.CustCD = line->Field("CustCD").toString();
-        fresh.CurrCD = line->Field("CurrCD").toString();
-        fresh.OdrBiko = line->Field("OdrBiko").toString();
-        fresh.OdrBarCD = line->Field("OdrBarCD").toString();
-        fresh.KanOdrBiko = line->Field("KanOdrBiko").toString();
-        fresh.Biko = line->Field("Biko").toString();
-        fresh.KanBiko = line->Field("KanBiko").toString();
-        fresh.AccBiko = GetAccBiko(*line);
-        fresh.KanAccBiko = GetKanAccBiko(*line);
-        edited.push_back(fresh);
-        count = static_cast<std::int16_t>(n + 1);
-        entry = &edited.back();
+    if (const int found = FindEditedLine(accNo, shp, sub); found > 0) {
+        entry = &EditedLine(found);
+    } else {
+        entry = &EditedLine(FindOrAppendEditedLine(accNo, shp, sub));
+        entry->PayNo = line->Field("PayNo").toString();
+        entry->AccBarCD = line->Field("AccBarCD").toString();
+        entry->CustCD = line->Field("CustCD").toString();
+        entry->CurrCD = line->Field("CurrCD").toString();
+        entry->OdrBiko = line->Field("OdrBiko").toString();
+        entry->OdrBarCD = line->Field("OdrBarCD").toString();
+        entry->KanOdrBiko = line->Field("KanOdrBiko").toString();
+        entry->Biko = line->Field("Biko").toString();
+        entry->KanBiko = line->Field("KanBiko").toString();
+        entry->AccBiko = GetAccBiko(*line);
+        entry->KanAccBiko = GetKanAccBiko(*line);
     }
     entry->ShpVal = shpVal;
     entry->ShpDate = shpDate;

@@ -1,4 +1,4 @@
-#include "PendingEditLink.h"
+#include "bEditedLines.h"
 #include "SC030111.h"
 #include "ScreenTestUtil.h"
 #include "ShipListDb.h"
@@ -32,7 +32,7 @@ protected:
         ListSQL.clear();
         ListFirstShow = VbTrue;
         DetailRequested = -1;
-        ClearPendingEdits();
+        ClearEditedLines();
     }
     void TearDown() override
     {
@@ -202,8 +202,8 @@ TEST_F(ListScreenTest, DetailHandsTheRowOverAndSeedsOnePendingEditForAChangeRow)
     EXPECT_EQ(LineShpDate, "20240301");
     EXPECT_EQ(LineAccHinCD, "HX3");
     EXPECT_EQ(LinePayDstCD, "D1");
-    ASSERT_EQ(PendingEditCount(), 1);
-    const ShipmentRec& e = PendingEditList()[0];
+    ASSERT_EQ(EditedLineCount(), 1);
+    const ShipmentRec& e = EditedLine(1);
     EXPECT_DOUBLE_EQ(e.ShpVal, 6);
     EXPECT_DOUBLE_EQ(e.Tan, 100);             // the line's own price (kind 0)
     EXPECT_EQ(e.AccBiko, "HX3");              // remark source 0: the product code
@@ -226,9 +226,9 @@ TEST_F(ListScreenTest, DetailHandsTheRowOverAndSeedsOnePendingEditForAChangeRow)
     // Opened again: still one pending edit, following the row.
     list->cmdDetail->click();
     Pump();
-    ASSERT_EQ(PendingEditCount(), 1);
-    EXPECT_DOUBLE_EQ(PendingEditList()[0].ShpVal, 4);
-    EXPECT_EQ(PendingEditList()[0].ShpDate, "20240305");
+    ASSERT_EQ(EditedLineCount(), 1);
+    EXPECT_DOUBLE_EQ(EditedLine(1).ShpVal, 4);
+    EXPECT_EQ(EditedLine(1).ShpDate, "20240305");
 }
 
 TEST_F(ListScreenTest, DetailOfACancelRowIsViewOnlyWithoutPendingEdit)
@@ -237,7 +237,7 @@ TEST_F(ListScreenTest, DetailOfACancelRowIsViewOnlyWithoutPendingEdit)
     ActivateCell(grid(), 1, 2);
     list->cmdDetail->click();
     EXPECT_EQ(EntryMode, EntryModeView);
-    EXPECT_EQ(PendingEditCount(), 0);
+    EXPECT_EQ(EditedLineCount(), 0);
     EXPECT_EQ(DetailRequested, 1);
 }
 
@@ -272,14 +272,14 @@ TEST_F(ListScreenTest, BackButtonClosesAndDropsPendingEdits)
     ChooseRowState(grid(), 1, 1);
     ActivateCell(grid(), 1, 1);
     list->cmdDetail->click();
-    ASSERT_EQ(PendingEditCount(), 1);
+    ASSERT_EQ(EditedLineCount(), 1);
     reopen();
     list->cmdExit->click();
     EXPECT_TRUE(list->Unloaded());
     EXPECT_EQ(DetailRequested, 0);
     EXPECT_DOUBLE_EQ(LineAccNo, 0);
     EXPECT_DOUBLE_EQ(LineShpSubNo, 0);
-    EXPECT_EQ(PendingEditCount(), 0);
+    EXPECT_EQ(EditedLineCount(), 0);
 }
 
 }  // namespace

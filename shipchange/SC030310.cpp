@@ -1,0 +1,942 @@
+#include "SC030310.h"
+
+#include "GridControl.h"
+#include "MsgBox.h"
+#include "SC030310Rules.h"
+#include "ShipGauge.h"
+#include "SjisText.h"
+#include "bCustRule.h"
+#include "bDAO.h"
+#include "bDate.h"
+#include "bEditedLines.h"
+#include "bLookup.h"
+#include "bMessage.h"
+#include "bPlovan.h"
+#include "bRecords.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bScreen.h"
+#include "bStartup.h"
+#include "bValue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// 15 twips to a pixel at the usual 96 dots per inch.
+constexpr int Twips(int twips) { return (twips + 7) / 15; }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QLineEdit* box) { return box->text().toStdString(); }
+
+void SetPointSize(QWidget* w, double pt)
+{
+    QFont f = w->font();
+    if (f.pointSizeF() == pt)
+        return;
+    f.setPointSizeF(pt);
+    w->setFont(f);
+}
+
+QFont ScreenFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
+                   QStringLiteral("Noto Sans CJK JP")});
+    f.setPointSizeF(12);
+    return f;
+}
+
+QFont BoxFont(double pt = 12)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
+                   QStringLiteral("Noto Sans CJK JP")});
+    f.setPointSizeF(pt);
+    return f;
+}
+
+void SetBackColor(QLineEdit* box, unsigned bgr)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, VbColor(bgr));
+    box->setPalette(p);
+}
+
+// A handler of textChanged that does not run again for the text it writes.
+template <class Fn>
+void OnChange(QLineEdit* box, Fn fn)
+{
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, fn, busy] {
+        if (*busy)
+            return;
+        *busy = true;
+        fn(box);
+        *busy = false;
+    });
+}
+
+} // namespace
+
+// ---- shared handlers ------------------------------------------------------------
+
+void SetFieldLocked(QLineEdit* box, bool locked)
+{
+    if (!box)
+        return;
+    SetBackColor(box, locked ? kLockedBackColor : kUnlockedBackColor);
+    box->setReadOnly(locked);
+    box->setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+void ShowBarcodeRow(QWidget* remarkArea, bool visible)
+{
+    if (!remarkArea)
+        return;
+    auto show = [remarkArea](const char* name, bool on) {
+        if (auto* w = remarkArea->findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setVisible(on);
+    };
+    show("lblBarCD", visible);
+    show("lblBarCD2", visible);
+    show("txtBarCD", visible);
+    show("lblBiko0", !visible);
+    show("lblBiko1", !visible);
+    show("lblBiko2", visible);
+    if (auto* shape = remarkArea->findChild<QWidget*>(QStringLiteral("shpBiko0"))) {
+        QRect g = shape->geometry();
+        g.setHeight(Twips(visible ? 500 : 360));
+        shape->setGeometry(g);
+    }
+}
+
+void DetailExitClick(QDialog* screen)
+{
+    if (screen)
+        screen->done(QDialog::Rejected);
+}
+
+void BarCDChange(QLineEdit* box) { SingleByteChange(box, TextBoxMaxLength(box), ""); }
+
+void BikoChange(QLineEdit* box)
+{
+    SingleByteChange(box, TextBoxMaxLength(box), "");
+    SetPointSize(box, SjisByteLen(S(box)) > 30 ? 10.5 : 12);
+}
+
+void KanBikoChange(QLineEdit* box)
+{
+    LimitChange(box, TextBoxMaxLength(box), "");
+    SetPointSize(box, SjisByteLen(S(box)) > 50 ? 11 : 12);
+}
+
+void KanBikoKeyPress(std::int16_t& keyCode)
+{
+    if (keyCode == 13 || keyCode == 9 || keyCode == 10)
+        keyCode = 0;
+}
+
+void ShpDateKeyPress(QLineEdit* box, std::int16_t& keyCode) { DateKeyPress(box, DateModeYYMMDD, keyCode, ""); }
+
+void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode)
+{
+    DateKeyPress(box, DateModeYYMMDD, keyCode, "");
+}
+
+void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode) { NumberKeyPress(box, keyCode, ""); }
+
+// ---- the screen -------------------------------------------------------------------
+
+SC030310::SC030310(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SC030310"));
+    setWindowTitle(QStringLiteral("出荷入力"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(Twips(12090), Twips(8130));
+    setFont(ScreenFont());
+
+    // Left: customer, product, order, keys, dates, destination, remarks.
+    makeLabel(this, "得意先", 8, 8, 64);
+    txtCustCD = makeBox(this, "txtCustCD", 74, 8, 90);
+    txtCustName = makeBox(this, "txtCustName", 166, 8, 400);
+
+    makeLabel(this, "商品名", 8, 36, 64);
+    txtAccHinCD = makeBox(this, "txtAccHinCD", 74, 36, 176);
+    txtAccHinName = makeBox(this, "txtAccHinName", 252, 36, 314);
+
+    lblAccTan = makeLabel(this, "単　価", 8, 64, 64);
+    txtAccTan = makeBox(this, "txtAccTan", 74, 64, 150, 24, Qt::AlignRight);
+    txtCurrCD1 = makeBox(this, "txtCurrCD1", 226, 64, 48);
+
+    makeLabel(this, "単位", 8, 92, 64);
+    txtUnit = makeBox(this, "txtUnit", 74, 92, 48);
+    makeLabel(this, "ﾘｰﾄﾞﾀｲﾑ", 130, 92, 64);
+    txtReadTime = makeBox(this, "txtReadTime", 196, 92, 36, 24, Qt::AlignRight);
+    makeLabel(this, "製造№", 240, 92, 64);
+    txtMfactNo = makeBox(this, "txtMfactNo", 306, 92, 260);
+
+    makeLabel(this, "単価区分", 8, 120, 64);
+    txtF014 = makeBox(this, "txtF014", 74, 120, 190);
+    makeLabel(this, "決済条件区分", 270, 120, 100);
+    txtF082 = makeBox(this, "txtF082", 372, 120, 194);
+
+    makeLabel(this, "発注部門", 8, 148, 64);
+    txtCustSecCD = makeBox(this, "txtCustSecCD", 74, 148, 80);
+    txtCustSecName = makeBox(this, "txtCustSecName", 156, 148, 200);
+    makeLabel(this, "購買担当", 362, 148, 64);
+    txtKobaiTanto = makeBox(this, "txtKobaiTanto", 428, 148, 138);
+
+    makeLabel(this, "注文№", 8, 176, 64);
+    txtOdrNo = makeBox(this, "txtOdrNo", 74, 176, 120);
+    lblPayKeyNO = makeLabel(this, "納品ｷｰ№", 198, 176, 64);
+    txtPayKeyNo = makeBox(this, "txtPayKeyNo", 264, 176, 196);
+    makeLabel(this, "納入№", 464, 176, 48);
+    txtPayNo = makeBox(this, "txtPayNo", 514, 176, 52);
+
+    auto* dates = new QGroupBox(QStringLiteral("納期と出荷日"), this);
+    dates->setObjectName(QStringLiteral("fraDates"));
+    dates->setGeometry(8, 204, 558, 60);
+    makeLabel(dates, "指定納期", 6, 26, 60);
+    txtLimDate = makeBox(dates, "txtLimDate", 68, 26, 70);
+    makeLabel(dates, "回答納期", 144, 26, 60);
+    txtAnsLimDate = makeBox(dates, "txtAnsLimDate", 206, 26, 70);
+    lblShpDate = makeLabel(dates, "出 荷 日", 282, 26, 60);
+    txtShpDate = makeBox(dates, "txtShpDate", 344, 26, 70);
+    lblArvExpDate = makeLabel(dates, "着荷予定", 418, 26, 60);
+    txtArvExpDate = makeBox(dates, "txtArvExpDate", 480, 26, 70);
+
+    makeLabel(this, "納入先", 8, 272, 64);
+    txtPayDstCD = makeBox(this, "txtPayDstCD", 74, 272, 80);
+    txtPayDstName = makeBox(this, "txtPayDstName", 156, 272, 410);
+    lblMstPayDstName = makeLabel(this, "", 156, 298, 410, 22, false);
+    lblMstPayDstName->setObjectName(QStringLiteral("lblMstPayDstName"));
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(QStringLiteral("発注者用情報"));
+    TabStrip1->addTab(QStringLiteral("受注者用情報"));
+    TabStrip1->addTab(QStringLiteral(" 備考"));
+    TabStrip1->setGeometry(8, 326, 558, 28);
+    // Clicking a tab takes the focus, so a remark box is left (and stored)
+    // before the tab changes; Tab and Enter pass it by.
+    TabStrip1->setFocusPolicy(Qt::ClickFocus);
+
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    static_cast<QFrame*>(Picture1)->setFrameShape(QFrame::StyledPanel);
+    Picture1->setGeometry(8, 354, 558, 122);
+    lblBarCD2 = new QFrame(Picture1);
+    lblBarCD2->setObjectName(QStringLiteral("lblBarCD2"));
+    lblBarCD2->setFrameShape(QFrame::Box);
+    lblBarCD2->setGeometry(4, 4, 106, 28);
+    lblBarCD = makeLabel(Picture1, "ﾊﾞｰｺｰﾄﾞ情報", 6, 6, 102);
+    lblBarCD->setObjectName(QStringLiteral("lblBarCD"));
+    txtBarCD = makeBox(Picture1, "txtBarCD", 114, 6, 260);
+    shpBiko[0] = new QFrame(Picture1);
+    shpBiko[0]->setObjectName(QStringLiteral("shpBiko0"));
+    shpBiko[0]->setFrameShape(QFrame::Box);
+    shpBiko[0]->setGeometry(4, 36, 106, Twips(500));
+    shpBiko[1] = new QFrame(Picture1);
+    shpBiko[1]->setObjectName(QStringLiteral("shpBiko1"));
+    shpBiko[1]->setFrameShape(QFrame::Box);
+    shpBiko[1]->setGeometry(4, 72, 106, 46);
+    lblBiko[0] = makeLabel(Picture1, "カ  ナ", 6, 38, 102);
+    lblBiko[1] = makeLabel(Picture1, "漢  字", 6, 76, 102);
+    lblBiko[2] = makeLabel(Picture1, "備  考", 6, 38, 102, 78);
+    for (int i = 0; i < 3; ++i)
+        lblBiko[i]->setObjectName(QStringLiteral("lblBiko%1").arg(i));
+    lblBiko[0]->hide();
+    lblBiko[1]->hide();
+    txtBiko = makeBox(Picture1, "txtBiko", 114, 38, 436, 28);
+    txtKanBiko = makeBox(Picture1, "txtKanBiko", 114, 72, 436, 44);
+    txtKanBiko->setFont(BoxFont(11.25));
+
+    // Right: slip number, quantities, gauge, buttons.
+    makeLabel(this, "出荷№", 574, 8, 78);
+    txtShpNo = makeBox(this, "txtShpNo", 654, 8, 142, 24, Qt::AlignHCenter);
+    txtShpNo->setFrame(false);
+
+    makeLabel(this, "注文数量", 574, 44, 78);
+    txtAccVal = makeBox(this, "txtAccVal", 654, 44, 142, 24, Qt::AlignRight);
+    makeLabel(this, "納入指示数", 574, 72, 78);
+    txtIndVal = makeBox(this, "txtIndVal", 654, 72, 142, 24, Qt::AlignRight);
+    lblShpVal = makeLabel(this, "出荷数量", 574, 100, 78);
+    txtShpVal = makeBox(this, "txtShpVal", 654, 100, 142, 24, Qt::AlignRight);
+    makeLabel(this, "注残数量", 574, 128, 78);
+    txtZanVal = makeBox(this, "txtZanVal", 654, 128, 142, 24, Qt::AlignRight);
+    makeLabel(this, "出荷金額", 574, 156, 78);
+    txtShpKin = makeBox(this, "txtShpKin", 654, 156, 104, 24, Qt::AlignRight);
+    txtCurrCD = makeBox(this, "txtCurrCD", 760, 156, 36);
+
+    makeLabel(this, "納入状況", 574, 196, 78);
+    ggeShpSts = new ShipGauge(this);
+    ggeShpSts->setObjectName(QStringLiteral("ggeShpSts"));
+    ggeShpSts->setGeometry(574, 224, 222, 40);
+
+    cmdRegist = new QPushButton(QStringLiteral("更新"), this);
+    cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
+    cmdRegist->setGeometry(612, Twips(7260), 88, 28);
+    cmdExit = new QPushButton(QStringLiteral("戻 る"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setGeometry(Twips(10680), Twips(7260), 88, 28);
+    for (QPushButton* b : {cmdRegist, cmdExit}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    stbMain = new QStatusBar(this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    stbMain->setSizeGripEnabled(false);
+    stbMain->setGeometry(0, height() - 24, width(), 24);
+    pnlMsg = new QLabel(stbMain);
+    pnlMsg->setObjectName(QStringLiteral("MSG"));
+    pnlUserId = new QLabel(stbMain);
+    pnlUserId->setObjectName(QStringLiteral("USERID"));
+    pnlDate = new QLabel(stbMain);
+    pnlDate->setObjectName(QStringLiteral("DATE"));
+    stbMain->addWidget(pnlMsg, 1);
+    stbMain->addPermanentWidget(pnlUserId);
+    stbMain->addPermanentWidget(pnlDate);
+
+    // Tab order: top to bottom, left column first.
+    QWidget* order[] = {txtCustCD, txtCustName, txtAccHinCD, txtAccHinName, txtAccTan, txtCurrCD1, txtUnit,
+                        txtReadTime, txtMfactNo, txtF014, txtF082, txtCustSecCD, txtCustSecName, txtKobaiTanto,
+                        txtOdrNo, txtPayKeyNo, txtPayNo, txtLimDate, txtAnsLimDate, txtShpDate, txtArvExpDate,
+                        txtPayDstCD, txtPayDstName, txtShpNo, txtAccVal, txtIndVal, txtShpVal, txtZanVal,
+                        txtShpKin, txtCurrCD, TabStrip1, txtBarCD, txtBiko, txtKanBiko, cmdRegist, cmdExit};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Byte limits the change filters hold the boxes to; the remark limits
+    // are those of tab 1 and follow the tab.
+    SetTextBoxMaxLength(txtBarCD, 23);
+    SetTextBoxMaxLength(txtBiko, 50);
+    SetTextBoxMaxLength(txtKanBiko, 100);
+    SetTextBoxMaxLength(txtPayDstCD, 8);
+    SetTextBoxMaxLength(txtPayDstName, 40);
+    SetTextBoxMaxLength(txtPayNo, 8);
+    SetTextBoxMaxLength(txtShpVal, 15);
+
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        installKeyHandling(box);
+    connectChangeRules();
+    for (QLineEdit* box : {txtShpDate, txtArvExpDate, txtShpVal, txtAccTan, txtBarCD, txtBiko, txtKanBiko})
+        box->installEventFilter(this);
+
+    // Enter walks the form; key 127 never reaches a box.
+    InstallKeyPreview(this, KeyPreview{nullptr, [this](std::int16_t& key) {
+                                           if (key != 13)
+                                               return;
+                                           QWidget* focused = QApplication::focusWidget();
+                                           if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+                                               key = 0;
+                                               button->click();
+                                               return;
+                                           }
+                                           MoveNextControl();
+                                           key = 0;
+                                       }});
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1Click(); });
+    connect(cmdRegist, &QPushButton::clicked, this, [this] { cmdRegistClick(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExitClick(); });
+
+    // The load.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CenterForm(this);
+    InitEditMode();
+    DispShipmentDetail();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QLineEdit* SC030310::makeBox(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(x, y, w, h);
+    box->setFont(BoxFont());
+    box->setAlignment(align | Qt::AlignVCenter);
+    SetFieldLocked(box, true);
+    const std::string n = name;
+    if (n == "txtCustCD" || n == "txtCustName")
+        SetBackColor(box, kFixedBackColor);
+    return box;
+}
+
+QLabel* SC030310::makeLabel(QWidget* parent, const char* text, int x, int y, int w, int h, bool field)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(x, y, w, h);
+    if (field) {
+        // Field captions stand on a dark plate, so a highlighted caption
+        // shows its colour.
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, VbColor(0x804000));
+        p.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(p);
+        QFont f = label->font();
+        f.setPointSizeF(10.5);
+        label->setFont(f);
+    }
+    return label;
+}
+
+void SC030310::highlight(QLabel* label, unsigned bgr)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, VbColor(bgr));
+    label->setPalette(p);
+}
+
+void SC030310::installKeyHandling(QLineEdit* box)
+{
+    InstallKeyPress(box, [this](QLineEdit* b, std::int16_t& k) {
+        if (k == 127) {
+            k = 0;
+            return;
+        }
+        if (b == txtKanBiko && k == 22) {
+            // A pasted kanji remark keeps the text after its line breaks:
+            // the breaks become spaces here and full-width ones on leaving;
+            // the change rule cuts the box to its byte limit.
+            k = 0;
+            if (!b->isReadOnly()) {
+                std::string clip = ClipboardText();
+                for (int code : {10, 13, 9})
+                    clip = ReplaceByteWithSpace(clip, code);
+                b->insert(Q(clip));
+            }
+            return;
+        }
+        // What the screen lets through first: single-byte characters only,
+        // except in the kanji remark box, which is held to its byte limit.
+        if (b == txtKanBiko)
+            LimitKeyPress(b, k, TextBoxMaxLength(b), "");
+        else
+            SingleByteKeyPress(k, "");
+        if (k == 0)
+            return;
+        if (b == txtKanBiko)
+            KanBikoKeyPress(k);
+        else if (b == txtShpDate)
+            ShpDateKeyPress(b, k);
+        else if (b == txtArvExpDate)
+            ArvExpDateKeyPress(b, k);
+        else if (b == txtShpVal) {
+            ShpValKeyPress(b, k);
+            if (k != 0)
+                LimitKeyPress(b, k, TextBoxMaxLength(b), "");
+        } else if (b == txtAccTan)
+            NumberKeyPress(b, k, "");
+        else if (b == txtPayNo)
+            LimitKeyPress(b, k, TextBoxMaxLength(b), "");
+    });
+}
+
+void SC030310::connectChangeRules()
+{
+    OnChange(txtAccHinName, [](QLineEdit* b) { SetPointSize(b, SjisByteLen(S(b)) > 50 ? 11 : 12); });
+    OnChange(txtBarCD, BarCDChange);
+    OnChange(txtBiko, BikoChange);
+    OnChange(txtKanBiko, KanBikoChange);
+    OnChange(txtPayDstCD, [this](QLineEdit* b) {
+        SingleByteChange(b, TextBoxMaxLength(b), "");
+        SetPointSize(txtPayDstName, SjisByteLen(S(txtPayDstName)) > 30 ? 9 : 12);
+    });
+    OnChange(txtPayDstName, [](QLineEdit* b) { LimitChange(b, TextBoxMaxLength(b), ""); });
+}
+
+double SC030310::boxNumber(const QLineEdit* box) const
+{
+    return Variant(FormatPlainNumber(S(box))).toDouble();
+}
+
+std::string SC030310::GetKinFormat() const { return ::GetKinFormat(S(txtCurrCD1)); }
+
+std::string SC030310::GetTanFormat() const { return ::GetTanFormat(S(txtCurrCD1)); }
+
+double SC030310::RoundByFrcKBN(double amount) const
+{
+    return ::RoundByFrcKBN(amount, S(txtCustCD), GetKinFormat());
+}
+
+// ---- modes and display ---------------------------------------------------------
+
+void SC030310::InitEditMode()
+{
+    ClearTextBoxes(this);
+    lblMstPayDstName->setText(QString());
+    if (EntryMode != EntryModeEdit) {
+        cmdRegist->hide();
+        return;
+    }
+    SetFieldLocked(txtPayNo, false);
+    SetFieldLocked(txtShpVal, false);
+    SetFieldLocked(txtShpDate, false);
+    if (GetOrderTankaSaiyoKBN(LineAccNo) == 0) {
+        SetFieldLocked(txtAccTan, false);
+        highlight(lblAccTan, 0x80FFFF);
+    }
+    SetFieldLocked(txtArvExpDate, false);
+    cmdRegist->setEnabled(true);
+    cmdRegist->show();
+    highlight(lblPayKeyNO, 0x80FFFF);
+    highlight(lblShpVal, 0x80FFFF);
+    highlight(lblShpDate, 0x0080FF);
+    highlight(lblArvExpDate, 0x0080FF);
+    SetFieldLocked(txtBarCD, false);
+    SetFieldLocked(txtBiko, false);
+    SetFieldLocked(txtKanBiko, false);
+}
+
+void SC030310::DispShipmentDetail()
+{
+    pnlDate->setText(Q(TodayString()));
+
+    const ShipmentDetailRows d = ReadShipmentDetail(LineAccNo, LineShpSubNo, LineAccSubNo);
+    if (!d.lineFound) {
+        ShowMsg(13);
+        cmdRegist->setEnabled(false);
+        return;
+    }
+    const ShipmentRec& line = d.line;
+
+    txtCustCD->setText(Q(line.CustCD));
+    txtCustName->setText(Q(GetCustName(line.CustCD)));
+    if (d.productFound) {
+        txtAccHinCD->setText(Q(d.prodAccHinCD));
+        txtAccHinCD->setToolTip(Q(d.prodHinCD));
+        txtAccHinName->setText(Q(IsBlankSpaces(d.prodKanAccHinName) ? d.prodAccHinName : d.prodKanAccHinName));
+        txtAccHinName->setToolTip(Q(d.prodHinName));
+    } else {
+        txtAccHinCD->setText(Q(d.orderHinCD));
+        txtAccHinCD->setToolTip(Q(d.orderHinCD));
+        txtAccHinName->setText(Q(d.orderHinName));
+        txtAccHinName->setToolTip(Q(d.orderHinName));
+    }
+    txtCurrCD1->setText(line.CurrCD.empty() ? QStringLiteral("円") : Q(line.CurrCD));
+    lblAccTan->setText(QStringLiteral("単価"));
+    txtF014->setText(Q(d.orderTanKBN + " " + TanKindText(d.orderTanKBN)));
+    txtF082->setText(Q(d.ediF082 + " " + PayMethodKindText(d.ediF082)));
+    txtUnit->setText(Q(line.Unit));
+    if (d.productFound)
+        txtReadTime->setText(Q(FormatBySpec(d.prodReadTime, "2.0", 0, true)));
+    txtMfactNo->setText(Q(line.MFactNo));
+    txtCustSecCD->setText(Q(line.CustSecCD));
+    txtCustSecName->setText(Q(IsBlankSpaces(d.ediF279) ? line.CustSecName : d.ediF279));
+    txtKobaiTanto->setText(Q(IsBlankSpaces(d.ediKanKobaiTanto) ? d.ediKobaiTanto : d.ediKanKobaiTanto));
+    txtOdrNo->setText(Q(line.OdrNo));
+    txtPayNo->setText(Q(line.PayNo));
+    txtPayKeyNo->setText(Q(line.PayKeyNo));
+    txtPayDstCD->setText(Q(IsBlankSpaces(line.PayDstCD) ? d.orderPayDstCD : line.PayDstCD));
+    txtPayDstName->setText(
+        Q(ShownAreaName(line.KanDstAreaName, d.ediKanDstAreaName, line.DstAreaName, d.ediDstAreaName)));
+    txtLimDate->setText(Q(DateShowForm(line.LimDate)));
+    if (line.AnsLimUmu == 3)
+        txtAnsLimDate->setText(Q(DateShowForm(line.AnsLimDate)));
+    txtAccVal->setText(Q(FormatBySpec(line.AccVal, "9.3", 1, true)));
+    txtIndVal->setText(Q(FormatBySpec(line.IndVal, "9.3", 1, true)));
+    if (d.orderFound)
+        txtZanVal->setText(Q(FormatBySpec(d.orderZanVal < 0 ? 0.0 : d.orderZanVal, "9.3", 1, true)));
+    txtCurrCD->setText(txtCurrCD1->text());
+    txtShpDate->setText(Q(DateShowForm(line.ShpDate)));
+    txtArvExpDate->setText(Q(DateShowForm(line.ArvExpDate)));
+    SetPointSize(txtPayDstName, SjisByteLen(S(txtPayDstName)) > 30 ? 9 : 12);
+
+    // The destination's master name, by the order's codes.
+    std::string master;
+    if (d.orderFound) {
+        master = GetKanPayDstName(d.orderCustCD, d.orderPayDstCD);
+        if (IsBlankSpaces(master))
+            master = GetPayDstName(d.orderCustCD, d.orderPayDstCD);
+    }
+    double captionPt = 12;
+    lblMstPayDstName->setText(Q(MstPayDstCaption(master, captionPt)));
+    SetPointSize(lblMstPayDstName, captionPt);
+
+    txtShpNo->setText(Q(DecimalText(line.ShpNo)));
+
+    if (!d.productFound) {
+        EntryMode = EntryModeView;
+        ShowMsg(0, "商品が登録されてません");
+    }
+
+    // The values that change mode takes from the pending edit.
+    const bool yen = IsBlankSpaces(line.CurrCD);
+    const ShipmentRec* source = &line;
+    int entry = 0;
+    if (EntryMode == EntryModeEdit)
+        entry = FindEditedLine(DtlAccNo, DtlShpSubNo, DtlAccSubNo);
+    // Without an entry (the list always makes one first) the line's own
+    // values are shown rather than nothing.
+    if (entry > 0)
+        source = &EditedLine(entry);
+    const double price = yen ? source->Tan : source->GaiTan;
+    const double quantity = source->ShpVal;
+    double amount = 0;
+    if (entry > 0)
+        amount = RoundToSpec(price * quantity, std::to_string(GetCustFrcKBN(line.CustCD)), GetKinFormat());
+    else
+        amount = yen ? line.ShpKin : line.GaiKin;
+    RemarkSlots[1] = source->OdrBarCD;
+    RemarkSlots[2] = source->AccBarCD;
+    RemarkSlots[3] = "";
+    RemarkSlots[4] = source->OdrBiko;
+    RemarkSlots[5] = source->AccBiko;
+    RemarkSlots[6] = source->Biko;
+    RemarkSlots[7] = ToWideText(source->KanOdrBiko);
+    RemarkSlots[8] = ToWideText(source->KanAccBiko);
+    RemarkSlots[9] = ToWideText(source->KanBiko);
+
+    txtBarCD->setText(Q(RemarkSlots[1]));
+    txtBiko->setText(Q(RemarkSlots[4]));
+    txtKanBiko->setText(Q(RemarkSlots[7]));
+    CurrentRemarkTab = 1;
+    ggeShpSts->SetPercent(ShippedPercent(d.orderShpVal, d.orderZanVal));
+    txtPayNo->setText(Q(source->PayNo));
+    txtShpDate->setText(Q(DateShowForm(source->ShpDate)));
+    txtArvExpDate->setText(Q(DateShowForm(source->ArvExpDate)));
+    txtAccTan->setText(Q(FormatBySpec(price, "11.5", 1, true)));
+    txtShpVal->setText(Q(FormatBySpec(quantity, "9.3", 1, true)));
+    txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
+}
+
+void SC030310::TabStrip1Click()
+{
+    const int t = CurrentRemarkTab;
+    RemarkSlots[t] = RTrimSpaces(S(txtBarCD));
+    RemarkSlots[t + 3] = RTrimSpaces(S(txtBiko));
+    RemarkSlots[t + 6] = RTrimSpaces(S(txtKanBiko));
+
+    const int s = TabStrip1->currentIndex() + 1;
+    if (s < 1 || s > 3)
+        return;
+    ShowBarcodeRow(Picture1, s != 3);
+    const bool change = EntryMode == EntryModeEdit;
+    switch (s) {
+    case 1:
+        SetTextBoxMaxLength(txtBiko, 50);
+        SetTextBoxMaxLength(txtKanBiko, 100);
+        SetFieldLocked(txtBarCD, !change);
+        SetFieldLocked(txtBiko, !change);
+        SetFieldLocked(txtKanBiko, !change);
+        break;
+    case 2:
+        SetTextBoxMaxLength(txtBiko, 50);
+        SetTextBoxMaxLength(txtKanBiko, 50);
+        SetFieldLocked(txtBarCD, true);
+        SetFieldLocked(txtBiko, true);
+        SetFieldLocked(txtKanBiko, true);
+        if (change) {
+            SetFieldLocked(txtBarCD, false);
+            if (CompanyInfo.AccBikoKBN % 10 == 5)
+                SetFieldLocked(txtBiko, false);
+            if (CompanyInfo.AccBikoKBN / 10 == 5)
+                SetFieldLocked(txtKanBiko, false);
+        }
+        break;
+    default:
+        SetTextBoxMaxLength(txtBiko, 30);
+        SetTextBoxMaxLength(txtKanBiko, 60);
+        if (change) {
+            SetFieldLocked(txtBarCD, true);
+            SetFieldLocked(txtBiko, false);
+            SetFieldLocked(txtKanBiko, false);
+        }
+        break;
+    }
+    txtBarCD->setText(Q(RemarkSlots[s]));
+    txtBiko->setText(Q(RemarkSlots[s + 3]));
+    txtKanBiko->setText(Q(RemarkSlots[s + 6]));
+    CurrentRemarkTab = s;
+}
+
+// ---- field rules ------------------------------------------------------------------
+
+bool SC030310::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+        return QDialog::eventFilter(watched, event);
+    if (refocusing_)
+        return false;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (event->type() == QEvent::FocusOut) {
+        // Another window taking the focus (a message box among them) is no
+        // leaving of the box.
+        if (windowSwitch) {
+            deactivatedIn_ = box;
+            return false;
+        }
+        QWidget* next = QApplication::focusWidget();
+        if (box == txtShpDate)
+            ShpDateLostFocus(next);
+        else if (box == txtArvExpDate)
+            ArvExpDateLostFocus(next);
+        else if (box == txtShpVal)
+            ShpValLostFocus(next);
+        else if (box == txtAccTan)
+            AccTanLostFocus(next);
+        else
+            StoreRemarkBox(box);
+        return false;
+    }
+    // Coming back to the window, into the box it was left in, is no entry.
+    const bool returning = windowSwitch && deactivatedIn_ == box;
+    deactivatedIn_ = nullptr;
+    if (returning)
+        return false;
+    if (box == txtShpDate)
+        ShpDateGotFocus();
+    else if (box == txtArvExpDate)
+        ArvExpDateGotFocus();
+    else if ((box == txtShpVal || box == txtAccTan) && !box->isReadOnly())
+        NumberGotFocus(box);
+    return false;
+}
+
+void SC030310::focusBack(QLineEdit* box)
+{
+    // The focus events of this move are no entering or leaving by the user.
+    refocusing_ = true;
+    box->setFocus(Qt::OtherFocusReason);
+    refocusing_ = false;
+}
+
+void SC030310::ShpDateGotFocus()
+{
+    if (txtShpDate->isReadOnly())
+        return;
+    DateGotFocus(txtShpDate, DateModeYYMMDD);
+    ShpDateOnFocus = AddCentury(S(txtShpDate));
+}
+
+void SC030310::ArvExpDateGotFocus()
+{
+    if (!txtArvExpDate->isReadOnly())
+        DateGotFocus(txtArvExpDate, DateModeYYMMDD);
+}
+
+void SC030310::StoreRemarkBox(QLineEdit* box)
+{
+    const int t = CurrentRemarkTab;
+    if (box == txtBarCD) {
+        RemarkSlots[t] = RTrimSpaces(S(box));
+    } else if (box == txtBiko) {
+        RemarkSlots[t + 3] = RTrimSpaces(S(box));
+    } else if (box == txtKanBiko) {
+        box->setText(Q(KanjiRemarkText(S(box))));
+        RemarkSlots[t + 6] = RTrimSpaces(S(box));
+    }
+}
+
+void SC030310::ShpDateLostFocus(QWidget* newFocus)
+{
+    if (txtShpDate->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtShpDate)))
+        return;
+    // The box holds its six digits while edited; its slashed form (when
+    // the focus came without the edit form) reads the same.
+    if (!IsDate8(DateBoxValue(S(txtShpDate)))) {
+        focusBack(txtShpDate);
+        ShowMsg(8);
+        return;
+    }
+    txtShpDate->setText(Q(DateAddSlash(S(txtShpDate), DateModeYYMMDD)));
+    const std::string shipDate = DateDelSlash(S(txtShpDate), DateModeYYYYMMDD);
+    if (IsBlankSpaces(S(txtArvExpDate)) || shipDate != ShpDateOnFocus)
+        txtArvExpDate->setText(Q(CalcArvExpDate(RTrimSpaces(S(txtShpDate)), RTrimSpaces(S(txtCustCD)),
+                                                RTrimSpaces(S(txtPayDstCD)))));
+}
+
+void SC030310::ArvExpDateLostFocus(QWidget* newFocus)
+{
+    if (txtArvExpDate->isReadOnly() || newFocus == cmdExit)
+        return;
+    if (IsBlankSpaces(S(txtArvExpDate))) {
+        focusBack(txtArvExpDate);
+        ShowMsg(10);
+        return;
+    }
+    if (!IsDate8(DateBoxValue(S(txtArvExpDate)))) {
+        focusBack(txtArvExpDate);
+        ShowMsg(8);
+        return;
+    }
+    DateLostFocus(txtArvExpDate, DateModeYYMMDD);
+    const double ship = Variant(DateBoxValue(S(txtShpDate))).toDouble();
+    const std::string arrival = DateBoxValue(S(txtArvExpDate));
+    if (ship > Variant(arrival).toDouble())
+        txtShpDate->setText(txtArvExpDate->text());
+
+    if (DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = '" + SqlQuote(S(txtCustCD)) + "'") != "1")
+        return;
+    RecordsetPtr product = OpenOrderProduct(LineAccNo);
+    if (product && !RsEOF(product)) {
+        const double price = MasterPriceForArrival(product->Field("AccTan"), product->Field("SwichTan"),
+                                                   product->Field("SwichDay"), arrival);
+        txtAccTan->setText(Q(FormatBySpec(price, "11.5", 1, true)));
+        // Not rounded by the customer's kind: leaving the quantity or the
+        // price box rounds it.
+        txtShpKin->setText(Q(FormatBySpec(price * boxNumber(txtShpVal), "12.3", 1, true)));
+    }
+    RsClose(product);
+}
+
+void SC030310::ShpValLostFocus(QWidget* newFocus)
+{
+    if (txtShpVal->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtShpVal)))
+        return;
+    if (IsNumberForSpec(S(txtShpVal), "9.3")) {
+        const std::string amount = FormatPlainNumber(RoundByFrcKBN(boxNumber(txtShpVal) * boxNumber(txtAccTan)));
+        txtShpKin->setText(Q(amount));
+        if (IsNumberForSpec(amount, GetKinFormat())) {
+            txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
+            txtShpVal->setText(Q(FormatBySpec(S(txtShpVal), "9.3", 1, true)));
+            return;
+        }
+    }
+    focusBack(txtShpVal);
+    ShowMsg(9);
+}
+
+void SC030310::AccTanLostFocus(QWidget* newFocus)
+{
+    if (txtAccTan->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtAccTan)))
+        return;
+    if (!IsNumberForSpec(S(txtAccTan), GetTanFormat())) {
+        focusBack(txtAccTan);
+        ShowMsg(9);
+        return;
+    }
+    const std::string amount = FormatPlainNumber(RoundByFrcKBN(boxNumber(txtShpVal) * boxNumber(txtAccTan)));
+    txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
+    txtAccTan->setText(Q(FormatBySpec(FormatPlainNumber(S(txtAccTan)), "11.5", 1, true)));
+}
+
+// ---- buttons ------------------------------------------------------------------------
+
+void SC030310::cmdRegistClick()
+{
+    if (EntryMode != EntryModeEdit)
+        return;
+    // A remark box that still has the focus has not been stored yet.
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        if (focused == txtBarCD || focused == txtBiko || focused == txtKanBiko)
+            StoreRemarkBox(focused);
+
+    const double quantity = boxNumber(txtShpVal);
+    if (quantity == 0) {
+        ShowMsg(10);
+        focusBack(txtShpVal);
+        return;
+    }
+    // A click on 更新 still arrives after the leave rule of the box has
+    // refused its text, so the digit limits are checked here once more:
+    // a quantity or price beyond them must not become the pending edit.
+    if (!IsNumberForSpec(S(txtShpVal), "9.3")) {
+        ShowMsg(9);
+        focusBack(txtShpVal);
+        return;
+    }
+    if (!txtAccTan->isReadOnly() && !IsNumberForSpec(S(txtAccTan), GetTanFormat())) {
+        ShowMsg(9);
+        focusBack(txtAccTan);
+        return;
+    }
+    const double price = boxNumber(txtAccTan);
+    if (!txtAccTan->isReadOnly() && price == 0) {
+        focusBack(txtAccTan);
+        const MsgAnswer answer = MsgBox("0 " + S(txtCurrCD1) + "の単価が設定されています。よろしいですか?",
+                                        MsgButtons::YesNo, MsgIcon::None, "確認");
+        if (answer == MsgAnswer::No)
+            return;
+    }
+    const std::string shipDate = DateBoxValue(S(txtShpDate));
+    if (!IsDate8(shipDate)) {
+        ShowMsg(10);
+        focusBack(txtShpDate);
+        return;
+    }
+    const std::string arrival = DateBoxValue(S(txtArvExpDate));
+    if (!IsDate8(arrival)) {
+        ShowMsg(10);
+        focusBack(txtArvExpDate);
+        return;
+    }
+
+    LineShpVal = quantity;
+    LineShpDate = shipDate;
+    LineArvExpDate = arrival;
+
+    if (DetailListGrid) {
+        DetailListGrid->SetRow(DetailListGrid->ActiveRow());
+        DetailListGrid->SetCol(7);
+        DetailListGrid->SetText(Q(shipDate));
+        DetailListGrid->SetCol(8);
+        DetailListGrid->SetText(Q(arrival));
+        DetailListGrid->SetCol(9);
+        DetailListGrid->SetText(Q(DecimalText(quantity)));
+    }
+
+    const auto shpSubNo = static_cast<std::int16_t>(std::nearbyint(LineShpSubNo));
+    const auto accSubNo = static_cast<std::int16_t>(std::nearbyint(LineAccSubNo));
+    ShipmentRec& e = EditedLine(FindOrAppendEditedLine(LineAccNo, shpSubNo, accSubNo));
+    e.AccNo = LineAccNo;
+    e.ShpSubNo = shpSubNo;
+    e.AccSubNo = accSubNo;
+    e.ShpVal = quantity;
+    e.ShpDate = shipDate;
+    e.ArvExpDate = arrival;
+    if (IsYenCurrencyText(S(txtCurrCD))) {
+        e.Tan = price;
+        e.ShpKin = boxNumber(txtShpKin);
+    } else {
+        e.GaiTan = price;
+        e.GaiKin = boxNumber(txtShpKin);
+    }
+    e.PayKeyNo = TrimSpaces(S(txtPayKeyNo));
+    e.PayNo = TrimSpaces(S(txtPayNo));
+    e.OdrBarCD = RemarkSlots[1];
+    e.OdrBiko = RemarkSlots[4];
+    e.KanOdrBiko = RemarkSlots[7];
+    e.AccBarCD = RemarkSlots[2];
+    if (CompanyInfo.AccBikoKBN % 10 == 5)
+        e.AccBiko = RemarkSlots[5];
+    if (CompanyInfo.AccBikoKBN / 10 == 5)
+        e.KanAccBiko = RemarkSlots[8];
+    e.Biko = RemarkSlots[6];
+    e.KanBiko = RemarkSlots[9];
+
+    ShowMsg(14);
+    done(QDialog::Accepted);
+}
+
+void SC030310::cmdExitClick() { DetailExitClick(this); }
+
+void SC030310::reject()
+{
+    // Esc presses 戻る.
+    cmdExitClick();
+}
+
+QImage SC030310::Snapshot() { return grab().toImage(); }

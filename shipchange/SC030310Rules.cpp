@@ -1,0 +1,260 @@
+#include "SC030310Rules.h"
+
+#include "SjisText.h"
+#include "bDAO.h"
+#include "bDate.h"
+#include "bEIAJDEF.h"
+#include "bRecords.h"
+#include "bValue.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
+
+double Int16Round(double v)
+{
+    // Half to even, held within the 16-bit range.
+    const double r = std::nearbyint(v);
+    if (std::isnan(r))
+        return 0;
+    if (r > 32767)
+        return 32767;
+    if (r < -32768)
+        return -32768;
+    return r;
+}
+
+std::string FieldText(const Recordset& rs, const char* column) { return rs.Field(column).toString(); }
+
+} // namespace
+
+std::string RTrimSpaces(const std::string& text)
+{
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string TrimSpaces(const std::string& text)
+{
+    const auto begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+bool IsBlankSpaces(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+bool IsYenCurrencyText(const std::string& currText)
+{
+    const std::string t = TrimSpaces(currText);
+    return t.empty() || t == "円";
+}
+
+std::string GetKinFormat(const std::string& currText) { return IsYenCurrencyText(currText) ? "10.0" : "12.3"; }
+
+std::string GetTanFormat(const std::string& currText) { return IsYenCurrencyText(currText) ? "9.3" : "11.5"; }
+
+std::string DateShowForm(const std::string& stored) { return DateAddSlash(DropCentury(stored), DateModeYYMMDD); }
+
+std::string DateBoxValue(const std::string& boxText)
+{
+    return AddCentury(DateDelSlash(boxText, DateModeYYMMDD));
+}
+
+std::string AddDaysYmd(const std::string& ymd, int days)
+{
+    if (!IsDate8(ymd))
+        return {};
+    using namespace std::chrono;
+    const year_month_day d{year{std::stoi(ymd.substr(0, 4))}, month{unsigned(std::stoi(ymd.substr(4, 2)))},
+                           day{unsigned(std::stoi(ymd.substr(6, 2)))}};
+    const year_month_day r{sys_days{d} + std::chrono::days{days}};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02u%02u", int(r.year()), unsigned(r.month()), unsigned(r.day()));
+    return buf;
+}
+
+std::int16_t ShippedPerMille(double shpVal, double zanVal)
+{
+    const double sum = shpVal + zanVal;
+    if (sum == 0)
+        return 0;
+    return static_cast<std::int16_t>(Int16Round(shpVal / sum * 1000));
+}
+
+int ShippedPercent(double shpVal, double zanVal)
+{
+    return static_cast<int>(std::nearbyint(ShippedPerMille(shpVal, zanVal) / 10.0));
+}
+
+std::string MstPayDstCaption(const std::string& name, double& pointSize)
+{
+    if (SjisByteLen(name) > 30) {
+        pointSize = 9;
+        return "（" + name + "）";
+    }
+    pointSize = 12;
+    // Padded by bytes, so a name of double-byte characters lines up with
+    // one of single-byte ones.
+    const std::string bytes = (ToSjis(name) + std::string(30, ' ')).substr(0, 30);
+    return "（" + FromSjis(bytes) + "）";
+}
+
+std::string ReplaceByteWithSpace(const std::string& text, int code)
+{
+    std::string bytes = ToSjis(text);
+    for (char& b : bytes)
+        if (static_cast<unsigned char>(b) == static_cast<unsigned>(code))
+            b = ' ';
+    return FromSjis(bytes);
+}
+
+std::string ToWideText(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    // ToWideField pads to the field's width with full-width spaces; a marker
+    // after the text tells where the text's own characters end.
+    const std::string marker = "A";                    // becomes "Ａ"
+    const std::string wideMarker = "\xEF\xBC\xA1";     // "Ａ"
+    const std::string wide = ToWideField(text + marker, 2 * (Utf8CharCount(text) + 1));
+    const auto at = wide.rfind(wideMarker);
+    return at == std::string::npos ? wide : wide.substr(0, at);
+}
+
+std::string KanjiRemarkText(const std::string& text)
+{
+    std::string t = ReplaceByteWithSpace(text, 10);
+    t = ReplaceByteWithSpace(t, 13);
+    t = ReplaceByteWithSpace(t, 9);
+    return ToWideText(t);
+}
+
+std::string ShownAreaName(const std::string& lineKan, const std::string& ediKan, const std::string& lineKana,
+                          const std::string& ediKana)
+{
+    const std::string kan = IsBlankSpaces(lineKan) ? ediKan : lineKan;
+    if (!IsBlankSpaces(kan))
+        return kan;
+    return IsBlankSpaces(lineKana) ? ediKana : lineKana;
+}
+
+// ---- database -----------------------------------------------------------------
+
+std::int16_t GetOrderTankaSaiyoKBN(double accNo)
+{
+    const std::string custCD = DBLookup("CustCD", "QVAC0010", "AccNo = " + DecimalText(accNo));
+    const std::string kbn = DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + Quoted(custCD));
+    return static_cast<std::int16_t>(Int16Round(Variant(kbn).toDouble()));
+}
+
+std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD, const std::string& payDstCD)
+{
+    const std::string sql =
+        "Select B.PayNeedDays From QVMT0040 A, QVMT0050 B Where A.CustCD = " + Quoted(custCD) +
+        " And A.DpoFlg = 0 And B.CustCoCD = Left(A.VANCD, 6) And B.PayDstCD = " + Quoted(payDstCD) +
+        " And B.DpoFlg = 0";
+    RecordsetPtr rs = DBOpenRecordset(sql, true);
+    const std::string ymd = DateDelSlash(shipDate, DateModeYYYYMMDD);
+    std::string result;
+    if (rs && !RsEOF(rs) && IsDate8(ymd)) {
+        const double days = rs->Field("PayNeedDays").toDouble();
+        result = DateAddSlash(DropCentury(AddDaysYmd(ymd, static_cast<int>(Int16Round(days)))), DateModeYYMMDD);
+    } else {
+        result = DateAddSlash(DateDelSlash(shipDate, DateModeYYMMDD), DateModeYYMMDD);
+    }
+    RsClose(rs);
+    return result;
+}
+
+double RoundByFrcKBN(double amount, const std::string& custCD, const std::string& kinFormat)
+{
+    RecordsetPtr rs = DBOpenRecordset(
+        "Select FrcKBN From QVMT0040 Where CustCD = " + Quoted(RTrimSpaces(custCD)) + " And DpoFlg = 0", true);
+    double result = 0;
+    if (rs && !RsEOF(rs))
+        result = RoundToSpec(amount, FieldText(*rs, "FrcKBN"), kinFormat);
+    RsClose(rs);
+    return result;
+}
+
+double MasterPriceForArrival(const Variant& accTan, const Variant& swichTan, const Variant& swichDay,
+                             const std::string& arrival)
+{
+    // A Null SwichDay never compares later, so it falls through to AccTan
+    // by the second test.
+    if (!swichDay.isNull() && swichDay.toString() > arrival)
+        return accTan.toDouble();
+    if (swichTan.toDouble() != 0 && !swichDay.isNull())
+        return swichTan.toDouble();
+    return accTan.toDouble();
+}
+
+ShipmentDetailRows ReadShipmentDetail(double accNo, double shpSubNo, double accSubNo)
+{
+    ShipmentDetailRows d;
+    InitShipmentRec(d.line);
+    RecordsetPtr line = DBOpenRecordset("Select * From QVSP0010 Where AccNo = " + DecimalText(accNo) +
+                                            " And ShpSubNo = " + DecimalText(shpSubNo) +
+                                            " And AccSubNo = " + DecimalText(accSubNo) + " And DpoFlg = 0",
+                                        true);
+    RecordsetPtr order = DBOpenRecordset("Select * From QVAC0010 Where AccNo = " + DecimalText(accNo), true);
+    if (!line || RsEOF(line)) {
+        RsClose(line);
+        RsClose(order);
+        return d;
+    }
+    d.lineFound = true;
+    for (const auto& field : ShipmentRecFields())
+        SetFieldValue(d.line, field, line->Field(field.name));
+
+    if (order && !RsEOF(order)) {
+        d.orderFound = true;
+        d.orderCustCD = FieldText(*order, "CustCD");
+        d.orderHinCD = FieldText(*order, "HinCD");
+        d.orderHinName = FieldText(*order, "HinName");
+        d.orderCurrCD = FieldText(*order, "CurrCD");
+        d.orderPayDstCD = FieldText(*order, "PayDstCD");
+        d.orderTanKBN = FieldText(*order, "TanKBN");
+        d.orderShpVal = order->Field("ShpVal").toDouble();
+        d.orderZanVal = order->Field("ZanVal").toDouble();
+
+        RecordsetPtr product = DBOpenRecordset(
+            "Select * From QVMT0020 Where CustCD = " + Quoted(d.orderCustCD) + " And HinCD = " +
+                Quoted(d.orderHinCD) + " And HinName = " + Quoted(d.orderHinName) +
+                " And CurrCD = " + Quoted(d.orderCurrCD),
+            true);
+        if (product && !RsEOF(product)) {
+            d.productFound = true;
+            d.prodAccHinCD = FieldText(*product, "AccHinCD");
+            d.prodHinCD = FieldText(*product, "HinCD");
+            d.prodHinName = FieldText(*product, "HinName");
+            d.prodAccHinName = FieldText(*product, "AccHinName");
+            d.prodKanAccHinName = FieldText(*product, "KanAccHinName");
+            d.prodReadTime = product->Field("ReadTime");
+        }
+        RsClose(product);
+    }
+
+    RecordsetPtr edi = DBOpenRecordset(
+        "Select E0.KobaiTanto, E0.DstAreaName, E1.F082, E2.KanDstAreaName, E2.KanKobaiTanto, E2.F279 "
+        "From QVAC0010 A, QVEI0010 E0, QVEI0011 E1, QVEI0012 E2 Where A.AccNo = " + DecimalText(accNo) +
+            " And E0.AccNo = A.AccNo And E1.AccNo = A.AccNo And E2.AccNo = A.AccNo",
+        true);
+    if (edi && !RsEOF(edi)) {
+        d.ediKobaiTanto = RTrimSpaces(FieldText(*edi, "KobaiTanto"));
+        d.ediDstAreaName = RTrimSpaces(FieldText(*edi, "DstAreaName"));
+        d.ediF082 = RTrimSpaces(FieldText(*edi, "F082"));
+        d.ediKanDstAreaName = RTrimSpaces(FieldText(*edi, "KanDstAreaName"));
+        d.ediKanKobaiTanto = RTrimSpaces(FieldText(*edi, "KanKobaiTanto"));
+        d.ediF279 = RTrimSpaces(FieldText(*edi, "F279"));
+    }
+    RsClose(line);
+    RsClose(order);
+    RsClose(edi);
+    return d;
+}
