@@ -1,5 +1,6 @@
 #include "PickerLink.h"
 #include "SC030010.h"
+#include "SC040230R.h"
 #include "StatusPanels.h"
 #include "ScreenTestUtil.h"
 #include "ShipListDb.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -232,6 +234,27 @@ TEST_F(SearchScreenTest, CustomerPickerFillsCodeAndNameWhenSomethingIsChosen)
     EXPECT_EQ(screen->txtCustCD->text(), "C1");
     EXPECT_EQ(screen->txtCustName->text(), "PICKED");
     EXPECT_EQ(QApplication::focusWidget(), screen->txtCustCD);
+}
+
+TEST_F(SearchScreenTest, TheRealCustomerPickerFillsTheBoxes)
+{
+    open();
+    screen->txtCustCD->setText("A12");
+    bool pickerSeen = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<SC040230R*>(QApplication::activeModalWidget());
+        if (!picker || picker->Spread().Lines() == 0)
+            return;
+        pickerSeen = true;
+        picker->cmdKakute->click();   // the one customer the prefix found
+    });
+    driver.start(10);
+    screen->cmdTSansho->click();
+    driver.stop();
+    EXPECT_TRUE(pickerSeen);
+    EXPECT_EQ(screen->txtCustCD->text(), "A12");
+    EXPECT_EQ(screen->txtCustName->text(), QString::fromUtf8("得意先A12"));
 }
 
 TEST_F(SearchScreenTest, EnterWalksTheFormAndEscapeDoesNotCloseIt)
