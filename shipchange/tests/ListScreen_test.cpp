@@ -231,6 +231,21 @@ TEST_F(ListScreenTest, DetailHandsTheRowOverAndSeedsOnePendingEditForAChangeRow)
     EXPECT_EQ(EditedLine(1).ShpDate, "20240305");
 }
 
+TEST_F(ListScreenTest, ARebuiltRowWhoseTextWasNotBlackTurnsBlue)
+{
+    open();
+    list->spdList.SetForeColor(QColor(200, 0, 0), 1);
+    ActivateCell(grid(), 1, 1);
+    list->cmdDetail->click();
+    reopen();
+    grid()->SetCol(3);
+    grid()->SetRow(1);
+    EXPECT_EQ(grid()->ForeColor(), QColor(0, 0, 190));
+    EXPECT_TRUE(CellLocked(grid(), ColShpDate, 1));   // a 取消 row stays locked
+    grid()->SetRow(2);
+    EXPECT_NE(grid()->ForeColor(), QColor(0, 0, 190));
+}
+
 TEST_F(ListScreenTest, DetailOfACancelRowIsViewOnlyWithoutPendingEdit)
 {
     open();

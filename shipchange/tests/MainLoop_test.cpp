@@ -2,12 +2,16 @@
 // modal screens driven the way a user would.
 #include "../../foundation/tests/StartupFixture.h"
 
+#include "DetailLink.h"
 #include "SC030010.h"
 #include "SC030111.h"
 #include "ScreenTestUtil.h"
 #include "ShipListDb.h"
 #include "bQV030104.h"
+#include "bListRow.h"
 #include "bSC030010.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
 #include "bStartup.h"
 
 #include <QPushButton>
@@ -160,6 +164,73 @@ TEST_F(MainLoopTest, AnEmptyResultShowsMessage13AndReturnsToTheSearchScreen)
     EXPECT_EQ(searchShown, 2);
     // 戻　る stored the order shown on the screen: SHPDATE, ODRNO, MFACTNO, LIMDATE, ACCHINCD.
     EXPECT_NE(settingsText().find("SHP=52341"), std::string::npos) << settingsText();
+}
+
+TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
+{
+    const auto savedDetail = RunDetailScreen;
+    double dtlAccNo = -1;
+    int dtlShpSubNo = -1;
+    std::string sqlAtDetail, sqlAfterDetail;
+    RunDetailScreen = [&] {
+        dtlAccNo = DtlAccNo;
+        dtlShpSubNo = DtlShpSubNo;
+        sqlAtDetail = ListSQL;
+        LineShpVal = 3;   // as the detail screen's 更新 would
+    };
+    std::string qtyAfterDetail;
+    int secondRows = -1;
+    const int rc = runMain({
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            s->txtCustCD->setText("B1");
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            ActivateCell(l->spdDetail, 1, 3);
+            l->cmdDetail->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || dtlAccNo < 0)
+                return false;
+            Pump(20);   // the activation rebuilds the row
+            qtyAfterDetail = CellValueOf(l->spdDetail, ColShpVal, 3);
+            sqlAfterDetail = ListSQL;
+            l->cmdExit->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            s->txtCustCD->setText("A1");
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            secondRows = l->RowCount();
+            l->cmdExit->click();
+            return true;
+        },
+    });
+    RunDetailScreen = savedDetail;
+    EXPECT_EQ(rc, 0);
+    EXPECT_DOUBLE_EQ(dtlAccNo, 3);
+    EXPECT_EQ(dtlShpSubNo, 2);   // row 3 of customer B1 is line 3-1-2
+    EXPECT_EQ(qtyAfterDetail, "3");
+    EXPECT_EQ(sqlAfterDetail, sqlAtDetail);
+    EXPECT_EQ(secondRows, 2);    // A1 and A12: the query was built anew
 }
 
 TEST_F(MainLoopTest, AnUnwritableOutputFolderEndsBeforeAnyScreen)
