@@ -9,40 +9,6 @@ std::string ShipmentInfoBuffer(kShipmentInfoLength, ' ');
 
 namespace {
 
-char32_t decode(const std::string& s, std::size_t& i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = 1;
-    char32_t c = b0;
-    if (b0 >= 0xF0 && b0 < 0xF8) { len = 4; c = b0 & 0x07; }
-    else if (b0 >= 0xE0) { len = 3; c = b0 & 0x0F; }
-    else if (b0 >= 0xC0) { len = 2; c = b0 & 0x1F; }
-    else if (b0 >= 0x80) { ++i; return 0xFFFD; }
-    if (i + len > s.size()) { i = s.size(); return 0xFFFD; }
-    for (int k = 1; k < len; ++k)
-        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len;
-    return c;
-}
-
-void encode(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Full-width forms of the half-width katakana U+FF61 to U+FF9F.
 constexpr char16_t kWideKana[] = {
@@ -116,18 +82,18 @@ std::string ToWideField(const std::string& text, int width)
     int count = 0;
     std::size_t i = 0;
     while (i < source.size() && count < keep) {
-        const char32_t raw = decode(source, i);
+        const char32_t raw = Utf8Next(source, i);
         char32_t wide = wideOf(raw);
         if (raw >= 0xFF61 && raw <= 0xFF9F && i < source.size()) {
             std::size_t j = i;
-            const char32_t next = decode(source, j);
+            const char32_t next = Utf8Next(source, j);
             if ((next == 0xFF9E && takesVoicedMark(wide))
                 || (next == 0xFF9F && takesSemiVoicedMark(wide))) {
                 wide = next == 0xFF9E ? voiced(wide) : wide + 2;
                 i = j;
             }
         }
-        encode(out, wide);
+        Utf8Append(out, wide);
         ++count;
     }
     return out;

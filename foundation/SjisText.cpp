@@ -6,10 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace {
-
-// Decodes one code point at s[i]; advances i. Malformed input gives U+FFFD.
-char32_t nextCodePoint(const std::string& s, std::size_t& i)
+char32_t Utf8Next(const std::string& s, std::size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
     int len = 1;
@@ -28,7 +25,7 @@ char32_t nextCodePoint(const std::string& s, std::size_t& i)
     return c;
 }
 
-void appendUtf8(std::string& out, char32_t c)
+void Utf8Append(std::string& out, char32_t c)
 {
     if (c < 0x80) out += static_cast<char>(c);
     else if (c < 0x800) {
@@ -45,6 +42,8 @@ void appendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 class Converter {
 public:
@@ -113,7 +112,7 @@ std::string ToSjis(const std::string& utf8)
             continue;
         }
         const std::size_t start = i;
-        const char32_t c = nextCodePoint(utf8, i);
+        const char32_t c = Utf8Next(utf8, i);
         std::string piece;
         if (c == 0xFFFD || !toCp932().convert(utf8.data() + start, i - start, piece) || piece.empty())
             out += kReplacementSjis;
@@ -138,7 +137,7 @@ std::string FromSjis(const std::string& sjis)
         const std::size_t len = lead ? 2 : 1;
         std::string piece;
         if (i + len > sjis.size() || !fromCp932().convert(sjis.data() + i, len, piece) || piece.empty())
-            appendUtf8(out, 0xFFFD);
+            Utf8Append(out, 0xFFFD);
         else
             out += piece;
         i += len;
@@ -151,7 +150,7 @@ int SjisByteLen(const std::string& utf8)
     int n = 0;
     std::size_t i = 0;
     while (i < utf8.size())
-        n += IsSingleByteChar(nextCodePoint(utf8, i)) ? 1 : 2;
+        n += IsSingleByteChar(Utf8Next(utf8, i)) ? 1 : 2;
     return n;
 }
 
@@ -176,7 +175,7 @@ std::string Utf8Mid(const std::string& utf8, int start, int n)
     std::size_t i = 0;
     int pos = 1;
     while (i < utf8.size() && pos < start) {
-        nextCodePoint(utf8, i);
+        Utf8Next(utf8, i);
         ++pos;
     }
     const std::size_t from = i;
@@ -184,7 +183,7 @@ std::string Utf8Mid(const std::string& utf8, int start, int n)
         return utf8.substr(from);
     int taken = 0;
     while (i < utf8.size() && taken < n) {
-        nextCodePoint(utf8, i);
+        Utf8Next(utf8, i);
         ++taken;
     }
     return utf8.substr(from, i - from);

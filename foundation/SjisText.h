@@ -6,6 +6,7 @@
 // byte count gives every character outside ASCII and half-width katakana.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // UTF-8 text -> CP932 bytes.
@@ -21,6 +22,11 @@ int Utf8CharCount(const std::string& utf8);
 std::string Utf8Left(const std::string& utf8, int n);
 // The characters from position start (1-based), at most n of them (n < 0: to the end).
 std::string Utf8Mid(const std::string& utf8, int start, int n = -1);
+// Decodes the code point at text[i] and moves i past it; malformed input
+// gives U+FFFD.
+char32_t Utf8Next(const std::string& text, std::size_t& i);
+// Appends the UTF-8 form of a code point.
+void Utf8Append(std::string& out, char32_t c);
 // True for the one-byte characters of CP932: ASCII, half-width katakana,
 // and the yen sign and overline (written as 0x5C and 0x7E).
 bool IsSingleByteChar(char32_t c);

@@ -1,5 +1,7 @@
 #include "bRecords.h"
 
+#include "bDAO.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -171,22 +173,6 @@ bool SetValue(Rec& rec, const RecordField<Rec>& field, const Variant& value)
         field.member);
 }
 
-// Apostrophes doubled, trailing blanks removed (leading blanks stay). The
-// database layer carries its own quoting for hand-built statements; the
-// record inserts need only this much and must not depend on that layer.
-std::string QuoteText(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + 4);
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    std::size_t e = out.find_last_not_of(' ');
-    out.erase(e == std::string::npos ? 0 : e + 1);
-    return out;
-}
 
 template <class Rec>
 std::string Literal(const Rec& rec, const RecordField<Rec>& field)
@@ -195,7 +181,7 @@ std::string Literal(const Rec& rec, const RecordField<Rec>& field)
         [&rec](auto member) -> std::string {
             using T = std::remove_cvref_t<decltype(rec.*member)>;
             if constexpr (std::is_same_v<T, std::string>)
-                return "'" + QuoteText(rec.*member) + "'";
+                return "'" + SqlQuote(rec.*member) + "'";
             else if constexpr (std::is_same_v<T, std::int16_t>)
                 return std::to_string(rec.*member);
             else

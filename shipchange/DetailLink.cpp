@@ -1,4 +1,8 @@
 #include "DetailLink.h"
 
-// Until the detail screen is part of the program, the list comes straight back.
-std::function<void()> RunDetailScreen = [] {};
+#include "SC030310.h"
+
+std::function<void()> RunDetailScreen = [] {
+    SC030310 screen;
+    screen.exec();
+};

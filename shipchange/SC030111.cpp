@@ -1,7 +1,7 @@
 #include "SC030111.h"
 
 #include "GridControl.h"
-#include "PendingEditLink.h"
+#include "bEditedLines.h"
 #include "StatusPanels.h"
 #include "bDAO.h"
 #include "bListRow.h"
@@ -93,7 +93,7 @@ void SC030111::LoadShipmentList()
     Image1->show();
     setWindowTitle(QString::fromUtf8("変更/取消対象"));
     lblTitle->setText(QString::fromUtf8("荷変更/取消対象"));
-    ClearPendingEdits();
+    ClearEditedLines();
 
     if (Trim(ListSQL).empty())
         ListSQL = BuildShipmentListSql(CurrentListConditions(), ListSortKeys);
@@ -185,8 +185,7 @@ void SC030111::cmdDetail_Click()
     const bool change = v.Text(ColRowState) != "0";
     EntryMode = change ? EntryModeEdit : EntryModeView;
     if (change)
-        SeedPendingEdit(PendingEditList(), PendingEditCount(), LineAccNo, LineAccSubNo, LineShpSubNo, LineShpVal,
-                        LineShpDate, LineArvExpDate);
+        SeedPendingEdit(LineAccNo, LineAccSubNo, LineShpSubNo, LineShpVal, LineShpDate, LineArvExpDate);
     hide();
 }
 
@@ -251,7 +250,7 @@ void SC030111::RunConfirm()
     QApplication::restoreOverrideCursor();
 }
 
-void SC030111::OnBackButton() { ClearPendingEdits(); }
+void SC030111::OnBackButton() { ClearEditedLines(); }
 
 void SC030111::spdDetail_Change(int col, int row)
 {

@@ -414,6 +414,19 @@ void SC030310::installKeyHandling(QLineEdit* box)
             k = 0;
             return;
         }
+        if (b == txtKanBiko && k == 22) {
+            // A pasted kanji remark keeps the text after its line breaks:
+            // the breaks become spaces here and full-width ones on leaving;
+            // the change rule cuts the box to its byte limit.
+            k = 0;
+            if (!b->isReadOnly()) {
+                std::string clip = ClipboardText();
+                for (int code : {10, 13, 9})
+                    clip = ReplaceByteWithSpace(clip, code);
+                b->insert(Q(clip));
+            }
+            return;
+        }
         // What the screen lets through first: single-byte characters only,
         // except in the kanji remark box, which is held to its byte limit.
         if (b == txtKanBiko)
@@ -835,6 +848,19 @@ void SC030310::cmdRegistClick()
     if (quantity == 0) {
         ShowMsg(10);
         focusBack(txtShpVal);
+        return;
+    }
+    // A click on 更新 still arrives after the leave rule of the box has
+    // refused its text, so the digit limits are checked here once more:
+    // a quantity or price beyond them must not become the pending edit.
+    if (!IsNumberForSpec(S(txtShpVal), "9.3")) {
+        ShowMsg(9);
+        focusBack(txtShpVal);
+        return;
+    }
+    if (!txtAccTan->isReadOnly() && !IsNumberForSpec(S(txtAccTan), GetTanFormat())) {
+        ShowMsg(9);
+        focusBack(txtAccTan);
         return;
     }
     const double price = boxNumber(txtAccTan);

@@ -70,7 +70,7 @@ public:
     void cmdExit_Click();
     void spdDetail_DblClick(int col, int row);
     void spdDetail_EditMode(int col, int row, int mode, bool changeMade);
-    void spdDetail_KeyDown(int& keyCode, int shift);
+    virtual void spdDetail_KeyDown(int& keyCode, int shift);
     virtual void spdDetail_LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
     bool CheckSingleSelection();
     void ShowOrderRemain(int row);

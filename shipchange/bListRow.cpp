@@ -4,6 +4,8 @@
 #include "bDate.h"
 #include "bShipment.h"
 
+#include <algorithm>
+
 ListRowValues RowValues;
 
 namespace {
@@ -134,7 +136,16 @@ void FormatListGrid(GridControl* grid)
         }
         grid->SetRow(0);
         grid->SetValue(QString::fromUtf8(f.title));
-        if (f.width > 0)
-            grid->SetColWidth(c, f.width);
+        // The form's widths are of a narrower unit than a character of the
+        // grid's font: dates, the kind and the 処理 items get the room they need.
+        double width = f.width;
+        if (f.type == GridCellType::Date)
+            width = std::max(width, 9.0);
+        else if (f.type == GridCellType::ComboBox)
+            width = std::max(width, 6.5);
+        else if (f.type == GridCellType::Integer)
+            width = std::max(width, 3.0);
+        if (width > 0)
+            grid->SetColWidth(c, width);
     }
 }

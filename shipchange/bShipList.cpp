@@ -3,6 +3,7 @@
 #include "SjisText.h"
 #include "bEIAJDEF.h"
 #include "bDate.h"
+#include "bEditedLines.h"
 #include "bLookup.h"
 #include "bSC030111.h"
 #include "bStartup.h"
@@ -123,37 +124,75 @@ std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder&
     return sql + " Order By " + order;
 }
 
-std::string BuildGridRowText(const Recordset& rs)
+namespace {
+
+// Positions of the list query's columns in its result, found once per query.
+struct ListRowFields {
+    int shpKBN, payKeyNo, accHinCD, limDate, indVal, zanVal, shpDate, arvExpDate, shpVal, accNo, accSubNo,
+        shpSubNo, indValAC20, shpValAC20, custCD, payDstCD;
+};
+
+int FieldIndex(const Recordset& rs, const char* name)
 {
-    auto f = [&rs](const char* name) { return rs.Field(name).toString(); };
-    const std::string shpVal = NumberText(rs.Field("ShpVal"));
-    const double remain = Round4(rs.Field("IndVal_AC20").toDouble() - rs.Field("ShpVal_AC20").toDouble());
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (QString::fromStdString(rs.FieldName(i)).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ListRowFields FieldsOf(const Recordset& rs)
+{
+    return {FieldIndex(rs, "ShpKBN"),     FieldIndex(rs, "PayKeyNo"),    FieldIndex(rs, "AccHinCD"),
+            FieldIndex(rs, "LimDate"),    FieldIndex(rs, "IndVal"),      FieldIndex(rs, "ZanVal"),
+            FieldIndex(rs, "ShpDate"),    FieldIndex(rs, "ArvExpDate"),  FieldIndex(rs, "ShpVal"),
+            FieldIndex(rs, "AccNo"),      FieldIndex(rs, "AccSubNo"),    FieldIndex(rs, "ShpSubNo"),
+            FieldIndex(rs, "IndVal_AC20"), FieldIndex(rs, "ShpVal_AC20"), FieldIndex(rs, "CustCD"),
+            FieldIndex(rs, "PayDstCD")};
+}
+
+std::string RowText(const Recordset& rs, const ListRowFields& x)
+{
+    const std::string shpKBN = rs.Field(x.shpKBN).toString();
+    const std::string payKeyNo = rs.Field(x.payKeyNo).toString();
+    const std::string shpDate = rs.Field(x.shpDate).toString();
+    const std::string arvDate = rs.Field(x.arvExpDate).toString();
+    const std::string shpSubNo = rs.Field(x.shpSubNo).toString();
+    const std::string shpVal = NumberText(rs.Field(x.shpVal));
+    const double remain = Round4(rs.Field(x.indValAC20).toDouble() - rs.Field(x.shpValAC20).toDouble());
     std::string t;
     t.reserve(160);
-    t += f("ShpKBN"); t += '\t';
-    t += f("PayKeyNo"); t += '\t';
-    t += f("AccHinCD"); t += '\t';
-    t += f("LimDate"); t += '\t';
-    t += f("IndVal"); t += '\t';
-    t += f("ZanVal"); t += '\t';
-    t += f("ShpDate"); t += '\t';
-    t += f("ArvExpDate"); t += '\t';
-    t += shpVal; t += '\t';
-    t += f("AccNo"); t += '\t';
-    t += f("AccSubNo"); t += '\t';
-    t += f("ShpSubNo"); t += '\t';
-    t += f("ShpKBN"); t += '\t';
-    t += f("PayKeyNo"); t += '\t';
-    t += f("ShpDate"); t += '\t';
-    t += f("ArvExpDate"); t += '\t';
-    t += shpVal; t += '\t';
-    t += DecimalText(remain); t += '\t';
-    t += f("CustCD"); t += '\t';
-    t += f("PayDstCD"); t += '\t';
-    t += f("ShpSubNo"); t += '\t';
+    auto add = [&t](const std::string& v) {
+        t += v;
+        t += '\t';
+    };
+    add(shpKBN);
+    add(payKeyNo);
+    add(rs.Field(x.accHinCD).toString());
+    add(rs.Field(x.limDate).toString());
+    add(rs.Field(x.indVal).toString());
+    add(rs.Field(x.zanVal).toString());
+    add(shpDate);
+    add(arvDate);
+    add(shpVal);
+    add(rs.Field(x.accNo).toString());
+    add(rs.Field(x.accSubNo).toString());
+    add(shpSubNo);
+    add(shpKBN);
+    add(payKeyNo);
+    add(shpDate);
+    add(arvDate);
+    add(shpVal);
+    add(DecimalText(remain));
+    add(rs.Field(x.custCD).toString());
+    add(rs.Field(x.payDstCD).toString());
+    add(shpSubNo);
     t += "0";
     return t;
 }
+
+}  // namespace
+
+std::string BuildGridRowText(const Recordset& rs) { return RowText(rs, FieldsOf(rs)); }
 
 bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts)
 {
@@ -161,10 +200,12 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
     RecordsetPtr rs = DBOpenRecordset(sql, true);
     if (!rs)
         return false;
+    const ListRowFields fields = FieldsOf(*rs);
+    rowTexts.reserve(static_cast<std::size_t>(std::max(0L, std::min(rs->RecordCount(), 32767L))));
     std::int16_t count = 0;
     while (!RsEOF(rs) && count < 32767) {
         ++count;
-        std::string text = BuildGridRowText(*rs);
+        std::string text = RowText(*rs, fields);
         if (!IsBlank(text))
             rowTexts.push_back(std::move(text));
         if (!RsMoveNext(rs))
@@ -337,8 +378,7 @@ RecordsetPtr OpenShipmentLine(double accNo, std::int16_t accSubNo, std::int16_t 
     return rs;
 }
 
-bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, double accNo,
-                     double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
+bool SeedPendingEdit(double accNo, double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
                      const std::string& arvExpDate)
 {
     const auto sub = static_cast<std::int16_t>(accSubNo);
@@ -348,35 +388,21 @@ bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, doub
         return false;   // a line gone meanwhile gets no pending edit
 
     ShipmentRec* entry = nullptr;
-    const int n = std::min<int>(count, static_cast<int>(edited.size()));
-    for (int i = 0; i < n; ++i) {
-        ShipmentRec& e = edited[static_cast<std::size_t>(i)];
-        if (e.AccNo == accNo && e.ShpSubNo == shp && e.AccSubNo == sub) {
-            entry = &e;
-            break;
-        }
-    }
-    if (!entry) {
-        edited.resize(static_cast<std::size_t>(n));
-        ShipmentRec fresh;
-        InitShipmentRec(fresh);
-        fresh.AccNo = accNo;
-        fresh.AccSubNo = sub;
-        fresh.ShpSubNo = shp;
-        fresh.PayNo = line->Field("PayNo").toString();
-        fresh.AccBarCD = line->Field("AccBarCD").toString();
-        fresh.CustCD = line->Field("CustCD").toString();
-        fresh.CurrCD = line->Field("CurrCD").toString();
-        fresh.OdrBiko = line->Field("OdrBiko").toString();
-        fresh.OdrBarCD = line->Field("OdrBarCD").toString();
-        fresh.KanOdrBiko = line->Field("KanOdrBiko").toString();
-        fresh.Biko = line->Field("Biko").toString();
-        fresh.KanBiko = line->Field("KanBiko").toString();
-        fresh.AccBiko = GetAccBiko(*line);
-        fresh.KanAccBiko = GetKanAccBiko(*line);
-        edited.push_back(fresh);
-        count = static_cast<std::int16_t>(n + 1);
-        entry = &edited.back();
+    if (const int found = FindEditedLine(accNo, shp, sub); found > 0) {
+        entry = &EditedLine(found);
+    } else {
+        entry = &EditedLine(FindOrAppendEditedLine(accNo, shp, sub));
+        entry->PayNo = line->Field("PayNo").toString();
+        entry->AccBarCD = line->Field("AccBarCD").toString();
+        entry->CustCD = line->Field("CustCD").toString();
+        entry->CurrCD = line->Field("CurrCD").toString();
+        entry->OdrBiko = line->Field("OdrBiko").toString();
+        entry->OdrBarCD = line->Field("OdrBarCD").toString();
+        entry->KanOdrBiko = line->Field("KanOdrBiko").toString();
+        entry->Biko = line->Field("Biko").toString();
+        entry->KanBiko = line->Field("KanBiko").toString();
+        entry->AccBiko = GetAccBiko(*line);
+        entry->KanAccBiko = GetKanAccBiko(*line);
     }
     entry->ShpVal = shpVal;
     entry->ShpDate = shpDate;

@@ -75,10 +75,8 @@ std::string GetKanAccBiko(const Recordset& line);
 RecordsetPtr OpenShipmentLine(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo);
 
 // The pending edit of a 変更 row before its detail screen opens: the entry
-// of the line in `edited` (the first `count` entries), appended and filled
-// from the stored line when there is none; then its quantity, dates and unit
-// price from the handed values. False, with nothing added, when the stored
-// line is missing.
-bool SeedPendingEdit(std::vector<ShipmentRec>& edited, std::int16_t& count, double accNo,
-                     double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
+// of the line in EditedLines, appended and filled from the stored line when
+// there is none; then its quantity, dates and unit price from the handed
+// values. False, with nothing added, when the stored line is missing.
+bool SeedPendingEdit(double accNo, double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
                      const std::string& arvExpDate);

@@ -329,6 +329,8 @@ TEST_F(DetailScreen, RemarkTabsFollowTheRemarkSourceSetting)
         {55, true, true, true, true},
         {25, true, true, true, false},
         {0, true, true, false, false},
+        {52, true, true, false, true},
+        {34, true, true, false, false},
         {55, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -650,19 +652,28 @@ TEST_F(DetailScreen, UpdateStoresThePendingEditAndTheListRowButWritesNoTable)
     EXPECT_EQ(TableDump(), before);
 }
 
-TEST_F(DetailScreen, UpdateKeepsTheListsKanjiRemarkWhenItsSourceIsNotTheLine)
+TEST_F(DetailScreen, UpdateStoresTheSupplierRemarksOnlyWhenTheirSourceIsTheLine)
 {
-    CompanyInfo.AccBikoKBN = 25;
-    ShipmentRec* e = Hand(YenLine(), true);
-    e->KanAccBiko = "一覧の漢字";
-    SC030310& s = Open();
-    s.TabStrip1->setCurrentIndex(1);
-    s.txtBiko->setText("KANA2");
-    s.StoreRemarkBox(s.txtBiko);
-    s.RemarkSlots[8] = "別の漢字";
-    s.cmdRegistClick();
-    EXPECT_EQ(EditedLine(1).AccBiko, "KANA2");
-    EXPECT_EQ(EditedLine(1).KanAccBiko, "一覧の漢字");
+    struct Case { int accBikoKBN; const char* kana; const char* kanji; };
+    const Case cases[] = {
+        {25, "KANA2", "一覧の漢字"},
+        {52, "LIST KANA", "別の漢字"},
+        {55, "KANA2", "別の漢字"},
+        {43, "LIST KANA", "一覧の漢字"},
+    };
+    for (const Case& c : cases) {
+        ClearEditedLines();
+        CompanyInfo.AccBikoKBN = static_cast<std::int16_t>(c.accBikoKBN);
+        ShipmentRec* e = Hand(YenLine(), true);
+        e->AccBiko = "LIST KANA";
+        e->KanAccBiko = "一覧の漢字";
+        SC030310& s = Open();
+        s.RemarkSlots[5] = "KANA2";
+        s.RemarkSlots[8] = "別の漢字";
+        s.cmdRegistClick();
+        EXPECT_EQ(EditedLine(1).AccBiko, c.kana) << c.accBikoKBN;
+        EXPECT_EQ(EditedLine(1).KanAccBiko, c.kanji) << c.accBikoKBN;
+    }
 }
 
 TEST_F(DetailScreen, UpdateChecksInOrder)
@@ -712,6 +723,34 @@ TEST_F(DetailScreen, UpdateChecksInOrder)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"0 円の単価が設定されています。よろしいですか?", Msg("登録されました")}));
     EXPECT_EQ(EditedLine(1).Tan, 0);
     EXPECT_EQ(s.result(), QDialog::Accepted);
+}
+
+TEST_F(DetailScreen, ClickOnUpdateAfterARefusedQuantityStoresNothing)
+{
+    Hand(YenLine(), true);
+    Open();
+    SC030310& s = *screen;
+    ShowActive();
+    struct Case { QLineEdit* box; const char* text; };
+    const Case cases[] = {{s.txtShpVal, "1234567890"}, {s.txtShpVal, "1.2345"}, {s.txtAccTan, "1.2345"}};
+    for (const Case& c : cases) {
+        s.txtShpVal->setText("3");
+        s.txtAccTan->setText("120");
+        c.box->setFocus();
+        c.box->setText(c.text);
+        MsgBoxService::clear();
+        // The leave rule refuses and puts the focus back; the click still
+        // arrives and 更新 refuses again.
+        QTest::mouseClick(s.cmdRegist, Qt::LeftButton);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{Msg("数値の入力が間違っています"),
+                                                     Msg("数値の入力が間違っています")}))
+            << c.text;
+        EXPECT_EQ(QApplication::focusWidget(), c.box) << c.text;
+        EXPECT_EQ(s.result(), 0) << c.text;
+        EXPECT_EQ(EditedLine(1).ShpVal, 3) << c.text;
+        EXPECT_EQ(EditedLine(1).Tan, 120) << c.text;
+        EXPECT_EQ(LineShpVal, 0) << c.text;
+    }
 }
 
 TEST_F(DetailScreen, LockedPriceOfZeroIsNotQuestioned)
@@ -796,6 +835,29 @@ TEST_F(DetailScreen, KanjiBoxDropsLineBreakKeysAndOtherBoxesTakeSingleByteOnly)
     EXPECT_EQ(T(s.txtKanBiko), "漢ｘ");
     EXPECT_EQ(s.RemarkSlots[7], "漢ｘ");
 
+}
+
+TEST_F(DetailScreen, PastedKanjiRemarkWithLineBreaksBecomesOneLine)
+{
+    Hand(YenLine(), true);
+    Open();
+    SC030310& s = *screen;
+    ShowActive();
+    s.txtKanBiko->setFocus();
+    s.txtKanBiko->clear();
+    ClipboardSetText("ab\r\ncd");
+    QTest::keyClick(s.txtKanBiko, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(T(s.txtKanBiko), "ab  cd");
+    s.txtBiko->setFocus();
+    EXPECT_EQ(T(s.txtKanBiko), "ａｂ　　ｃｄ");
+    EXPECT_EQ(s.RemarkSlots[7], "ａｂ　　ｃｄ");
+
+    // Cut to the byte limit of the tab (100 bytes on tab 1).
+    s.txtKanBiko->setFocus();
+    s.txtKanBiko->clear();
+    ClipboardSetText(std::string(60, 'x') + "\r\n" + std::string(60, 'y'));
+    QTest::keyClick(s.txtKanBiko, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(T(s.txtKanBiko), std::string(60, 'x') + "  " + std::string(38, 'y'));
 }
 
 TEST(DetailHandlers, SetFieldLockedAndShowBarcodeRowWorkOnAnyScreen)

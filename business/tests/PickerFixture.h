@@ -1,0 +1,97 @@
+// A database with customers and products for the picker tests, and helpers
+// to read a picker's grid and to answer a picker that runs modally.
+#pragma once
+
+#include "BusinessDbFixture.h"
+#include "GridControl.h"
+#include "bPick.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class PickerDbFixture : public BusinessDbFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessDbFixture::SetUp();
+        ClearProductPickerResult();
+        CustPickCD.clear();
+        CustPickName.clear();
+    }
+
+    // Values are written as given (trailing blanks kept), so a test can
+    // store padded keys.
+    static std::string Lit(const std::string& text)
+    {
+        std::string out = "'";
+        for (char c : text) {
+            out += c;
+            if (c == '\'')
+                out += '\'';
+        }
+        return out + "'";
+    }
+
+    static void AddCustomer(const std::string& cd, const std::string& name, const std::string& tel = "",
+                            int dpoFlg = 0)
+    {
+        Exec("Insert Into QVMT0040 (CustCD, CustName, TEL, DpoFlg) Values (" + Lit(cd) + ", " + Lit(name)
+             + ", " + Lit(tel) + ", " + std::to_string(dpoFlg) + ")");
+    }
+
+    struct Product {
+        std::string custCD, accHinCD, hinCD, hinName, currCD, accHinName, kanAccHinName, kanHinName;
+    };
+    static void AddProduct(const Product& p)
+    {
+        Exec("Insert Into QVMT0020 (CustCD, HinCD, HinName, CurrCD, AccHinCD, AccHinName, KanAccHinName, "
+             "KanHinName) Values (" + Lit(p.custCD) + ", " + Lit(p.hinCD) + ", " + Lit(p.hinName) + ", "
+             + Lit(p.currCD) + ", " + Lit(p.accHinCD) + ", " + Lit(p.accHinName) + ", "
+             + Lit(p.kanAccHinName) + ", " + Lit(p.kanHinName) + ")");
+    }
+
+    // Column `col` of the grid's rows in use.
+    static std::vector<std::string> Column(GridControl* grid, int col, int lines)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r <= lines; ++r) {
+            QString t;
+            grid->GetText(col, r, t);
+            out.push_back(t.toStdString());
+        }
+        return out;
+    }
+
+    static std::vector<std::string> Titles(GridControl* grid)
+    {
+        std::vector<std::string> out;
+        for (int c = 1; c <= grid->MaxCols(); ++c) {
+            QString t;
+            grid->GetText(c, 0, t);
+            out.push_back(t.toStdString());
+        }
+        return out;
+    }
+};
+
+// Runs `answer` on the visible dialog of type T once the event loop of its
+// exec() has handled what the showing queued; `answer` closes the dialog.
+template <class T>
+void AnswerModal(std::function<void(T*)> answer)
+{
+    QTimer::singleShot(0, qApp, [answer] {
+        QTimer::singleShot(0, qApp, [answer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+                    answer(d);
+                    return;
+                }
+            ADD_FAILURE() << "no dialog to answer";
+        });
+    });
+}

@@ -1,0 +1,250 @@
+// The change program's Main run in-process from a test installation, its
+// modal screens driven the way a user would.
+#include "../../foundation/tests/StartupFixture.h"
+
+#include "DetailLink.h"
+#include "SC030010.h"
+#include "SC030111.h"
+#include "ScreenTestUtil.h"
+#include "ShipListDb.h"
+#include "bQV030104.h"
+#include "bListRow.h"
+#include "bSC030010.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bStartup.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Steps run one after the other against the modal screen that is open;
+// a step returns false until it is done with the screen it sees.
+using Step = std::function<bool(QWidget*)>;
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProgramId("QV030104");
+        SetProgramDirForTest(inst.programDir.string());
+        WriteTextFile(inst.programDir / "PLOVAN.INI", "[SORT]\r\nSHP=12345\r\n");
+        const std::string db = (inst.programDir / "QVDB0010.MDB").string();
+        MakeTestDatabase(db);
+        ASSERT_TRUE(DBOpen(db, false, DatabaseConnectString()));
+        FillShipListFixture();
+        ASSERT_TRUE(DBClose());
+        MsgBoxService::clear();
+    }
+    void TearDown() override
+    {
+        SetProgramDirForTest(std::nullopt);
+        MsgBoxService::clear();
+    }
+
+    // Runs Main with the steps; every screen still open after the steps
+    // (or after 20 s) is left with its 戻　る so that Main always ends.
+    int runMain(std::vector<Step> steps)
+    {
+        std::size_t next = 0;
+        const auto start = std::chrono::steady_clock::now();
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            sawScreen = true;
+            const bool late = std::chrono::steady_clock::now() - start > std::chrono::seconds(20);
+            if (next < steps.size() && !late) {
+                if (steps[next](modal))
+                    ++next;
+                return;
+            }
+            if (auto* exit = modal->findChild<QPushButton*>("cmdExit"))
+                exit->click();
+        });
+        driver.start();
+        const int rc = Main();
+        driver.stop();
+        EXPECT_EQ(next, steps.size()) << "steps left undone";
+        return rc;
+    }
+
+    std::string settingsText()
+    {
+        std::ifstream in(inst.programDir / "PLOVAN.INI");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    bool sawScreen = false;
+    TestInstallation inst;
+    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
+    ScopedEnv password{"QV_DB_PASSWORD", "Main-Loop-Test"};
+};
+
+TEST_F(MainLoopTest, ConditionsListBackAndTheSortOrderSavedAtTheEnd)
+{
+    int listed = -1;
+    std::string custShown, custName, custAgain;
+    const int rc = runMain({
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            custShown = s->txtCustCD->text().toStdString();   // the company's default customer
+            custName = s->txtCustName->text().toStdString();
+            s->txtCustCD->setText("B1");
+            s->optSortKey[0][1]->click();   // 注文№ first
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            listed = l->RowCount();
+            l->cmdExit->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            custAgain = s->txtCustCD->text().toStdString();
+            s->cmdExit->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(custShown, "CUST01");
+    EXPECT_EQ(custName, "南海商事");
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(custAgain, "B1");   // the conditions stay for the next search
+    EXPECT_NE(settingsText().find("SHP=21345"), std::string::npos) << settingsText();
+    EXPECT_FALSE(DBIsOpen());
+}
+
+TEST_F(MainLoopTest, AnEmptyResultShowsMessage13AndReturnsToTheSearchScreen)
+{
+    int searchShown = 0;
+    const int rc = runMain({
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            ++searchShown;
+            s->txtCustCD->setText("NOBODY");
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            ++searchShown;
+            EXPECT_TRUE(BoxShownWith("データが存在しません"));
+            s->optSortKey[0][4]->click();   // 出荷(予定) first, then 戻　る
+            s->cmdExit->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(searchShown, 2);
+    // 戻　る stored the order shown on the screen: SHPDATE, ODRNO, MFACTNO, LIMDATE, ACCHINCD.
+    EXPECT_NE(settingsText().find("SHP=52341"), std::string::npos) << settingsText();
+}
+
+TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
+{
+    const auto savedDetail = RunDetailScreen;
+    double dtlAccNo = -1;
+    int dtlShpSubNo = -1;
+    std::string sqlAtDetail, sqlAfterDetail;
+    RunDetailScreen = [&] {
+        dtlAccNo = DtlAccNo;
+        dtlShpSubNo = DtlShpSubNo;
+        sqlAtDetail = ListSQL;
+        LineShpVal = 3;   // as the detail screen's 更新 would
+    };
+    std::string qtyAfterDetail;
+    int secondRows = -1;
+    const int rc = runMain({
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            s->txtCustCD->setText("B1");
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            ActivateCell(l->spdDetail, 1, 3);
+            l->cmdDetail->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || dtlAccNo < 0)
+                return false;
+            Pump(20);   // the activation rebuilds the row
+            qtyAfterDetail = CellValueOf(l->spdDetail, ColShpVal, 3);
+            sqlAfterDetail = ListSQL;
+            l->cmdExit->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            s->txtCustCD->setText("A1");
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            secondRows = l->RowCount();
+            l->cmdExit->click();
+            return true;
+        },
+    });
+    RunDetailScreen = savedDetail;
+    EXPECT_EQ(rc, 0);
+    EXPECT_DOUBLE_EQ(dtlAccNo, 3);
+    EXPECT_EQ(dtlShpSubNo, 2);   // row 3 of customer B1 is line 3-1-2
+    EXPECT_EQ(qtyAfterDetail, "3");
+    EXPECT_EQ(sqlAfterDetail, sqlAtDetail);
+    EXPECT_EQ(secondRows, 2);    // A1 and A12: the query was built anew
+}
+
+TEST_F(MainLoopTest, AnUnwritableOutputFolderEndsBeforeAnyScreen)
+{
+    ASSERT_TRUE(DBOpen((inst.programDir / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET ShpInfKBN = 1, ShpInfPath = '/proc/no/such/SHP.DAT' "
+                          "WHERE CustCD = 'B1'"));
+    ASSERT_TRUE(DBClose());
+    const int rc = runMain({});
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(sawScreen);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("/proc/no/such/SHP.DAT"), std::string::npos);
+    EXPECT_FALSE(DBIsOpen());
+}
+
+}  // namespace
