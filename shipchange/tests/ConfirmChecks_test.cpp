@@ -142,3 +142,32 @@ TEST(ConfirmResult, TextOfTheBoxWithCountsInThreePlaces)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConfirmChecks, AMissingLineIsToldWhenTheRowValuesAreWrittenAndSkippedForAPendingEdit)
+{
+    ConfirmRow row = ListRow(1, 1001, 1, 1, "1", 5, "20241110", "20241111");
+    row.values[ColShpSubNo] = Variant(std::string("9"));
+    EXPECT_FALSE(UpdateShipmentFromRow(row));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    const MsgBoxRecord& box = MsgBoxService::shown()[0];
+    EXPECT_EQ(box.text, "出荷情報のデータが取得できませんでした");
+    EXPECT_EQ(box.title, "出荷変更・取消し");
+    EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(row.loadedValuesRenewed);
+
+    // A pending edit of a line that is not live writes nothing, silently.
+    MsgBoxService::clear();
+    ShipmentRec edit;
+    InitShipmentRec(edit);
+    edit.AccNo = 1001;
+    edit.AccSubNo = 1;
+    edit.ShpSubNo = 9;
+    edit.PayNo = "NEW";
+    EXPECT_TRUE(ApplyDetailEdits(edit, 5));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE PayNo = 'NEW'"), "0");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+} // namespace
