@@ -104,7 +104,9 @@ bool Begin()
 
 bool Commit()
 {
-    if (!DBCommitTrans())
+    // A database error anywhere in the row's transaction, also one a
+    // look-up reported as "no row", keeps it from being committed.
+    if (DBTransactionFailed() || !DBCommitTrans())
         return false;
     g_open = false;
     return true;
