@@ -297,3 +297,25 @@ TEST_F(ConfirmFailures, WithoutAFailureEveryRowIsDone)
 }
 
 } // namespace
+
+namespace {
+
+// A transaction that cannot be begun stops the run at once; with nothing
+// open there is nothing to roll back and no second error box.
+TEST_F(ConfirmFailures, ATransactionThatCannotBeBegunStopsWithoutARollback)
+{
+    std::vector<ConfirmRow> rows = Rows(false);
+    const ConfirmSetup setup = Setup();
+    DBClose();
+    const ConfirmOutcome out = ExecuteConfirm(rows, setup);
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.rowsProcessed, 0);
+    const auto& shown = MsgBoxService::shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_EQ(shown[1].text, ResultBox(true, 0, 0, 0, 0, 0));
+    OpenDb();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "5");
+}
+
+} // namespace
