@@ -54,7 +54,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(name);
-    b->setAutoDefault(true);
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -208,16 +208,16 @@ void SC030010::buildForm()
     // Input discipline: code boxes single-byte and cut to their byte limits;
     // the date boxes six digits; the name boxes only shown.
     auto code = [](QLineEdit* box, int bytes) {
-        ApplyTextBoxRule(box, {TextKeyFilter::SingleByte, TextChangeFilter::SingleByte, TextFocusForm::None, bytes});
+        ApplyTextBoxRule(box, {TextKeyFilter::SingleByte, TextChangeFilter::SingleByte, TextFocusForm::None, bytes, "", DateModeYYMMDD});
     };
     code(txtCustCD, 12);
     code(txtAccHinCD, 25);
     code(txtOdrNo, 23);
     code(txtMfactNo, 19);
     code(txtPayKeyNo, 23);
-    ApplyTextBoxRule(txtCustName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 20});
+    ApplyTextBoxRule(txtCustName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 20, "", DateModeYYMMDD});
     if (txtAccHinName)
-        ApplyTextBoxRule(txtAccHinName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 60});
+        ApplyTextBoxRule(txtAccHinName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 60, "", DateModeYYMMDD});
     for (QLineEdit* box : {txtFromDate, txtToDate}) {
         SetTextBoxMaxLength(box, 8);
         InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
@@ -234,8 +234,11 @@ void SC030010::buildForm()
                                  if (k != 13)
                                      return;
                                  // Enter on a button presses it; anywhere else it walks the form.
-                                 if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
+                                 if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+                                     k = 0;
+                                     b->click();
                                      return;
+                                 }
                                  MoveNextControl();
                                  k = 0;
                              }});

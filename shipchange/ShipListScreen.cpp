@@ -37,7 +37,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(name);
-    b->setAutoDefault(true);
+    b->setAutoDefault(false);
     if (tip)
         b->setToolTip(QString::fromUtf8(tip));
     return b;
@@ -312,8 +312,11 @@ void ShipListScreen::Form_KeyPress(std::int16_t& keyAscii)
     QWidget* focused = QApplication::focusWidget();
     const bool inGrid = focused && (focused == spdDetail || spdDetail->isAncestorOf(focused));
     if (keyAscii == 13) {
-        if (qobject_cast<QPushButton*>(focused))
-            return;   // Enter on a button presses it
+        if (auto* b = qobject_cast<QPushButton*>(focused)) {
+            keyAscii = 0;   // Enter on a button presses it
+            b->click();
+            return;
+        }
         if (inGrid && spdDetail->ActiveCol() == ColShpDate) {
             bool cancel = false;
             spdDetail_LeaveCell(ColShpDate, spdDetail->ActiveRow(), 1, 1, cancel);

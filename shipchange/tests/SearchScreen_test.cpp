@@ -265,6 +265,10 @@ TEST_F(SearchScreenTest, EnterWalksTheFormAndEscapeDoesNotCloseIt)
     EXPECT_EQ(QApplication::focusWidget(), screen->txtToDate);
     QTest::keyClick(screen->txtToDate, Qt::Key_Escape);
     EXPECT_TRUE(screen->isVisible());
+    screen->cmdList->setFocus();
+    QTest::keyClick(screen->cmdList, Qt::Key_Return);   // Enter on a button presses it
+    EXPECT_EQ(GoToList, 1);
+    EXPECT_FALSE(screen->isVisible());
 }
 
 }  // namespace
