@@ -1,5 +1,7 @@
 #include "bShipList.h"
 
+#include "MsgBox.h"
+
 #include "SjisText.h"
 #include "bEIAJDEF.h"
 #include "bDate.h"
@@ -194,16 +196,16 @@ std::string RowText(const Recordset& rs, const ListRowFields& x)
 
 std::string BuildGridRowText(const Recordset& rs) { return RowText(rs, FieldsOf(rs)); }
 
-bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts)
+bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts, int maxRows)
 {
     rowTexts.clear();
     RecordsetPtr rs = DBOpenRecordset(sql, true);
     if (!rs)
         return false;
     const ListRowFields fields = FieldsOf(*rs);
-    rowTexts.reserve(static_cast<std::size_t>(std::max(0L, std::min(rs->RecordCount(), 32767L))));
-    std::int16_t count = 0;
-    while (!RsEOF(rs) && count < 32767) {
+    rowTexts.reserve(static_cast<std::size_t>(std::max(0L, std::min(rs->RecordCount(), static_cast<long>(maxRows)))));
+    int count = 0;
+    while (!RsEOF(rs) && count < maxRows) {
         ++count;
         std::string text = RowText(*rs, fields);
         if (!IsBlank(text))
@@ -211,6 +213,12 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
         if (!RsMoveNext(rs))
             break;
     }
+    // The list cannot hold more rows; the user must know that some matching
+    // lines are not shown, or a cancellation could miss them unnoticed.
+    if (count >= maxRows && !RsEOF(rs))
+        MsgBox("該当する明細が" + std::to_string(maxRows) + "件を超えました。\r\n先頭の"
+                   + std::to_string(maxRows) + "件のみ表示します。条件を絞り込んでください。",
+               MsgButtons::OK, MsgIcon::Information, "情報");
     RsClose(rs);
     return true;
 }

@@ -42,7 +42,11 @@ std::string BuildGridRowText(const Recordset& rs);
 // Runs the list query and gives its row texts, blank texts left out, in the
 // query's order; at most 32,767 rows. False when the query failed (the
 // database layer's box shown); an empty result is true with no rows.
-bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts);
+// The grid's row counter is 16-bit: a list holds at most this many rows.
+inline constexpr int kMaxListRows = 32767;
+
+bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts,
+                      int maxRows = kMaxListRows);
 
 // Ship date "YYYYMMDD" plus the destination's lead days; the date unchanged
 // when there are none or the date is no valid calendar date.

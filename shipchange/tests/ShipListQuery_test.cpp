@@ -118,6 +118,26 @@ TEST_F(ShipListRowText, AQueryTheEngineRefusesCountsAsEmptyAfterItsBox)
     EXPECT_FALSE(MsgBoxService::shown().empty());
 }
 
+TEST_F(ShipListRowText, RowsBeyondTheListsCapacityAreAnnounced)
+{
+    std::vector<std::string> rows;
+    const std::string sql = BuildShipmentListSql(ListConditions{}, kDefault);
+    ASSERT_TRUE(LoadShipmentRows(sql, rows));
+    const std::size_t all = rows.size();
+    ASSERT_GE(all, 2u);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+
+    ASSERT_TRUE(LoadShipmentRows(sql, rows, static_cast<int>(all)));   // exactly full: no box
+    EXPECT_EQ(rows.size(), all);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+
+    ASSERT_TRUE(LoadShipmentRows(sql, rows, static_cast<int>(all) - 1));
+    EXPECT_EQ(rows.size(), all - 1);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "情報");
+    EXPECT_NE(MsgBoxService::shown()[0].text.find(std::to_string(all - 1) + "件のみ表示"), std::string::npos);
+}
+
 TEST_F(ShipListRowText, LeadDaysMoveTheArrivalDate)
 {
     EXPECT_EQ(AddDeliveryDays("20240130", "B1", "D1"), "20240202");   // across a month end
