@@ -231,9 +231,8 @@ void SC030111::RunConfirm()
     txtRecCnt->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(RowCount())));
     ExecuteConfirm(rows, setup);
 
-    // The list keeps nothing of the run: it is read again from the database,
-    // and the pending edits of the lines just shipped are dropped with it.
-    ClearEditedLines();
+    // The list keeps nothing of the run: it is read again from the database
+    // (which also drops the pending edits).
     spdList.Clear(-1, -1, -1, -1);
     stbMain->SetText("MSG", "再表示しています．．．");
     LoadShipmentList();
