@@ -143,8 +143,8 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
         return false;
     }
 
-    const std::vector<OutputPathRow> rows =
-        source.customerRows ? source.customerRows(*info) : std::vector<OutputPathRow>{};
+    const OutputPathRows read = source.customerRows ? source.customerRows(*info) : OutputPathRows{};
+    const std::vector<OutputPathRow>& rows = read.rows;
 
     // Distinct stored values, in the order first met.
     std::vector<std::string> distinct;
@@ -180,7 +180,9 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
                       + info->kindName + kCRLF + "出力パス　　：" + path;
         return false;
     }
-    return true;
+    // Rows past a broken read were never probed: passing would let a
+    // program start that cannot write one of its files.
+    return !read.readFailed;
 }
 
 bool CheckOutputPaths(const std::string& kind, std::string& failureText)
@@ -188,18 +190,23 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText)
     OutputPathSource source;
     // Column names come from the kind table above, never from outside.
     source.customerRows = [](const OutputKindInfo& k) {
-        std::vector<OutputPathRow> rows;
+        OutputPathRows read;
         RecordsetPtr rs = DBOpenRecordset(std::string("SELECT CustCD, CustName, ") + k.switchColumn + ", "
                                               + k.pathColumn + " FROM QVMT0040",
                                           true);
+        if (!rs)
+            return read;
         while (!RsEOF(rs)) {
-            rows.push_back({rs->Field("CustCD").toString(), rs->Field("CustName").toString(),
-                            rs->Field(k.switchColumn), rs->Field(k.pathColumn)});
-            if (!RsMoveNext(rs))
+            read.rows.push_back({rs->Field("CustCD").toString(), rs->Field("CustName").toString(),
+                                 rs->Field(k.switchColumn), rs->Field(k.pathColumn)});
+            if (!RsMoveNext(rs)) {
+                read.readFailed = true;
                 break;
+            }
         }
-        RsClose(rs);
-        return rows;
+        if (!RsClose(rs))
+            read.readFailed = true;
+        return read;
     };
     source.warehouseIndFile = []() -> std::optional<Variant> {
         RecordsetPtr rs = DBOpenRecordset("SELECT IndFile FROM QVMT0070", true);

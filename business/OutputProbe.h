@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Name of the probe file written and deleted in each probed folder.
@@ -41,12 +42,24 @@ struct OutputPathRow {
     Variant path;
 };
 
+// The customer rows of a kind as far as they could be read. readFailed: the
+// query opened but moving on to a next row, or closing the result, failed,
+// so rows may be missing and a pass over them proves nothing.
+struct OutputPathRows {
+    OutputPathRows(std::vector<OutputPathRow> read = {}, bool failed = false)
+        : rows(std::move(read)), readFailed(failed)
+    {
+    }
+    std::vector<OutputPathRow> rows;
+    bool readFailed = false;
+};
+
 // Where the probe's paths come from. The database version reads QVMT0040 and
 // QVMT0070; tests give lists.
 struct OutputPathSource {
     // Every customer row, with the switch and path columns of the kind. A
-    // query that fails counts as no rows.
-    std::function<std::vector<OutputPathRow>(const OutputKindInfo&)> customerRows;
+    // query that fails to open counts as no rows.
+    std::function<OutputPathRows(const OutputKindInfo&)> customerRows;
     // `IndFile` of the first warehouse row; nullopt when the table has no row
     // (or cannot be read).
     std::function<std::optional<Variant>()> warehouseIndFile;
@@ -61,10 +74,12 @@ bool CheckOutputFolder(const std::string& path, std::string& reason);
 // stored path values of the rows whose switch is not 0 and whose path is
 // neither Null nor ""; for "倉庫" the first warehouse row's `IndFile`.
 // failureText is set to "" first; on false it holds the failure text, or ""
-// for a kind outside the table.
+// for a kind outside the table and for customer rows whose reading broke
+// off after every path read so far passed.
 bool CheckOutputPaths(const std::string& kind, std::string& failureText, const OutputPathSource& source);
 
 // The same over the open database: the customers of QVMT0040 and the first
 // row of QVMT0070, read read-only through the database layer. A query that
-// fails (its boxes shown) counts as no rows.
+// fails to open (its boxes shown) counts as no rows; one that fails while
+// moving on or closing gives false with an empty text.
 bool CheckOutputPaths(const std::string& kind, std::string& failureText);
