@@ -228,6 +228,12 @@ void SC030111::RunConfirm()
     setup.company.CloseDay = CompanyInfo.CloseDay;
     setup.company.TaxPer = CompanyInfo.TaxPer;
     setup.editedLines = EditedLines;
+    // The cursor goes to the cell a message of the run is about while that
+    // message is shown.
+    setup.showCell = [this](const ConfirmCell& c) {
+        spdList.ActiveCell(c.gridRow, c.col);
+        spdDetail->setFocus();
+    };
     txtRecCnt->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(RowCount())));
     ExecuteConfirm(rows, setup);
 

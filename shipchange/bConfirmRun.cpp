@@ -459,7 +459,8 @@ bool InsertRemainderLine(const ListRowValues& row, double remaining)
     return DBExecute(ShipmentInsertSql(ShpRec));
 }
 
-bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focus)
+bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focus,
+                      const std::function<void(const ConfirmCell&)>& showCell)
 {
     const double accNo = Num(row, ColAccNo);
     const double accSubNo = Num(row, ColAccSubNo);
@@ -525,6 +526,8 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
             return false;
         if (!free) {
             focus = ConfirmCell{0, ColPayKeyNo};
+            if (showCell)
+                showCell(*focus);
             ShowMsg(11);
             return false;
         }
@@ -602,7 +605,11 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
     NewOrderZanVal = Round4(zan.toDouble() - q);
 
     std::optional<ConfirmCell> cell;
-    if (!RegisterShipment(row, cell)) {
+    const auto showCell = [&](const ConfirmCell& c) {
+        if (setup.showCell)
+            setup.showCell(ConfirmCell{r.gridRow, c.col});
+    };
+    if (!RegisterShipment(row, cell, showCell)) {
         if (cell)
             focus = ConfirmCell{r.gridRow, cell->col};
         return false;

@@ -23,6 +23,7 @@
 #include "bSalesRow.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ struct ConfirmSetup {
     EdiWriterSetup writers;                     // ChangeProgramEdiWriters()
     SalesCompanyValues company;                 // the company's closing day and tax percent
     std::vector<ShipmentRec> editedLines;       // pending detail edits (EditedLines)
+    // Puts the grid's cursor on a cell right before the run shows a
+    // message about it (a delivery key already used), so the user sees
+    // which row the message means. Optional.
+    std::function<void(const ConfirmCell&)> showCell;
 };
 
 // How a run ended.
@@ -117,8 +122,11 @@ bool UpdateShipmentFromRow(ConfirmRow& row);
 
 // Registers the re-shipped line: order and order-line totals, slip number,
 // delivery key, partial-delivery kind, the VAN-code rule, the remainder
-// line. Uses NewOrderZanVal and the stamps.
-bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focus);
+// line. Uses NewOrderZanVal and the stamps. A delivery key already used
+// sets `focus` (column 2; the caller knows the grid row) and calls
+// `showCell` with it before message 11 is shown.
+bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focus,
+                      const std::function<void(const ConfirmCell&)>& showCell = {});
 
 // FrcKBN of the live customer (trailing blanks of the code removed); 0
 // when missing.
