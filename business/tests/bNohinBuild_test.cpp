@@ -102,7 +102,7 @@ protected:
     }
     static void setExtract(const std::string& custCD, int form, int item, int start, int length)
     {
-        exec("UPDATE QVMT0040 SET FormKanjiPrintKBN = " + std::to_string(form) +
+        Exec("UPDATE QVMT0040 SET FormKanjiPrintKBN = " + std::to_string(form) +
              ", FormVRemark = " + std::to_string(item) + ", FormVRStart = " + std::to_string(start) +
              ", FormVRLen = " + std::to_string(length) + " WHERE CustCD = '" + custCD + "'");
     }
@@ -224,7 +224,7 @@ TEST_F(NohinDataBuild, MissingOrderOrderLineOrLineGivesFalseWithoutABox)
         SCOPED_TRACE(change);
         TearDown();
         SetUp();
-        exec(change);
+        Exec(change);
         MsgBoxService::clear();
         EXPECT_FALSE(BuildNohinData(1001, 2, 1));
         EXPECT_TRUE(MsgBoxService::shown().empty());
@@ -238,7 +238,7 @@ TEST_F(NohinDataBuild, MissingRowTheRecordNeedsFailsWithOneDatabaseBox)
         SCOPED_TRACE(table);
         TearDown();
         SetUp();
-        exec(std::string("UPDATE ") + table + " SET DpoFlg = 1");
+        Exec(std::string("UPDATE ") + table + " SET DpoFlg = 1");
         MsgBoxService::clear();
         EXPECT_FALSE(BuildNohinData(1001, 2, 1));
         expectOneDatabaseBoxNaming(table);
@@ -283,8 +283,8 @@ TEST_F(EiajItemValue, ReadsTheMappedColumnOfTheLinesRows)
 
 TEST_F(EiajItemValue, ReadsRowsWhateverTheirFlagAndGivesEmptyForMissingRows)
 {
-    exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
-    exec("UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    Exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    Exec("UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001");
     EXPECT_EQ(GetEiajItemValue(11, 1001, 1, 2), "20240229");
     EXPECT_EQ(GetEiajItemValue(4, 1001, 1, 2), "VAN-C001");
 
