@@ -22,6 +22,17 @@
 
 inline const std::string kConfirmConnect = ";PWD=Confirm-Test-7";
 
+// A value as the run's tests compare it ("<null>" for Null, numbers as
+// decimals).
+inline std::string VariantTextOf(const Variant& v)
+{
+    if (v.isNull())
+        return "<null>";
+    if (v.isNumber())
+        return DecimalText(v.toDouble());
+    return v.toString();
+}
+
 class ConfirmDb : public TempDatabase {
 protected:
     // Fills the database before it is opened.
@@ -73,14 +84,6 @@ protected:
         bool found = false;
         EXPECT_TRUE(DBScalar(sql, v, &found)) << sql;
         return found ? VariantTextOf(v) : "";
-    }
-    static std::string VariantTextOf(const Variant& v)
-    {
-        if (v.isNull())
-            return "<null>";
-        if (v.isNumber())
-            return DecimalText(v.toDouble());
-        return v.toString();
     }
 
     // Every row of the query, each as "col=value|col=value...".
