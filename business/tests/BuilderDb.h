@@ -126,6 +126,16 @@ protected:
                             {"RSV3", std::string(59, '9') + "  VEN-RSV3  "}, {"DpoFlg", 0}});
     }
 
+    // Starts the test over on a fresh database changed by `sql`, with no
+    // box shown yet.
+    void StartOverWith(const std::string& sql)
+    {
+        TearDown();
+        SetUp();
+        Exec(sql);
+        MsgBoxService::clear();
+    }
+
     // The one database error box a failed build shows, naming the table.
     static void expectOneDatabaseBoxNaming(const std::string& table)
     {

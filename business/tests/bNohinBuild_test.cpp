@@ -222,10 +222,7 @@ TEST_F(NohinDataBuild, MissingOrderOrderLineOrLineGivesFalseWithoutABox)
     };
     for (const char* change : changes) {
         SCOPED_TRACE(change);
-        TearDown();
-        SetUp();
-        Exec(change);
-        MsgBoxService::clear();
+        StartOverWith(change);
         EXPECT_FALSE(BuildNohinData(1001, 2, 1));
         EXPECT_TRUE(MsgBoxService::shown().empty());
     }
@@ -236,10 +233,7 @@ TEST_F(NohinDataBuild, MissingRowTheRecordNeedsFailsWithOneDatabaseBox)
     const char* const tables[] = {"QVMT0020", "QVMT0040", "QVEI0010", "QVEI0011", "QVEI0012", "QVEI0013"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
-        TearDown();
-        SetUp();
-        Exec(std::string("UPDATE ") + table + " SET DpoFlg = 1");
-        MsgBoxService::clear();
+        StartOverWith(std::string("UPDATE ") + table + " SET DpoFlg = 1");
         EXPECT_FALSE(BuildNohinData(1001, 2, 1));
         expectOneDatabaseBoxNaming(table);
     }

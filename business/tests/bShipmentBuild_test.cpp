@@ -227,10 +227,7 @@ TEST_F(ShipmentInfoBuild, MissingOrderOrLineGivesFalseWithoutABox)
     };
     for (const char* change : changes) {
         SCOPED_TRACE(change);
-        TearDown();
-        SetUp();
-        Exec(change);
-        MsgBoxService::clear();
+        StartOverWith(change);
         EXPECT_FALSE(BuildShipmentInfo(1001, 2, 1, 7));
         EXPECT_TRUE(MsgBoxService::shown().empty());
     }
@@ -254,10 +251,7 @@ TEST_F(ShipmentInfoBuild, MissingRowTheRecordNeedsFailsWithOneDatabaseBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        TearDown();
-        SetUp();
-        Exec(c.change);
-        MsgBoxService::clear();
+        StartOverWith(c.change);
         EXPECT_FALSE(BuildShipmentInfo(1001, 2, 1, 7));
         expectOneDatabaseBoxNaming(c.table);
     }
