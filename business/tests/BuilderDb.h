@@ -3,14 +3,9 @@
 // dollars. Opened as the process's database for each test, closed after.
 #pragma once
 
+#include "BusinessDbFixture.h"
 #include "ExpectedImage.h"
-#include "MsgBox.h"
-#include "Schema.h"
-#include "TempDir.h"
-#include "Variant.h"
-#include "bDAO.h"
 #include "bStartup.h"
-#include "bValue.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +17,13 @@
 
 inline const std::string kBuilderConnect = ";PWD=Builder-Test-Key";
 
-using DbRowValues = std::vector<std::pair<std::string, Variant>>;
-
-inline std::string SqlLiteralOf(const Variant& v)
-{
-    if (v.isNull())
-        return "Null";
-    if (v.isText()) {
-        std::string out = "'";
-        for (char c : v.toString()) {
-            out += c;
-            if (c == '\'')
-                out += '\'';
-        }
-        return out + "'";
-    }
-    if (v.isInteger())
-        return v.toString();
-    return DecimalText(v.toDouble());
-}
-
-class BuilderDb : public ::testing::Test {
+class BuilderDb : public TempDatabase {
 protected:
     void SetUp() override
     {
         // A fresh file each time, so a test may start over within itself.
-        path = dir.file("QVDB0010_" + std::to_string(++created) + ".MDB");
-        ASSERT_TRUE(DBCreateDatabase(path, kBuilderConnect));
-        {
-            auto conn = DbConnection::Open(path, false, kBuilderConnect);
-            ASSERT_TRUE(conn);
-            ASSERT_TRUE(conn->ExecuteNative(SchemaDDL()));
-            ASSERT_TRUE(conn->Close());
-        }
-        ASSERT_TRUE(DBOpen(path, false, kBuilderConnect));
+        ASSERT_NO_FATAL_FAILURE(
+            CreateAndOpen(kBuilderConnect, true, "QVDB0010_" + std::to_string(++created) + ".MDB"));
         InitCompanyInfo(CompanyInfo);
         CompanyInfo.CoCD = "CO0001";
         CompanyInfo.CoName = "東京出荷";
@@ -66,28 +34,16 @@ protected:
     }
     void TearDown() override
     {
-        DBClose();
+        TempDatabase::TearDown();
         InitCompanyInfo(CompanyInfo);
         MsgBoxService::clear();
     }
-
-    static void insert(const std::string& table, const DbRowValues& row)
-    {
-        std::string cols, vals;
-        for (const auto& [name, value] : row) {
-            cols += (cols.empty() ? "" : ",") + name;
-            vals += (vals.empty() ? "" : ",") + SqlLiteralOf(value);
-        }
-        ASSERT_TRUE(DBExecute("INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ")"))
-            << table;
-    }
-    static void exec(const std::string& sql) { ASSERT_TRUE(DBExecute(sql)) << sql; }
 
     // Order 1001 in yen: line (1001, ShpSubNo 2, AccSubNo 1), customer C001.
     static void insertYenOrder()
     {
         const std::string hinName = "A" + repeat("部品出荷", 4); // 33 bytes
-        insert("QVAC0010", {{"AccNo", 1001}, {"CustCD", "C001"}, {"CustSecCD", "SEC-A"},
+        InsertRow("QVAC0010", {{"AccNo", 1001}, {"CustCD", "C001"}, {"CustSecCD", "SEC-A"},
                             {"CustSecName", "ORDER SEC NAME"}, {"AccDate", "20240301"},
                             {"OdrDate", "20240229"}, {"HinCD", "HIN-001"}, {"HinName", hinName},
                             {"MFactNo", "MF-ORDER"}, {"PayDstCD", "PD-ORD"}, {"CurrCD", ""},
@@ -96,9 +52,9 @@ protected:
                             {"GaiTotalKin", 8.25}, {"ConsKBN", 1}, {"TaxKBN", 2},
                             {"ContractKBN", "C"}, {"F019", "F019-ORDER"}, {"AccBiko", "ORDER-KANA"},
                             {"Biko", "出荷備考"}, {"DpoFlg", 0}});
-        insert("QVAC0020", {{"AccNo", 1001}, {"AccSubNo", 1}, {"LimDate", "20240320"},
+        InsertRow("QVAC0020", {{"AccNo", 1001}, {"AccSubNo", 1}, {"LimDate", "20240320"},
                             {"PayNo", "PN-AC20"}, {"IndVal", 12.0}, {"ShpVal", 10.0}, {"DpoFlg", 0}});
-        insert("QVSP0010",
+        InsertRow("QVSP0010",
                {{"AccNo", 1001}, {"ShpSubNo", 2}, {"AccSubNo", 1}, {"OdrNo", "ODR-0001"}, {"ShpNo", 123},
                 {"CustCD", "C001"}, {"CustSecCD", "SEC-L"}, {"CustSecName", "LINE SEC NAME"},
                 {"PayDstCD", ""}, {"LimDate", "20240320"}, {"PayNo", "PN01"}, {"PayKeyNo", "PK-0001"},
@@ -112,22 +68,22 @@ protected:
                 {"GaiKin", 95.0}, {"F302", "F302-VAL"}, {"F303", "F303"}, {"F304", ""}, {"F305", "F305"},
                 {"F306", "240401"}, {"F307", "ABCDEF"}, {"F308", "F308"},
                 {"F309", "X" + repeat("出", 30)}, {"F310", "F310"}, {"F311", "ZZZ"}, {"DpoFlg", 0}});
-        insert("QVEI0010", {{"AccNo", 1001}, {"TeiseiCD", ""}, {"CockKBN", "A"}, {"KobaiTanto", "TANAKA"},
+        InsertRow("QVEI0010", {{"AccNo", 1001}, {"TeiseiCD", ""}, {"CockKBN", "A"}, {"KobaiTanto", "TANAKA"},
                             {"Hansu", "01"}, {"KensaKBN", "K1"}, {"PayDstPostCD", "100-0001"},
                             {"PayDstAddress", "東京都"}, {"PayDstAtena", "MR. ATENA"},
                             {"DstAreaName", "AREA-EI10"}, {"StratKBN", "S"}, {"CountryCD", "JP"},
                             {"DpoFlg", 0}});
-        insert("QVEI0011", {{"AccNo", 1001}, {"F183", "F183-TEXT"}, {"F173", "F173-TEXT"}, {"DpoFlg", 0}});
-        insert("QVEI0012", {{"AccNo", 1001}, {"VdrCD", " VDR12"}, {"PricePrintKBN", "1"},
+        InsertRow("QVEI0011", {{"AccNo", 1001}, {"F183", "F183-TEXT"}, {"F173", "F173-TEXT"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0012", {{"AccNo", 1001}, {"VdrCD", " VDR12"}, {"PricePrintKBN", "1"},
                             {"KanKobaiTanto", "AB\\1"}, {"F261", "部品"}, {"KanHinName", "部品ａｂ"},
                             {"KanBiko", "備考"}, {"KanDstAreaName", "出荷"}, {"KanOdrBiko", ""},
                             {"KanAccBiko", "東京都"}, {"F278", repeat("部品", 130)},
                             {"F279", "AB" + repeat("出荷", 14)}, {"DpoFlg", 0}});
-        insert("QVEI0013", {{"AccNo", 1001}, {"SuppliesKBN", "Y"}, {"SpecUmu", "1"}, {"SpecCount", 0},
+        InsertRow("QVEI0013", {{"AccNo", 1001}, {"SuppliesKBN", "Y"}, {"SpecUmu", "1"}, {"SpecCount", 0},
                             {"FreeUse", "FREE USE TEXT"}, {"DpoFlg", 0}});
-        insert("QVMT0020", {{"CustCD", "C001"}, {"HinCD", "HIN-001"}, {"HinName", hinName}, {"CurrCD", ""},
+        InsertRow("QVMT0020", {{"CustCD", "C001"}, {"HinCD", "HIN-001"}, {"HinName", hinName}, {"CurrCD", ""},
                             {"AccHinCD", "PRD-ACC-01"}, {"Inzu", 3.0}, {"HinBiko", "ﾋﾝﾋﾞｺ"}, {"DpoFlg", 0}});
-        insert("QVMT0040", {{"CustCD", "C001"}, {"CustName", "東京部品"}, {"CustKana", "ﾄｳｷｮｳ"},
+        InsertRow("QVMT0040", {{"CustCD", "C001"}, {"CustName", "東京部品"}, {"CustKana", "ﾄｳｷｮｳ"},
                             {"VANCD", "VAN-C001"}, {"FormKanjiPrintKBN", 0}, {"FormVRemark", 0},
                             {"FormVRStart", 0}, {"FormVRLen", 0},
                             {"CustBiko", "C" + repeat("備考", 15)}, {"RSV3", ""}, {"DpoFlg", 0}});
@@ -136,16 +92,16 @@ protected:
     // Order 2002 in US dollars: line (2002, ShpSubNo 1, AccSubNo 3), customer C002.
     static void insertForeignOrder()
     {
-        insert("QVAC0010", {{"AccNo", 2002}, {"CustCD", "C002"}, {"CustSecCD", "SEC-F"},
+        InsertRow("QVAC0010", {{"AccNo", 2002}, {"CustCD", "C002"}, {"CustSecCD", "SEC-F"},
                             {"CustSecName", "FOREIGN SEC"}, {"OdrDate", ""}, {"HinCD", "HIN-F"},
                             {"HinName", "WIDGET"}, {"MFactNo", "MF-F"}, {"PayDstCD", "PD-ORD-F"},
                             {"CurrCD", "USD"}, {"GaiTan", 12.5}, {"AccVal", 100.0}, {"AccKin", 99999.0},
                             {"GaiKin", 1234.5}, {"GaiTax", 123.45}, {"GaiTotalKin", 1357.95},
                             {"ConsKBN", 0}, {"TaxKBN", 1}, {"F019", ""}, {"AccBiko", ""}, {"Biko", ""},
                             {"DpoFlg", 0}});
-        insert("QVAC0020", {{"AccNo", 2002}, {"AccSubNo", 3}, {"LimDate", "20241231"}, {"IndVal", 100.0},
+        InsertRow("QVAC0020", {{"AccNo", 2002}, {"AccSubNo", 3}, {"LimDate", "20241231"}, {"IndVal", 100.0},
                             {"DpoFlg", 0}});
-        insert("QVSP0010",
+        InsertRow("QVSP0010",
                {{"AccNo", 2002}, {"ShpSubNo", 1}, {"AccSubNo", 3}, {"OdrNo", "PO-F-77"}, {"ShpNo", 4567890},
                 {"CustCD", "C002"}, {"CustSecCD", "SEC-F"}, {"CustSecName", "F SEC"},
                 {"PayDstCD", "PD-LINE"}, {"LimDate", "20241231"}, {"PayNo", ""}, {"PayKeyNo", "PK-F"},
@@ -154,20 +110,30 @@ protected:
                 {"ArvExpDate", "20250105"}, {"BunoKBN", "2"}, {"BunoCount", 3}, {"AccBiko", "F-KANA"},
                 {"DstAreaName", "LINE AREA"}, {"KanDstAreaName", "部品"}, {"CurrCD", "USD"},
                 {"GaiTan", 12.34567}, {"GaiKin", 0.43209}, {"DpoFlg", 0}});
-        insert("QVEI0010", {{"AccNo", 2002}, {"CockKBN", "B"}, {"KobaiTanto", "SMITH"},
+        InsertRow("QVEI0010", {{"AccNo", 2002}, {"CockKBN", "B"}, {"KobaiTanto", "SMITH"},
                             {"PayDstAddress", "1 MAIN ST"}, {"PayDstAtena", "東京都"},
                             {"DstAreaName", "EI AREA"}, {"CountryCD", "US"}, {"DpoFlg", 0}});
-        insert("QVEI0011", {{"AccNo", 2002}, {"DpoFlg", 0}});
-        insert("QVEI0012", {{"AccNo", 2002}, {"VdrCD", "VDR-NOT"}, {"PricePrintKBN", "0"},
+        InsertRow("QVEI0011", {{"AccNo", 2002}, {"DpoFlg", 0}});
+        InsertRow("QVEI0012", {{"AccNo", 2002}, {"VdrCD", "VDR-NOT"}, {"PricePrintKBN", "0"},
                             {"KanDstAreaName", "東京"}, {"F279", "AB" + repeat("出荷", 14)}, {"DpoFlg", 0}});
-        insert("QVEI0013", {{"AccNo", 2002}, {"SuppliesKBN", "N"}, {"DpoFlg", 0}});
-        insert("QVMT0020", {{"CustCD", "C002"}, {"HinCD", "HIN-F"}, {"HinName", "WIDGET"},
+        InsertRow("QVEI0013", {{"AccNo", 2002}, {"SuppliesKBN", "N"}, {"DpoFlg", 0}});
+        InsertRow("QVMT0020", {{"CustCD", "C002"}, {"HinCD", "HIN-F"}, {"HinName", "WIDGET"},
                             {"CurrCD", "USD"}, {"AccHinCD", "PRD-F"}, {"Inzu", 0.005}, {"HinBiko", ""},
                             {"DpoFlg", 0}});
-        insert("QVMT0040", {{"CustCD", "C002"}, {"CustName", "部品東京"}, {"CustKana", "ﾌﾞﾋﾝ"},
+        InsertRow("QVMT0040", {{"CustCD", "C002"}, {"CustName", "部品東京"}, {"CustKana", "ﾌﾞﾋﾝ"},
                             {"VANCD", "VAN-C002"}, {"FormKanjiPrintKBN", 1}, {"FormVRemark", 279},
                             {"FormVRStart", 3}, {"FormVRLen", 52}, {"CustBiko", ""},
                             {"RSV3", std::string(59, '9') + "  VEN-RSV3  "}, {"DpoFlg", 0}});
+    }
+
+    // Starts the test over on a fresh database changed by `sql`, with no
+    // box shown yet.
+    void StartOverWith(const std::string& sql)
+    {
+        TearDown();
+        SetUp();
+        Exec(sql);
+        MsgBoxService::clear();
     }
 
     // The one database error box a failed build shows, naming the table.
@@ -180,8 +146,6 @@ protected:
         EXPECT_NE(shown[0].text.find(table), std::string::npos) << shown[0].text;
     }
 
-    TempDir dir;
-    std::string path;
     int created = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include "MsgBox.h"
 #include "Schema.h"
-#include "TempDir.h"
+#include "TempDatabase.h"
 #include "bDAO.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EdiDatabase : public ::testing::Test {
+class EdiDatabase : public TempDatabase {
 protected:
-    TempDir dir;
     std::string root = dir.path().string();
 
     void SetUp() override
     {
-        const std::string db = dir.file("QVDB0010.MDB");
-        ASSERT_TRUE(DBCreateDatabase(db, ";PWD=Edi-Test-1"));
-        ASSERT_TRUE(DBOpen(db, false, ";PWD=Edi-Test-1"));
+        ASSERT_NO_FATAL_FAILURE(CreateAndOpen(";PWD=Edi-Test-1", false));
         for (const char* table : {"QVMT0040", "QVMT0070"})
             ASSERT_TRUE(DBExecute(SchemaTableDDL(*FindSchemaTable(table))));
         WriteFileBytes(dir.file("plain"), "x");
         MsgBoxService::clear();
     }
-    void TearDown() override { DBClose(); }
 
     static std::string Text(const std::string& s) { return s == "NULL" ? s : "'" + SqlQuote(s) + "'"; }
 

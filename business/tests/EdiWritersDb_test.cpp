@@ -27,7 +27,7 @@ protected:
     {
         BuilderDb::SetUp();
         DeliveryFileWritten = false;
-        exec("UPDATE QVMT0040 SET ShpInfKBN = 1, ShpInfPath = '" + shipPath + "', NohinKBN = 2, NohinPath = '"
+        Exec("UPDATE QVMT0040 SET ShpInfKBN = 1, ShpInfPath = '" + shipPath + "', NohinKBN = 2, NohinPath = '"
              + nohinPath + "', FormOdrMSGFlg = 2, FormOdrMSG = '" + formPath + "' WHERE CustCD = 'C001'");
     }
 };
@@ -70,7 +70,7 @@ TEST_F(EdiWritersDb, DeliveryInfoToBothFiles)
 
 TEST_F(EdiWritersDb, MissingOrderLineStopsTheEntryWriterWithTheWriteError)
 {
-    exec("DELETE FROM QVAC0020 WHERE AccNo = 1001");
+    Exec("DELETE FROM QVAC0020 WHERE AccNo = 1001");
     EXPECT_FALSE(WriteDeliveryInfoRecord(line, EntryProgramEdiWriters(), count));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
@@ -79,7 +79,7 @@ TEST_F(EdiWritersDb, MissingOrderLineStopsTheEntryWriterWithTheWriteError)
 
     // The change program finds the order missing itself, and says nothing.
     MsgBoxService::clear();
-    exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    Exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
     EXPECT_FALSE(WriteDeliveryInfoRecord(line, ChangeProgramEdiWriters(), count));
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
@@ -87,9 +87,9 @@ TEST_F(EdiWritersDb, MissingOrderLineStopsTheEntryWriterWithTheWriteError)
 TEST_F(EdiWritersDb, InstructionCancellationOfTheLine)
 {
     ShpInfProcKind = 3;
-    insert("QVSP0022", {{"AccNo", 1001}, {"AccSubNo", 1}, {"ShpSubNo", 2}});
-    insert("QVSP0022", {{"AccNo", 1001}, {"AccSubNo", 1}, {"ShpSubNo", 2}});
-    insert("QVMT0070", {{"IndFile", indPath}, {"IndKind", 0}, {"ExchangeFLG", 1}, {"VANCode", "W01"}});
+    InsertRow("QVSP0022", {{"AccNo", 1001}, {"AccSubNo", 1}, {"ShpSubNo", 2}});
+    InsertRow("QVSP0022", {{"AccNo", 1001}, {"AccSubNo", 1}, {"ShpSubNo", 2}});
+    InsertRow("QVMT0070", {{"IndFile", indPath}, {"IndKind", 0}, {"ExchangeFLG", 1}, {"VANCode", "W01"}});
     WriteFileBytes(indPath, "00120" + std::string(737, 'x') + "\r\n");
     ASSERT_TRUE(DBBeginTrans());
     EXPECT_TRUE(CancelShipmentInstruction(line, &BuildShipmentInfo, count));

@@ -10,7 +10,7 @@
 #include "NohinHandOver.h"
 #include "Schema.h"
 #include "SjisText.h"
-#include "TempDir.h"
+#include "TempDatabase.h"
 #include "bDAO.h"
 #include "bEIAJDEF.h"
 #include "bEdiWriters.h"
@@ -194,20 +194,10 @@ std::string Expected450(const std::string& g)
 
 std::string Line(const std::string& record) { return record + "\r\n"; }
 
-// A table of the schema, one statement at a time.
-void CreateTable(const char* table)
-{
-    const std::string ddl = SchemaTableDDL(*FindSchemaTable(table));
-    std::size_t from = 0;
-    for (std::size_t end; (end = ddl.find(';', from)) != std::string::npos; from = end + 1)
-        ASSERT_TRUE(DBExecute(ddl.substr(from, end - from))) << ddl.substr(from, end - from);
-}
-
 // ---- Database and files ----------------------------------------------------
 
-class EdiWriters : public ::testing::Test {
+class EdiWriters : public TempDatabase {
 protected:
-    TempDir dir;
     std::string shipPath = dir.file("SHIP.TXT");
     std::string nohinPath = dir.file("NOHIN.TXT");
     std::string formPath = dir.file("FORM.TXT");
@@ -219,10 +209,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(DBCreateDatabase(db, ";PWD=Writer-Test-3"));
-        ASSERT_TRUE(DBOpen(db, false, ";PWD=Writer-Test-3"));
+        ASSERT_NO_FATAL_FAILURE(CreateAndOpen(";PWD=Writer-Test-3", false));
         for (const char* table : {"QVMT0040", "QVAC0010"})
-            CreateTable(table);
+            CreateSchemaTable(table);
         ASSERT_TRUE(DBExecute("INSERT INTO QVAC0010 (AccNo, CustCD, DpoFlg) VALUES (5001, 'C01', 0)"));
         DeliveryFileWritten = false;
         MsgBoxService::clear();
@@ -248,7 +237,6 @@ protected:
         entry.deliverySwitchFromLiveRow = false;
         entry.deliveryCut = DeliveryCutRule::Shared;
     }
-    void TearDown() override { DBClose(); }
 
     static std::string Text(const std::string& s) { return "'" + SqlQuote(s) + "'"; }
 

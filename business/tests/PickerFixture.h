@@ -26,22 +26,10 @@ protected:
 
     // Values are written as given (trailing blanks kept), so a test can
     // store padded keys.
-    static std::string Lit(const std::string& text)
-    {
-        std::string out = "'";
-        for (char c : text) {
-            out += c;
-            if (c == '\'')
-                out += '\'';
-        }
-        return out + "'";
-    }
-
     static void AddCustomer(const std::string& cd, const std::string& name, const std::string& tel = "",
                             int dpoFlg = 0)
     {
-        Exec("Insert Into QVMT0040 (CustCD, CustName, TEL, DpoFlg) Values (" + Lit(cd) + ", " + Lit(name)
-             + ", " + Lit(tel) + ", " + std::to_string(dpoFlg) + ")");
+        InsertRow("QVMT0040", {{"CustCD", cd}, {"CustName", name}, {"TEL", tel}, {"DpoFlg", dpoFlg}});
     }
 
     struct Product {
@@ -49,10 +37,9 @@ protected:
     };
     static void AddProduct(const Product& p)
     {
-        Exec("Insert Into QVMT0020 (CustCD, HinCD, HinName, CurrCD, AccHinCD, AccHinName, KanAccHinName, "
-             "KanHinName) Values (" + Lit(p.custCD) + ", " + Lit(p.hinCD) + ", " + Lit(p.hinName) + ", "
-             + Lit(p.currCD) + ", " + Lit(p.accHinCD) + ", " + Lit(p.accHinName) + ", "
-             + Lit(p.kanAccHinName) + ", " + Lit(p.kanHinName) + ")");
+        InsertRow("QVMT0020", {{"CustCD", p.custCD}, {"HinCD", p.hinCD}, {"HinName", p.hinName},
+                               {"CurrCD", p.currCD}, {"AccHinCD", p.accHinCD}, {"AccHinName", p.accHinName},
+                               {"KanAccHinName", p.kanAccHinName}, {"KanHinName", p.kanHinName}});
     }
 
     // Column `col` of the grid's rows in use.

@@ -42,12 +42,7 @@ protected:
         } else {
             const std::string path = dir.file("QVDB0010.MDB");
             const std::string connect = ";PWD=Picker-Shot";
-            ASSERT_TRUE(DBCreateDatabase(path, connect));
-            {
-                auto conn = DbConnection::Open(path, false, connect);
-                ASSERT_TRUE(conn);
-                ASSERT_TRUE(conn->ExecuteNative(SchemaDDL()));
-            }
+            ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(path, connect));
             ASSERT_TRUE(DBOpen(path, false, connect));
             for (const char* sql : {
                      "Insert Into QVMT0040 (CustCD, CustName, TEL) Values ('C001', '青葉電子工業株式会社', '03-0000-1001')",

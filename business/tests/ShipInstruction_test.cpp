@@ -5,7 +5,7 @@
 
 #include "MsgBox.h"
 #include "Schema.h"
-#include "TempDir.h"
+#include "TempDatabase.h"
 #include "bDAO.h"
 #include "bEIAJDEF.h"
 #include "bFileIO.h"
@@ -23,14 +23,6 @@ std::string Digits(long long n, int width)
 {
     std::string s = std::to_string(n);
     return std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
-}
-
-void CreateTable(const char* table)
-{
-    const std::string ddl = SchemaTableDDL(*FindSchemaTable(table));
-    std::size_t from = 0;
-    for (std::size_t end; (end = ddl.find(';', from)) != std::string::npos; from = end + 1)
-        ASSERT_TRUE(DBExecute(ddl.substr(from, end - from)));
 }
 
 // The 742-byte "1D" record of the stand-in build: fields 1 to 34 with the
@@ -61,9 +53,8 @@ std::string Expected1D(long long seqNo, const std::string& receiver)
     return e.bytes();
 }
 
-class ShipInstruction : public ::testing::Test {
+class ShipInstruction : public TempDatabase {
 protected:
-    TempDir dir;
     std::string indPath = dir.file("IND.TXT");
     int count = 0;
     int builds = 0;
@@ -72,11 +63,9 @@ protected:
 
     void SetUp() override
     {
-        const std::string db = dir.file("QVDB0010.MDB");
-        ASSERT_TRUE(DBCreateDatabase(db, ";PWD=Instr-Test-5"));
-        ASSERT_TRUE(DBOpen(db, false, ";PWD=Instr-Test-5"));
+        ASSERT_NO_FATAL_FAILURE(CreateAndOpen(";PWD=Instr-Test-5", false));
         for (const char* table : {"QVSP0022", "QVMT0070"})
-            CreateTable(table);
+            CreateSchemaTable(table);
         MsgBoxService::clear();
         build = [this](double accNo, std::int16_t shpSubNo, std::int16_t accSubNo, double seq) {
             ++builds;
@@ -104,8 +93,6 @@ protected:
             return true;
         };
     }
-    void TearDown() override { DBClose(); }
-
     void Rows(double accNo, int accSubNo, int shpSubNo, int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -118,18 +105,8 @@ protected:
                               + SqlQuote(indPath) + "', " + std::to_string(indKind) + ", "
                               + std::to_string(exchange) + ", '" + vanCode + "')"));
     }
-    static long long LineRows()
-    {
-        Variant v;
-        EXPECT_TRUE(DBScalar("SELECT COUNT(*) FROM QVSP0022 WHERE AccNo = 5001 AND AccSubNo = 3 AND ShpSubNo = 2", v));
-        return v.toInt64();
-    }
-    static long long AllRows()
-    {
-        Variant v;
-        EXPECT_TRUE(DBScalar("SELECT COUNT(*) FROM QVSP0022", v));
-        return v.toInt64();
-    }
+    static long long LineRows() { return CountRows("QVSP0022", "AccNo = 5001 AND AccSubNo = 3 AND ShpSubNo = 2"); }
+    static long long AllRows() { return CountRows("QVSP0022"); }
 };
 
 TEST_F(ShipInstruction, RecordWrittenAndRowsDeleted)

@@ -102,7 +102,7 @@ protected:
     }
     static void setExtract(const std::string& custCD, int form, int item, int start, int length)
     {
-        exec("UPDATE QVMT0040 SET FormKanjiPrintKBN = " + std::to_string(form) +
+        Exec("UPDATE QVMT0040 SET FormKanjiPrintKBN = " + std::to_string(form) +
              ", FormVRemark = " + std::to_string(item) + ", FormVRStart = " + std::to_string(start) +
              ", FormVRLen = " + std::to_string(length) + " WHERE CustCD = '" + custCD + "'");
     }
@@ -222,10 +222,7 @@ TEST_F(NohinDataBuild, MissingOrderOrderLineOrLineGivesFalseWithoutABox)
     };
     for (const char* change : changes) {
         SCOPED_TRACE(change);
-        TearDown();
-        SetUp();
-        exec(change);
-        MsgBoxService::clear();
+        StartOverWith(change);
         EXPECT_FALSE(BuildNohinData(1001, 2, 1));
         EXPECT_TRUE(MsgBoxService::shown().empty());
     }
@@ -236,10 +233,7 @@ TEST_F(NohinDataBuild, MissingRowTheRecordNeedsFailsWithOneDatabaseBox)
     const char* const tables[] = {"QVMT0020", "QVMT0040", "QVEI0010", "QVEI0011", "QVEI0012", "QVEI0013"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
-        TearDown();
-        SetUp();
-        exec(std::string("UPDATE ") + table + " SET DpoFlg = 1");
-        MsgBoxService::clear();
+        StartOverWith(std::string("UPDATE ") + table + " SET DpoFlg = 1");
         EXPECT_FALSE(BuildNohinData(1001, 2, 1));
         expectOneDatabaseBoxNaming(table);
     }
@@ -283,8 +277,8 @@ TEST_F(EiajItemValue, ReadsTheMappedColumnOfTheLinesRows)
 
 TEST_F(EiajItemValue, ReadsRowsWhateverTheirFlagAndGivesEmptyForMissingRows)
 {
-    exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
-    exec("UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    Exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    Exec("UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001");
     EXPECT_EQ(GetEiajItemValue(11, 1001, 1, 2), "20240229");
     EXPECT_EQ(GetEiajItemValue(4, 1001, 1, 2), "VAN-C001");
 

@@ -109,13 +109,6 @@ protected:
         for (std::size_t i = 0; i < 44; ++i)
             EXPECT_EQ(actual[i], expected[i]) << "column " << i + 1 << " " << SalesRecFields()[i].name;
     }
-
-    static std::string Count(const std::string& sql)
-    {
-        Variant v;
-        EXPECT_TRUE(DBScalar(sql, v));
-        return v.toString();
-    }
 };
 
 } // namespace
@@ -186,7 +179,7 @@ TEST_F(SalesBooking, NothingWrittenForOtherTimingsAndFailures)
     EXPECT_EQ(InsertShipmentSales(1001, 1, 3, 0, kCompany, "QV030104"), kSalesFailed);
     EXPECT_EQ(InsertShipmentSales(1001, 1, 9, 0, kCompany, "QV030104"), kSalesFailed);
     EXPECT_EQ(InsertShipmentSales(4040, 1, 1, 0, kCompany, "QV030104"), kSalesFailed);
-    EXPECT_EQ(Count("Select Count(*) From QVUA0010"), "0");
+    EXPECT_EQ(Scalar("Select Count(*) From QVUA0010"), "0");
     EXPECT_TRUE(MsgBoxService::shown().empty());
 
     // A refused insert: failure, the layer's box, no row.
@@ -196,7 +189,7 @@ TEST_F(SalesBooking, NothingWrittenForOtherTimingsAndFailures)
                                     "BEGIN SELECT RAISE(ABORT, 'sales closed'); END;"));
     conn->Close();
     EXPECT_EQ(InsertShipmentSales(1001, 1, 1, 0, kCompany, "QV030104"), kSalesFailed);
-    EXPECT_EQ(Count("Select Count(*) From QVUA0010"), "0");
+    EXPECT_EQ(Scalar("Select Count(*) From QVUA0010"), "0");
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
 
@@ -236,9 +229,9 @@ TEST_F(SalesBooking, RolledBackWithTheCallersTransaction)
     ASSERT_TRUE(DBBeginTrans());
     ASSERT_EQ(InsertShipmentSales(1001, 1, 1, 0, kCompany, "QV030104"), kSalesBooked);
     ASSERT_TRUE(DBRollback());
-    EXPECT_EQ(Count("Select Count(*) From QVUA0010"), "0");
+    EXPECT_EQ(Scalar("Select Count(*) From QVUA0010"), "0");
     ASSERT_TRUE(DBBeginTrans());
     ASSERT_EQ(InsertShipmentSales(1001, 1, 1, 0, kCompany, "QV030104"), kSalesBooked);
     ASSERT_TRUE(DBCommitTrans());
-    EXPECT_EQ(Count("Select Count(*) From QVUA0010"), "1");
+    EXPECT_EQ(Scalar("Select Count(*) From QVUA0010"), "1");
 }

@@ -209,8 +209,8 @@ TEST_F(ShipmentInfoBuild, RemarkSourcesFollowTheCompanySettingAndTheProcessingKi
 
 TEST_F(ShipmentInfoBuild, VendorCodeFallsBackToTheCompanyCode)
 {
-    exec("UPDATE QVEI0012 SET VdrCD = '   ' WHERE AccNo = 1001");
-    exec("UPDATE QVMT0040 SET RSV3 = '" + std::string(59, 'x') + "            X' WHERE CustCD = 'C001'");
+    Exec("UPDATE QVEI0012 SET VdrCD = '   ' WHERE AccNo = 1001");
+    Exec("UPDATE QVMT0040 SET RSV3 = '" + std::string(59, 'x') + "            X' WHERE CustCD = 'C001'");
     ASSERT_TRUE(buildAndPack(1001, 2, 1, 7));
     ExpectedImage e = yenShipmentImage();
     e.text(27, 12, "CO0001");
@@ -227,10 +227,7 @@ TEST_F(ShipmentInfoBuild, MissingOrderOrLineGivesFalseWithoutABox)
     };
     for (const char* change : changes) {
         SCOPED_TRACE(change);
-        TearDown();
-        SetUp();
-        exec(change);
-        MsgBoxService::clear();
+        StartOverWith(change);
         EXPECT_FALSE(BuildShipmentInfo(1001, 2, 1, 7));
         EXPECT_TRUE(MsgBoxService::shown().empty());
     }
@@ -254,10 +251,7 @@ TEST_F(ShipmentInfoBuild, MissingRowTheRecordNeedsFailsWithOneDatabaseBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        TearDown();
-        SetUp();
-        exec(c.change);
-        MsgBoxService::clear();
+        StartOverWith(c.change);
         EXPECT_FALSE(BuildShipmentInfo(1001, 2, 1, 7));
         expectOneDatabaseBoxNaming(c.table);
     }

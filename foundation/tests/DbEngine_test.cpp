@@ -54,8 +54,8 @@ protected:
     void expectIntact(long bulkRows)
     {
         ASSERT_TRUE(DBOpen(path, false, kTestConnect));
-        EXPECT_EQ(scalar("Select Count(*) From Bulk"), std::to_string(bulkRows));
-        EXPECT_EQ(scalar("Select N From Counter"), "0");
+        EXPECT_EQ(Scalar("Select Count(*) From Bulk"), std::to_string(bulkRows));
+        EXPECT_EQ(Scalar("Select N From Counter"), "0");
         ASSERT_TRUE(DBClose());
     }
 
@@ -227,10 +227,10 @@ TEST_F(Engine, TwoProcessesWritingAtOnceBothSucceed)
     EXPECT_EQ(waitChild(b), 0);
 
     ASSERT_TRUE(DBOpen(path, false, kTestConnect));
-    EXPECT_EQ(scalar("Select N From Counter"), std::to_string(2 * kRounds));
-    EXPECT_EQ(scalar("Select Count(*) From Log"), std::to_string(2 * kRounds));
-    EXPECT_EQ(scalar("Select Count(*) From (Select Distinct N From Log)"), std::to_string(2 * kRounds));
-    EXPECT_EQ(scalar("Select Count(*) From Log Where Who = 1"), std::to_string(kRounds));
+    EXPECT_EQ(Scalar("Select N From Counter"), std::to_string(2 * kRounds));
+    EXPECT_EQ(Scalar("Select Count(*) From Log"), std::to_string(2 * kRounds));
+    EXPECT_EQ(Scalar("Select Count(*) From (Select Distinct N From Log)"), std::to_string(2 * kRounds));
+    EXPECT_EQ(Scalar("Select Count(*) From Log Where Who = 1"), std::to_string(kRounds));
 }
 
 TEST_F(Engine, CompactionKeepsKeyAndLeavesTheCopy)
@@ -364,7 +364,7 @@ TEST_F(Engine, OpenWaitsForARunningCompaction)
     ASSERT_TRUE(DBExecute("Update Counter Set N = N + 1"));
     ASSERT_TRUE(DBClose());
     ASSERT_TRUE(DBOpen(path, false, kTestConnect));
-    EXPECT_EQ(scalar("Select N From Counter"), "8");   // ...and the write went into the new one
+    EXPECT_EQ(Scalar("Select N From Counter"), "8");   // ...and the write went into the new one
     close(started[0]);
     close(started[1]);
 }
@@ -375,7 +375,7 @@ TEST_F(Engine, CompactionRefusedWhileTheDatabaseIsInUse)
     EXPECT_FALSE(DBCompact(dir.path().string(), "QVDB0010.MDB", kTestConnect));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_NE(MsgBoxService::shown()[0].text.find("ｴﾗｰｺｰﾄﾞ：5\r\n"), std::string::npos);
-    EXPECT_EQ(scalar("Select N From Counter"), "0");   // the open database is unharmed
+    EXPECT_EQ(Scalar("Select N From Counter"), "0");   // the open database is unharmed
     ASSERT_TRUE(DBClose());
 
     // Open in another program.

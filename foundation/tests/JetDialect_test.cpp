@@ -25,7 +25,7 @@ protected:
     }
     std::vector<std::string> keysLike(const std::string& prefix)
     {
-        auto v = column("Select K From T Where K Like '" + SqlLikeEscape(SqlQuote(prefix)) + "*' Order By K");
+        auto v = Column("Select K From T Where K Like '" + SqlLikeEscape(SqlQuote(prefix)) + "*' Order By K");
         return v;
     }
 };
@@ -44,7 +44,7 @@ TEST_F(Dialect, LiteralsAreStoredAndFoundExactly)
         EXPECT_TRUE(found) << v;
         EXPECT_EQ(got.toString(), v);
     }
-    EXPECT_EQ(scalar("Select Count(*) From T"), std::to_string(values.size()));
+    EXPECT_EQ(Scalar("Select Count(*) From T"), std::to_string(values.size()));
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
@@ -52,12 +52,12 @@ TEST_F(Dialect, UpdateWithPipeAndJoinedTexts)
 {
     insert("k1");
     ASSERT_TRUE(DBExecute("Update T Set N = 'a|b' Where K = 'k1'"));
-    EXPECT_EQ(scalar("Select N From T Where K = 'k1'"), "a|b");
+    EXPECT_EQ(Scalar("Select N From T Where K = 'k1'"), "a|b");
     // The old engine's own form of the same value.
     ASSERT_TRUE(DBExecute("Update T Set N = 'p' & Chr(124) & 'q' Where K = 'k1'"));
-    EXPECT_EQ(scalar("Select N From T Where K = 'k1'"), "p|q");
+    EXPECT_EQ(Scalar("Select N From T Where K = 'k1'"), "p|q");
     ASSERT_TRUE(DBExecute("Update T Set T.N = \"dq|'s\" Where T.K = \"k1\""));
-    EXPECT_EQ(scalar("Select N From T Where K = 'k1'"), "dq|'s");
+    EXPECT_EQ(Scalar("Select N From T Where K = 'k1'"), "dq|'s");
 }
 
 TEST_F(Dialect, AmpersandJoinsTextsWithNullAsEmpty)
@@ -75,7 +75,7 @@ TEST_F(Dialect, AmpersandJoinsTextsWithNullAsEmpty)
         {"Nz(N, 'none') & '!'", "none!"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(scalar(std::string("Select ") + c.expr + " As [J] From T"), c.expected) << c.expr;
+        EXPECT_EQ(Scalar(std::string("Select ") + c.expr + " As [J] From T"), c.expected) << c.expr;
     // & binds tighter than a comparison.
     EXPECT_TRUE(DBExists("Select * From T Where K & 'b' = 'a' & 'b'"));
     EXPECT_FALSE(DBExists("Select * From T Where K & 'b' = 'a' & 'c'"));
@@ -95,9 +95,9 @@ TEST_F(Dialect, TextFunctions)
         {"IsNull(K)", "0"},        {"Val('12.5kg') + 1", "13.5"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(scalar(std::string("Select ") + c.expr + " From T"), c.expected) << c.expr;
+        EXPECT_EQ(Scalar(std::string("Select ") + c.expr + " From T"), c.expected) << c.expr;
     ASSERT_TRUE(DBExecute("Update T Set N = Mid(K, 3, 2) & Mid(K, 1, 1)"));
-    EXPECT_EQ(scalar("Select N From T"), "cda");
+    EXPECT_EQ(Scalar("Select N From T"), "cda");
 }
 
 TEST_F(Dialect, LikePrefixesMatchOnlyWhatWasTyped)
@@ -130,12 +130,12 @@ TEST_F(Dialect, LikePrefixesMatchOnlyWhatWasTyped)
         EXPECT_EQ(got, want) << "prefix " << c.prefix;
     }
     // The plain wildcards keep their meaning.
-    auto q = column("Select K From T Where K Like 'a?c' Order By K");
+    auto q = Column("Select K From T Where K Like 'a?c' Order By K");
     EXPECT_EQ(q, (std::vector<std::string>{"a*c", "a?c", "abc"}));
     // A pattern joined at run time.
-    q = column("Select K From T Where K Like 'a' & Chr(37) & '*' Order By K");
+    q = Column("Select K From T Where K Like 'a' & Chr(37) & '*' Order By K");
     EXPECT_EQ(q, (std::vector<std::string>{"a%b1", "a%bc"}));
-    q = column("Select K From T Where K Not Like '*[_]*' And K Like 'a[_]*' Order By K");
+    q = Column("Select K From T Where K Not Like '*[_]*' And K Like 'a[_]*' Order By K");
     EXPECT_TRUE(q.empty());
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
@@ -144,12 +144,12 @@ TEST_F(Dialect, TextComparedWithoutRegardToCase)
 {
     for (const char* k : {"b", "A", "c", "a2", "B1"})
         insert(k, std::string("n-") + k);
-    EXPECT_EQ(scalar("Select N From T Where K = 'a'"), "n-A");
-    EXPECT_EQ(scalar("Select N From T Where 'C' = K"), "n-c");
-    EXPECT_EQ(column("Select K From T Order By K"), (std::vector<std::string>{"A", "a2", "b", "B1", "c"}));
-    EXPECT_EQ(column("Select K From T Order By K Desc"), (std::vector<std::string>{"c", "B1", "b", "a2", "A"}));
-    EXPECT_EQ(column("Select K, N From T Order By N Desc, K"), (std::vector<std::string>{"c", "B1", "b", "a2", "A"}));
-    EXPECT_EQ(column("Select K From T Where K In ('A', 'b') Order By K"), (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(Scalar("Select N From T Where K = 'a'"), "n-A");
+    EXPECT_EQ(Scalar("Select N From T Where 'C' = K"), "n-c");
+    EXPECT_EQ(Column("Select K From T Order By K"), (std::vector<std::string>{"A", "a2", "b", "B1", "c"}));
+    EXPECT_EQ(Column("Select K From T Order By K Desc"), (std::vector<std::string>{"c", "B1", "b", "a2", "A"}));
+    EXPECT_EQ(Column("Select K, N From T Order By N Desc, K"), (std::vector<std::string>{"c", "B1", "b", "a2", "A"}));
+    EXPECT_EQ(Column("Select K From T Where K In ('A', 'b') Order By K"), (std::vector<std::string>{"A", "b"}));
 
     RecordsetPtr rs = DBOpenRecordset("Select K As ShpDenNo, N From T Where K = 'A'", true);
     ASSERT_TRUE(rs);
@@ -169,22 +169,22 @@ TEST_F(Dialect, TopDistinctAggregatesAndTrailingSemicolon)
     ASSERT_TRUE(DBExecute("Insert Into U Values ('Ab', 1)"));
     ASSERT_TRUE(DBExecute("Insert Into U Values ('aB', 2)"));
 
-    EXPECT_EQ(column("Select TOP 1 * From T;"), (std::vector<std::string>{"k1"}));
-    EXPECT_EQ(column("Select Top 2 K From T Where Q > 1 Order By Q Desc;"), (std::vector<std::string>{"k5", "k4"}));
-    EXPECT_EQ(column("Select Distinct Top 1 N From T Order By N"), (std::vector<std::string>{"even"}));
-    EXPECT_EQ(column("Select K From T Where K In (Select Top 1 K From T Order By Q Desc)"),
+    EXPECT_EQ(Column("Select TOP 1 * From T;"), (std::vector<std::string>{"k1"}));
+    EXPECT_EQ(Column("Select Top 2 K From T Where Q > 1 Order By Q Desc;"), (std::vector<std::string>{"k5", "k4"}));
+    EXPECT_EQ(Column("Select Distinct Top 1 N From T Order By N"), (std::vector<std::string>{"even"}));
+    EXPECT_EQ(Column("Select K From T Where K In (Select Top 1 K From T Order By Q Desc)"),
               (std::vector<std::string>{"k5"}));
-    EXPECT_EQ(column("Select Distinct N From T Order By N"), (std::vector<std::string>{"even", "odd"}));
-    EXPECT_EQ(column("Select Distinct G From U").size(), 1u);
+    EXPECT_EQ(Column("Select Distinct N From T Order By N"), (std::vector<std::string>{"even", "odd"}));
+    EXPECT_EQ(Column("Select Distinct G From U").size(), 1u);
 
     RecordsetPtr rs = DBOpenRecordset("Select Max(Q) As [MaxQ], Sum(Q) As [SumQ], Count(*) As Cnt From T;", true);
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Field("maxq").toDouble(), 5);
     EXPECT_EQ(rs->Field("SUMQ").toDouble(), 15);
     EXPECT_EQ(rs->Field("cnt").toInt64(), 5);
-    EXPECT_EQ(scalar("Select Max(Q) As [Max Q] From T Where N = 'ODD'"), "5");
+    EXPECT_EQ(Scalar("Select Max(Q) As [Max Q] From T Where N = 'ODD'"), "5");
     ASSERT_TRUE(DBExecute("Update T Set Q = Q - 1 Where K = 'k1';"));
-    EXPECT_EQ(scalar("Select Q From T Where K = 'k1'"), "0");
+    EXPECT_EQ(Scalar("Select Q From T Where K = 'k1'"), "0");
 }
 
 TEST_F(Dialect, QualifiedNamesInUpdates)
@@ -207,9 +207,9 @@ TEST_F(Dialect, DeleteStarFrom)
     ASSERT_TRUE(DBExecute("Delete * From T Where K = 'a'"));
     ASSERT_TRUE(DBExecute("delete * from t where k = 'B';"));
     ASSERT_TRUE(DBExecute("Delete T.* From T Where K = 'c'"));
-    EXPECT_EQ(column("Select K From T"), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(Column("Select K From T"), (std::vector<std::string>{"d"}));
     ASSERT_TRUE(DBExecute("Delete * From T"));
-    EXPECT_EQ(scalar("Select Count(*) From T"), "0");
+    EXPECT_EQ(Scalar("Select Count(*) From T"), "0");
 }
 
 TEST_F(Dialect, NestedAndLeftJoins)
@@ -232,7 +232,7 @@ TEST_F(Dialect, NestedAndLeftJoins)
     EXPECT_TRUE(RsMoveNext(rs));
     EXPECT_TRUE(RsEOF(rs));
 
-    auto w = column("Select C.W From (A Left Join B On A.X = B.X) Left Join C On B.Z = C.Z Order By A.X");
+    auto w = Column("Select C.W From (A Left Join B On A.X = B.X) Left Join C On B.Z = C.Z Order By A.X");
     EXPECT_EQ(w, (std::vector<std::string>{"w10", "<null>"}));
 
     // Same column name from two tables: the qualified name picks its table.
@@ -266,7 +266,7 @@ TEST_F(Dialect, OnlyOneStatementAndUnclearTextRefused)
         EXPECT_FALSE(DBExecute(sql)) << sql;
         EXPECT_EQ(MsgBoxService::shown().size(), 1u) << sql;
     }
-    EXPECT_EQ(scalar("Select Count(*) From T"), "1");
+    EXPECT_EQ(Scalar("Select Count(*) From T"), "1");
 }
 
 TEST(JetTranslation, NothingInsideLiteralsOrNamesIsRewritten)

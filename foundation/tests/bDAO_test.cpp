@@ -119,7 +119,7 @@ TEST_F(Layer, ErrorInsideTransactionIsNotNoRow)
     EXPECT_FALSE(DBScalar("Select V From Missing", v));
     EXPECT_TRUE(DBRollback());
     EXPECT_FALSE(DBTransactionFailed());
-    EXPECT_EQ(scalar("Select V From QVSP0012 Where K = 'r1'"), "1");
+    EXPECT_EQ(Scalar("Select V From QVSP0012 Where K = 'r1'"), "1");
 }
 
 TEST_F(Layer, RollbackUndoesEveryStatementSinceBegin)
@@ -129,16 +129,16 @@ TEST_F(Layer, RollbackUndoesEveryStatementSinceBegin)
     ASSERT_TRUE(DBExecute("Update QVSP0012 Set V = V * 10"));
     ASSERT_TRUE(DBExecute("Delete * From QVSP0012 Where K = 'r1'"));
     ASSERT_TRUE(DBExecute("CREATE TABLE Extra (A TEXT)"));
-    EXPECT_EQ(scalar("Select Sum(V) From QVSP0012"), "90");   // seen inside the transaction
+    EXPECT_EQ(Scalar("Select Sum(V) From QVSP0012"), "90");   // seen inside the transaction
     ASSERT_TRUE(DBRollback());
-    EXPECT_EQ(column("Select K & '=' & V From QVSP0012 Order By K"),
+    EXPECT_EQ(Column("Select K & '=' & V From QVSP0012 Order By K"),
               (std::vector<std::string>{"r1=1", "r2=2", "r3=3"}));
     EXPECT_FALSE(DBTableExists("Extra"));
 
     ASSERT_TRUE(DBBeginTrans());
     ASSERT_TRUE(DBExecute("Delete * From QVSP0012 Where K = 'r1'"));
     ASSERT_TRUE(DBCommitTrans());
-    EXPECT_EQ(scalar("Select Count(*) From QVSP0012"), "2");
+    EXPECT_EQ(Scalar("Select Count(*) From QVSP0012"), "2");
     EXPECT_TRUE(MsgBoxService::shown().empty());
 
     EXPECT_FALSE(DBCommitTrans());              // nothing to commit: the engine's error
@@ -159,7 +159,7 @@ TEST_F(Layer, ExistsAsksDeletesAsSelects)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DBExists(c.sql), c.expected) << c.sql;
-    EXPECT_EQ(scalar("Select Count(*) From QVSP0012"), "3");   // nothing deleted
+    EXPECT_EQ(Scalar("Select Count(*) From QVSP0012"), "3");   // nothing deleted
     EXPECT_TRUE(MsgBoxService::shown().empty());
     EXPECT_FALSE(DBExists("Select * From Missing"));
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);
@@ -214,11 +214,11 @@ TEST_F(Layer, OpenCloseLifecycle)
     EXPECT_EQ(MsgBoxService::shown().size(), 2u);
 
     ASSERT_TRUE(DBOpen(path, true, kTestConnect));
-    EXPECT_EQ(scalar("Select Count(*) From QVSP0012"), "3");
+    EXPECT_EQ(Scalar("Select Count(*) From QVSP0012"), "3");
     MsgBoxService::clear();
     EXPECT_FALSE(DBExecute("Delete * From QVSP0012"));   // read-only
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(scalar("Select Count(*) From QVSP0012"), "3");
+    EXPECT_EQ(Scalar("Select Count(*) From QVSP0012"), "3");
 }
 
 TEST_F(Layer, ScalarTellsNoRowFromNull)

@@ -183,7 +183,7 @@ protected:
         Exec("Delete From QVMT0010");
         Exec("Insert Into QVMT0010 (CoCD, ShpDenNo) Values ('01', " + value + ")");
     }
-    std::string Stored() { return scalar("Select ShpDenNo From QVMT0010"); }
+    std::string Stored() { return Scalar("Select ShpDenNo From QVMT0010"); }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 //
 // Run: build/shipchange/bench/confirm_bench
 #include "DemoData.h"
+#include "../tests/ShippedDemoLine.h"
 #include "MsgBox.h"
 #include "bConfirmRun.h"
 #include "bConfirmState.h"
@@ -81,12 +82,7 @@ bool MakeTemplate()
         DemoOrderLine l;
         l.indVal = 10;
         l.limDate = "20241110";
-        DemoShipment s;
-        s.shpSts = 3;
-        s.shpVal = 10;
-        s.shpDate = "20241105";
-        s.arvExpDate = "20241106";
-        s.payKeyNo = "K" + std::to_string(i);
+        DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
         s.attachedRows = 1;
         s.bookSales = true;
         l.shipments = {s};

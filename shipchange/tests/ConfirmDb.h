@@ -5,7 +5,7 @@
 
 #include "DemoData.h"
 #include "MsgBox.h"
-#include "TempDir.h"
+#include "TempDatabase.h"
 #include "bConfirmRun.h"
 #include "bConfirmState.h"
 #include "bDAO.h"
@@ -22,7 +22,18 @@
 
 inline const std::string kConfirmConnect = ";PWD=Confirm-Test-7";
 
-class ConfirmDb : public ::testing::Test {
+// A value as the run's tests compare it ("<null>" for Null, numbers as
+// decimals).
+inline std::string VariantTextOf(const Variant& v)
+{
+    if (v.isNull())
+        return "<null>";
+    if (v.isNumber())
+        return DecimalText(v.toDouble());
+    return v.toString();
+}
+
+class ConfirmDb : public TempDatabase {
 protected:
     // Fills the database before it is opened.
     virtual void Populate(DbConnection& db) = 0;
@@ -30,15 +41,11 @@ protected:
     void SetUp() override
     {
         path = dir.file("QVDB0010.MDB");
-        ASSERT_TRUE(DBCreateDatabase(path, kConfirmConnect));
-        {
-            auto conn = DbConnection::Open(path, false, kConfirmConnect);
-            ASSERT_TRUE(conn);
+        ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(path, kConfirmConnect, false, [this](DbConnection& conn) {
             std::string error;
-            ASSERT_TRUE(CreateDemoSchema(*conn, &error)) << error;
-            Populate(*conn);
-            ASSERT_TRUE(conn->Close());
-        }
+            ASSERT_TRUE(CreateDemoSchema(conn, &error)) << error;
+            Populate(conn);
+        }));
         OpenDb();
         SetProgramId("QV030104");
         MsgBoxService::clear();
@@ -47,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        DBClose();
+        TempDatabase::TearDown();
         SetProgramId("");
         InitCompanyInfo(CompanyInfo);
         MsgBoxService::clear();
@@ -68,8 +75,6 @@ protected:
         ASSERT_TRUE(conn->Close());
     }
 
-    static void Exec(const std::string& sql) { ASSERT_TRUE(DBExecute(sql)) << sql; }
-
     static void Ok(bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; }
 
     // One value as text ("" for no row).
@@ -79,14 +84,6 @@ protected:
         bool found = false;
         EXPECT_TRUE(DBScalar(sql, v, &found)) << sql;
         return found ? VariantTextOf(v) : "";
-    }
-    static std::string VariantTextOf(const Variant& v)
-    {
-        if (v.isNull())
-            return "<null>";
-        if (v.isNumber())
-            return DecimalText(v.toDouble());
-        return v.toString();
     }
 
     // Every row of the query, each as "col=value|col=value...".
@@ -183,7 +180,4 @@ protected:
         return std::string(interrupted ? "処理を中断しました" : "出荷を取り消しました") + "\r"
                + ConfirmResultText(interrupted, cancel, reship, nohin, shp, ind);
     }
-
-    TempDir dir;
-    std::string path;
 };

@@ -4,6 +4,7 @@
 // hold. Five orders of one shipped line each; row 3 (order 3003, customer
 // C3 with files of its own) is the one that fails.
 #include "ConfirmDb.h"
+#include "ShippedDemoLine.h"
 #include "OtherProgram.h"
 
 #include "bFileIO.h"
@@ -58,13 +59,8 @@ protected:
             DemoOrderLine l;
             l.indVal = 10;
             l.limDate = "20241110";
-            DemoShipment s;
-            s.shpSts = 3;
-            s.shpVal = 10;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
+            DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.shpNo = i == 3 ? 0 : 100 + i;
-            s.payKeyNo = "K" + std::to_string(i);
             s.attachedRows = 1;
             s.instructionRows = i == 3 ? 1 : 0;
             s.bookSales = true;

@@ -3,6 +3,7 @@
 // are done in grid order, so at most one 変更 row stands cancelled and not
 // shipped again.
 #include "ConfirmDb.h"
+#include "ShippedDemoLine.h"
 #include "OtherProgram.h"
 
 #include "bFileIO.h"
@@ -46,12 +47,7 @@ protected:
             o.odrType = 0;
             DemoOrderLine l;
             l.indVal = 10;
-            DemoShipment s;
-            s.shpSts = 3;
-            s.shpVal = 10;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
+            DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.attachedRows = 1;
             s.bookSales = true;
             l.shipments = {s};

@@ -26,10 +26,8 @@ std::map<std::string, std::string> RowMap(const std::string& sql)
     EXPECT_TRUE(rs && !RsEOF(rs)) << sql;
     if (!rs || RsEOF(rs))
         return m;
-    for (int i = 0; i < rs->FieldCount(); ++i) {
-        const Variant v = rs->Field(i);
-        m[rs->FieldName(i)] = v.isNull() ? "<null>" : (v.isNumber() ? DecimalText(v.toDouble()) : v.toString());
-    }
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        m[rs->FieldName(i)] = VariantTextOf(rs->Field(i));
     return m;
 }
 

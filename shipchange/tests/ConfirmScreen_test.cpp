@@ -2,6 +2,7 @@
 // rows are confirmed, the result box shown, the list read again; when no
 // shipped line is left the list says so and closes.
 #include "ConfirmDb.h"
+#include "ShippedDemoLine.h"
 
 #include "GridControl.h"
 #include "SC030111.h"
@@ -40,13 +41,8 @@ protected:
             DemoOrderLine l;
             l.indVal = 10;
             l.limDate = "20241110";
-            DemoShipment s;
-            s.shpSts = 3;
-            s.shpVal = 10;
+            DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.shpNo = 100 + i;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
             l.shipments = {s};
             o.lines = {l};
             Ok(InsertDemoOrder(db, o, &e), e);

@@ -30,6 +30,19 @@ namespace {
 // a step returns false until it is done with the screen it sees.
 using Step = std::function<bool(QWidget*)>;
 
+// The search screen's step that lists one customer's lines.
+Step ListCustomer(const char* custCD)
+{
+    return [custCD](QWidget* w) {
+        auto* s = dynamic_cast<SC030010*>(w);
+        if (!s)
+            return false;
+        s->txtCustCD->setText(custCD);
+        s->cmdList->click();
+        return true;
+    };
+}
+
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -181,14 +194,7 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
     std::string qtyAfterDetail;
     int secondRows = -1;
     const int rc = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            s->txtCustCD->setText("B1");
-            s->cmdList->click();
-            return true;
-        },
+        ListCustomer("B1"),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111*>(w);
             if (!l || l->RowCount() == 0)
@@ -207,14 +213,7 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
             l->cmdExit->click();
             return true;
         },
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            s->txtCustCD->setText("A1");
-            s->cmdList->click();
-            return true;
-        },
+        ListCustomer("A1"),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111*>(w);
             if (!l || l->RowCount() == 0)

@@ -11,12 +11,12 @@ protected:
         ShipListDb::SetUp();
         ClearEditedLines();
         // Order 3's product, with a price switch on 2024-03-01.
-        ShipDbInsert("QVMT0020", {{"CustCD", "B1"}, {"HinCD", "HIN"}, {"HinName", "HINNAME"}, {"CurrCD", ""},
+        InsertRow("QVMT0020", {{"CustCD", "B1"}, {"HinCD", "HIN"}, {"HinName", "HINNAME"}, {"CurrCD", ""},
                                   {"AccTan", 150.0}, {"SwichTan", 175.0}, {"SwichDay", "20240301"},
                                   {"HinBiko", "ﾋﾝ BIKO"}, {"DpoFlg", 0}});
         ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET CustBiko = '得意先備考' WHERE CustCD = 'B1'"));
         ASSERT_TRUE(DBExecute("UPDATE QVAC0010 SET AccBiko = 'ORDER KANA' WHERE AccNo = 3"));
-        ShipDbInsert("QVEI0012", {{"AccNo", 3}, {"KanAccBiko", "ｶﾅ混じり注文備考"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0012", {{"AccNo", 3}, {"KanAccBiko", "ｶﾅ混じり注文備考"}, {"DpoFlg", 0}});
     }
     void TearDown() override
     {

@@ -146,25 +146,22 @@ protected:
     void Customer(const std::string& cd, const std::string& name, const std::string& van,
                   const std::string& frc, int tanka, int dpo)
     {
-        Exec("Insert Into QVMT0040 (CustCD, CustName, VANCD, FrcKBN, TankaSaiyoKBN, DpoFlg) Values ('" + cd +
-             "', '" + name + "', '" + van + "', '" + frc + "', " + std::to_string(tanka) + ", " +
-             std::to_string(dpo) + ")");
+        InsertRow("QVMT0040", {{"CustCD", cd}, {"CustName", name}, {"VANCD", van}, {"FrcKBN", frc},
+                               {"TankaSaiyoKBN", tanka}, {"DpoFlg", dpo}});
     }
     void Destination(const std::string& co, const std::string& dst, const std::string& name,
                      const std::string& kanName, int days, int dpo)
     {
-        Exec("Insert Into QVMT0050 (CustCoCD, PayDstCD, PayDstName, KanPayDstName, PayNeedDays, DpoFlg) "
-             "Values ('" + co + "', '" + dst + "', '" + name + "', '" + kanName + "', " +
-             std::to_string(days) + ", " + std::to_string(dpo) + ")");
+        InsertRow("QVMT0050", {{"CustCoCD", co}, {"PayDstCD", dst}, {"PayDstName", name},
+                               {"KanPayDstName", kanName}, {"PayNeedDays", days}, {"DpoFlg", dpo}});
     }
     void Order(int accNo, const std::string& cust, const std::string& hin, const std::string& hinName,
                const std::string& curr, const std::string& dst, const std::string& tanKBN, double shp,
                double zan)
     {
-        Exec("Insert Into QVAC0010 (AccNo, CustCD, HinCD, HinName, CurrCD, PayDstCD, TanKBN, ShpVal, ZanVal, "
-             "DpoFlg) Values (" + std::to_string(accNo) + ", '" + cust + "', '" + hin + "', '" + hinName +
-             "', '" + curr + "', '" + dst + "', '" + tanKBN + "', " + DecimalText(shp) + ", " +
-             DecimalText(zan) + ", 0)");
+        InsertRow("QVAC0010", {{"AccNo", accNo}, {"CustCD", cust}, {"HinCD", hin}, {"HinName", hinName},
+                               {"CurrCD", curr}, {"PayDstCD", dst}, {"TanKBN", tanKBN}, {"ShpVal", shp},
+                               {"ZanVal", zan}, {"DpoFlg", 0}});
     }
     void Product(const std::string& cust, const std::string& hin, const std::string& hinName,
                  const std::string& curr, const std::string& accHinCD, const std::string& accHinName,

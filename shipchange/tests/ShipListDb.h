@@ -15,49 +15,13 @@
 // Customer B1's destination D1 has 3 lead days (company code VAN001).
 #pragma once
 
-#include "MsgBox.h"
-#include "Schema.h"
-#include "TempDir.h"
-#include "Variant.h"
-#include "bDAO.h"
-#include "bStartup.h"
-#include "bValue.h"
+#include "../../business/tests/BusinessDbFixture.h"
 
-#include <gtest/gtest.h>
+#include "bStartup.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-using ShipDbRow = std::vector<std::pair<std::string, Variant>>;
-
-inline std::string ShipDbLiteral(const Variant& v)
-{
-    if (v.isNull())
-        return "Null";
-    if (v.isText()) {
-        std::string out = "'";
-        for (char c : v.toString()) {
-            out += c;
-            if (c == '\'')
-                out += '\'';
-        }
-        return out + "'";
-    }
-    if (v.isInteger())
-        return v.toString();
-    return DecimalText(v.toDouble());
-}
-
-inline void ShipDbInsert(const std::string& table, const ShipDbRow& row)
-{
-    std::string cols, vals;
-    for (const auto& [name, value] : row) {
-        cols += (cols.empty() ? "" : ",") + name;
-        vals += (vals.empty() ? "" : ",") + ShipDbLiteral(value);
-    }
-    ASSERT_TRUE(DBExecute("INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ")")) << table;
-}
 
 struct ShipLineSpec {
     int accNo, accSubNo, shpSubNo;
@@ -70,7 +34,7 @@ struct ShipLineSpec {
 
 inline void InsertShipLine(const ShipLineSpec& s)
 {
-    ShipDbInsert("QVSP0010",
+    InsertRow("QVSP0010",
                  {{"AccNo", s.accNo}, {"ShpSubNo", s.shpSubNo}, {"AccSubNo", s.accSubNo}, {"OdrNo", s.odrNo},
                   {"ShpNo", 100 + s.accNo}, {"CustCD", s.custCD}, {"PayDstCD", "D1"}, {"LimDate", s.limDate},
                   {"PayNo", "PN"}, {"PayKeyNo", s.payKeyNo}, {"HinCD", "HIN"}, {"AccHinCD", s.accHinCD},
@@ -83,7 +47,7 @@ inline void InsertShipLine(const ShipLineSpec& s)
 inline void InsertOrder(int accNo, const std::string& custCD, const std::string& accDate, int dpoFlg = 0,
                         double zanVal = 5)
 {
-    ShipDbInsert("QVAC0010", {{"AccNo", accNo}, {"CustCD", custCD}, {"AccDate", accDate}, {"HinCD", "HIN"},
+    InsertRow("QVAC0010", {{"AccNo", accNo}, {"CustCD", custCD}, {"AccDate", accDate}, {"HinCD", "HIN"},
                               {"HinName", "HINNAME"}, {"PayDstCD", "D1"}, {"CurrCD", ""}, {"AccTan", 100.0},
                               {"AccVal", 40.0}, {"ShpVal", 30.0}, {"ZanVal", zanVal}, {"OdrType", 1},
                               {"ShpSts", 2}, {"DpoFlg", dpoFlg}});
@@ -91,7 +55,7 @@ inline void InsertOrder(int accNo, const std::string& custCD, const std::string&
 
 inline void InsertOrderLine(int accNo, int accSubNo)
 {
-    ShipDbInsert("QVAC0020", {{"AccNo", accNo}, {"AccSubNo", accSubNo}, {"LimDate", "20240110"},
+    InsertRow("QVAC0020", {{"AccNo", accNo}, {"AccSubNo", accSubNo}, {"LimDate", "20240110"},
                               {"IndVal", 20.0}, {"ShpVal", 12.5}, {"DpoFlg", 0}});
 }
 
@@ -116,37 +80,27 @@ inline void FillShipListFixture()
     InsertShipLine({3, 1, 5, "B1", "HX3", "O*3", "M[3", "K%3", "20240110", "20240105", 3, 0});
     InsertShipLine({3, 1, 6, "B1", "HX3", "O*3", "M[3", "K%3", "20240110", "20240105", 3, 2, 0, 0});
     for (const char* cust : {"A1", "A12", "B1", "C1", "B0"})
-        ShipDbInsert("QVMT0040", {{"CustCD", cust}, {"CustName", std::string("得意先") + cust},
+        InsertRow("QVMT0040", {{"CustCD", cust}, {"CustName", std::string("得意先") + cust},
                                   {"VANCD", std::string(cust) == "B1" ? "VAN001XYZ" : ""},
                                   {"TankaSaiyoKBN", 0}, {"DpoFlg", 0}});
-    ShipDbInsert("QVMT0050", {{"CustCoCD", "VAN001"}, {"PayDstCD", "D1"}, {"PayDstName", "DST"},
+    InsertRow("QVMT0050", {{"CustCoCD", "VAN001"}, {"PayDstCD", "D1"}, {"PayDstName", "DST"},
                               {"PayNeedDays", 3}, {"DpoFlg", 0}});
 }
 
-class ShipListDb : public ::testing::Test {
+class ShipListDb : public TempDatabase {
 protected:
     void SetUp() override
     {
-        path = dir.file("QVDB0010.MDB");
-        ASSERT_TRUE(DBCreateDatabase(path, kConnect));
-        {
-            auto conn = DbConnection::Open(path, false, kConnect);
-            ASSERT_TRUE(conn);
-            ASSERT_TRUE(conn->ExecuteNative(SchemaDDL()));
-            ASSERT_TRUE(conn->Close());
-        }
-        ASSERT_TRUE(DBOpen(path, false, kConnect));
+        ASSERT_NO_FATAL_FAILURE(CreateAndOpen(kConnect));
         InitCompanyInfo(CompanyInfo);
         FillShipListFixture();
         MsgBoxService::clear();
     }
     void TearDown() override
     {
-        DBClose();
+        TempDatabase::TearDown();
         MsgBoxService::clear();
     }
 
     inline static const std::string kConnect = ";PWD=ShipList-Test-7";
-    TempDir dir;
-    std::string path;
 };
