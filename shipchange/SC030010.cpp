@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,6 +144,7 @@ void SC030010::buildForm()
             sortGrid->addWidget(opt, r + 1, c + 1, Qt::AlignCenter);
             optSortKey[c][r] = opt;
             connect(opt, &QRadioButton::clicked, this, [this, c, r] { optSortKey_Click(c + 1, r); });
+            opt->installEventFilter(this);
         }
     }
 
@@ -383,6 +386,8 @@ void SC030010::tabDate_Click()
 bool SC030010::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
+        if (auto* opt = qobject_cast<QRadioButton*>(o))
+            sortOptionGotFocus(opt, static_cast<QFocusEvent*>(e)->reason());
         if (o == txtFromDate || o == txtToDate)
             DateGotFocus(static_cast<QLineEdit*>(o), DateModeYYMMDD);
     } else if (e->type() == QEvent::FocusOut) {
@@ -394,6 +399,24 @@ bool SC030010::eventFilter(QObject* o, QEvent* e)
             accHinCDLostFocus();
     }
     return QDialog::eventFilter(o, e);
+}
+
+void SC030010::sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason)
+{
+    // Tab and Enter reach a sort column at the key it holds, as with any
+    // group of option buttons; a click or an arrow key picks its own.
+    if (opt->isChecked() || reason == Qt::MouseFocusReason)
+        return;
+    for (QButtonGroup* group : picSort) {
+        if (!group->buttons().contains(opt))
+            continue;
+        QTimer::singleShot(0, opt, [group] {
+            QAbstractButton* held = group->checkedButton();
+            if (held && !held->hasFocus())
+                held->setFocus(Qt::TabFocusReason);
+        });
+        return;
+    }
 }
 
 void SC030010::dateLostFocus(QLineEdit* box)

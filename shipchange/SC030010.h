@@ -76,6 +76,7 @@ protected:
 private:
     void buildForm();
     void dateLostFocus(QLineEdit* box);
+    void sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason);
     void custCDLostFocus();
     void accHinCDLostFocus();
 

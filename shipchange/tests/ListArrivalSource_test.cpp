@@ -1,0 +1,75 @@
+// Where the list takes the destination whose lead days give the arrival
+// date: the change event asks the order, the leave-cell rule the row.
+#include "SC030111.h"
+#include "ScreenTestUtil.h"
+#include "ShipListDb.h"
+#include "bEditedLines.h"
+#include "bListRow.h"
+#include "bSC030111.h"
+
+namespace {
+
+class ListArrivalSourceTest : public ShipListDb {
+protected:
+    void SetUp() override
+    {
+        ShipListDb::SetUp();
+        // Order 3 delivers to D2 (7 days); its lines keep D1 (3 days).
+        ASSERT_TRUE(DBExecute("UPDATE QVAC0010 SET PayDstCD = 'D2' WHERE AccNo = 3"));
+        ShipDbInsert("QVMT0050", {{"CustCoCD", "VAN001"}, {"PayDstCD", "D2"}, {"PayDstName", "DST2"},
+                                  {"PayNeedDays", 7}, {"DpoFlg", 0}});
+        ListCustCD = "B1";
+        ListCustName.clear();
+        ListDateKind = "SHPDATE";
+        ListFromDate.clear();
+        ListToDate.clear();
+        ListOdrNo.clear();
+        ListMFactNo.clear();
+        LineAccHinCD.clear();
+        LinePayKeyNo.clear();
+        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
+        ListSQL.clear();
+        ListFirstShow = VbTrue;
+        ClearEditedLines();
+        list = std::make_unique<SC030111>();
+        list->show();
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        Pump(20);
+        ASSERT_EQ(list->RowCount(), 3);
+        ChooseRowState(list->spdDetail, 1, 1);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        ShipListDb::TearDown();
+    }
+    std::unique_ptr<SC030111> list;
+};
+
+TEST_F(ListArrivalSourceTest, TheChangeEventUsesTheOrdersDestination)
+{
+    list->SetCellValue(ColShpDate, 1, "20240226");
+    list->spdDetail_Change(ColShpDate, 1);
+    EXPECT_EQ(CellValueOf(list->spdDetail, ColArvExpDate, 1), "20240304");   // leap year: 26 Feb + 7
+}
+
+TEST_F(ListArrivalSourceTest, LeavingTheShipDateUsesTheRowsDestination)
+{
+    list->SetCellValue(ColShpDate, 1, "20240226");
+    bool cancel = false;
+    list->spdDetail_LeaveCell(ColShpDate, 1, ColArvExpDate, 1, cancel);
+    EXPECT_EQ(CellValueOf(list->spdDetail, ColArvExpDate, 1), "20240229");   // 26 Feb + 3
+    EXPECT_FALSE(cancel);
+}
+
+TEST_F(ListArrivalSourceTest, AnInvalidShipDateEmptiesBothDatesOnChange)
+{
+    list->SetCellValue(ColShpDate, 1, "20240231");
+    list->spdDetail_Change(ColShpDate, 1);
+    EXPECT_EQ(CellValueOf(list->spdDetail, ColShpDate, 1), "");
+    EXPECT_EQ(CellValueOf(list->spdDetail, ColArvExpDate, 1), "");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+}  // namespace
