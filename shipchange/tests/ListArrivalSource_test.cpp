@@ -16,7 +16,7 @@ protected:
         ShipListDb::SetUp();
         // Order 3 delivers to D2 (7 days); its lines keep D1 (3 days).
         ASSERT_TRUE(DBExecute("UPDATE QVAC0010 SET PayDstCD = 'D2' WHERE AccNo = 3"));
-        ShipDbInsert("QVMT0050", {{"CustCoCD", "VAN001"}, {"PayDstCD", "D2"}, {"PayDstName", "DST2"},
+        InsertRow("QVMT0050", {{"CustCoCD", "VAN001"}, {"PayDstCD", "D2"}, {"PayDstName", "DST2"},
                                   {"PayNeedDays", 7}, {"DpoFlg", 0}});
         ListCustCD = "B1";
         ListCustName.clear();
