@@ -1,6 +1,7 @@
 #include "bEIAJDEF.h"
 
 #include "SjisText.h"
+#include "bDate.h"
 #include "bUniCode.h"
 #include "bValue.h"
 
@@ -101,12 +102,7 @@ std::string ToWideField(const std::string& text, int width)
 
 std::string EdiDateField(const std::string& date)
 {
-    std::string dropped;
-    const auto first = date.find_first_not_of(' ');
-    const auto last = date.find_last_not_of(' ');
-    if (first != std::string::npos && last - first + 1 >= 2)
-        dropped = Utf8Mid(date, 3);
-    const std::string padded = "000000" + dropped;
+    const std::string padded = "000000" + DropCentury(date);
     const int n = Utf8CharCount(padded);
     return Utf8Mid(padded, n - 5);
 }
