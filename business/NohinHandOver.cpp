@@ -75,21 +75,6 @@ bool readWhole(int fd, std::string& out)
     }
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void syncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -236,7 +221,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         held.push_back({path, fd});
         std::string lines;
         appendLines(bytes, lines);
-        if (!writeAll(tempFd, lines)) {
+        if (!WriteAllBytes(tempFd, lines)) {
             writeOk = false;
             break;
         }

@@ -90,6 +90,13 @@ long long leadingNumber(const std::string& s)
     return negative ? -n : n;
 }
 
+// Digits of a record's sequence number: the control-record lengths carry
+// ten, every other layout five.
+std::size_t seqNoWidth(int recordLength)
+{
+    return (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
+}
+
 // Reads the last record's number through an open descriptor.
 bool readLastSeqNo(int fd, int recordLength, long long& result)
 {
@@ -106,8 +113,7 @@ bool readLastSeqNo(int fd, int recordLength, long long& result)
     long long position = length > recordLength ? length - recordLength - 1 : 1;
     if (position < 1)
         position = 1;
-    const std::size_t count =
-        (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
+    const std::size_t count = seqNoWidth(recordLength);
     std::string buf(count, '\0');
     ssize_t got;
     do {
@@ -158,8 +164,7 @@ bool readLastLineSeqNo(int fd, int recordLength, long long& result)
         start = 0;
     else
         return readLastSeqNo(fd, recordLength, result);
-    const std::size_t count =
-        (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
+    const std::size_t count = seqNoWidth(recordLength);
     result = leadingNumber(tail.substr(start, std::min(count, end - start)));
     return true;
 }
@@ -167,25 +172,6 @@ bool readLastLineSeqNo(int fd, int recordLength, long long& result)
 void showSomethingWentWrong()
 {
     MsgBox("エラーが発生しました", MsgButtons::OK, MsgIcon::None, ProgramTitle());
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -245,6 +231,25 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
     }
     errno = EBUSY;
     return -1;
+}
+
+bool WriteAllBytes(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void ShowErrInfo(const std::string& title, const std::string& detail)
@@ -461,7 +466,7 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord)
     struct stat st {};
     if (fstat(fd, &st) != 0)
         return false;
-    if (writeAll(fd, sjisRecord + "\r\n"))
+    if (WriteAllBytes(fd, sjisRecord + "\r\n"))
         return true;
     // Under the hold nobody else has written since; cutting the file back to
     // its old length leaves no partial line for the next reader to number on.

@@ -134,6 +134,11 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 // errno set (EWOULDBLOCK: another opener has the file).
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
 
+// Writes every byte through the descriptor, retrying short and interrupted
+// writes; false with errno set when the system refuses (EIO for a write that
+// makes no progress).
+bool WriteAllBytes(int fd, const std::string& bytes);
+
 // Tests only: called by OpenLockedDescriptor between open() and the lock, the
 // moment at which another program may delete or replace the file.
 using FileOpenRaceHook = void (*)(const std::string& path);
