@@ -2,6 +2,8 @@
 
 #include "bValue.h"
 
+#include <cmath>
+
 bool BuildRow::open(const std::string& sql)
 {
     rs_ = DBOpenRecordset(sql, true);
@@ -69,6 +71,27 @@ void ReportMissingColumn(const std::string& table, const std::string& column)
     DbAddError(DbErr::NotFound, "項目 '" + column + "' がありません (" + table + ")。");
     ShowDBError();
     DbClearErrors();
+}
+
+std::optional<double> VariantNumber(const Variant& value)
+{
+    if (value.isNumber())
+        return value.toDouble();
+    double d = 0;
+    if (!value.isText() || !ParseNumberText(value.toString(), d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<std::int16_t> VariantInt16(const Variant& value)
+{
+    const std::optional<double> d = VariantNumber(value);
+    if (!d)
+        return std::nullopt;
+    const double r = std::nearbyint(*d);
+    if (!(r >= -32768 && r <= 32767))
+        return std::nullopt;
+    return static_cast<std::int16_t>(r);
 }
 
 std::int16_t ToInt16Saturated(double value)

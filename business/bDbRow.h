@@ -12,6 +12,7 @@
 #include "Variant.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Failure shared by the rows of one build.
@@ -56,6 +57,13 @@ std::string VariantText(const Variant& value);
 // a column its table does not have.
 void ReportMissingRow(const std::string& table);
 void ReportMissingColumn(const std::string& table, const std::string& column);
+
+// A stored number or numeric text (read by ParseNumberText); nullopt for
+// Null or a text that is no number.
+std::optional<double> VariantNumber(const Variant& value);
+// The same rounded half to even to a 16-bit whole number; nullopt also for a
+// value outside the 16-bit range.
+std::optional<std::int16_t> VariantInt16(const Variant& value);
 
 // A stored number as a 16-bit whole number: the fraction dropped, a value
 // beyond the range held at its nearest end (NaN gives 0).

@@ -1,12 +1,11 @@
 #include "bLookup.h"
 
 #include "SjisText.h"
+#include "bDbRow.h"
 #include "bPlovan.h"
 #include "bRecords.h"
 #include "bValue.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -15,11 +14,6 @@ void MarkFailed(bool* failed)
 {
     if (failed)
         *failed = true;
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "'" + SqlQuote(text) + "'";
 }
 
 // The first column of the first row, or nullopt for no row or a failed
@@ -39,22 +33,15 @@ std::optional<Variant> FirstValue(const std::string& sql, bool* failed)
     return value;
 }
 
-// A stored number or numeric text as a 16-bit whole number, rounded half to
-// even; nullopt for Null, a text that is no number, or a value outside the
-// 16-bit range.
+// A stored number or numeric text; nullopt also for no row.
+std::optional<double> AsNumber(const std::optional<Variant>& v)
+{
+    return v ? VariantNumber(*v) : std::nullopt;
+}
+
 std::optional<std::int16_t> AsInt16(const std::optional<Variant>& v)
 {
-    if (!v || v->isNull())
-        return std::nullopt;
-    double d = 0;
-    if (v->isNumber())
-        d = v->toDouble();
-    else if (!ParseNumberText(v->toString(), d))
-        return std::nullopt;
-    const double r = std::nearbyint(d);
-    if (!(r >= std::numeric_limits<std::int16_t>::min() && r <= std::numeric_limits<std::int16_t>::max()))
-        return std::nullopt;
-    return static_cast<std::int16_t>(r);
+    return v ? VariantInt16(*v) : std::nullopt;
 }
 
 std::string TrimmedText(const std::optional<Variant>& v)
@@ -70,8 +57,8 @@ std::string DestinationColumn(const char* column, const std::string& custCD,
     const std::string sql =
         std::string("Select QVMT0050.") + column +
         " From QVMT0040 Inner Join QVMT0050 On QVMT0050.CustCoCD = Left(QVMT0040.VANCD, 6)"
-        " Where QVMT0040.CustCD = " + Quoted(custCD) + " And QVMT0040.DpoFlg = 0"
-        " And QVMT0050.PayDstCD = " + Quoted(payDstCD) + " And QVMT0050.DpoFlg = 0"
+        " Where QVMT0040.CustCD = " + SqlText(custCD) + " And QVMT0040.DpoFlg = 0"
+        " And QVMT0050.PayDstCD = " + SqlText(payDstCD) + " And QVMT0050.DpoFlg = 0"
         // A customer without a company code has no destinations.
         " And QVMT0050.CustCoCD <> ''";
     return TrimmedText(FirstValue(sql, failed));
@@ -91,19 +78,19 @@ std::string GetKanPayDstName(const std::string& custCD, const std::string& payDs
 
 std::int16_t GetPayNeedDays(const std::string& custCD, const std::string& payDstCD, bool* failed)
 {
-    const std::string vanCD = DBLookup("VANCD", "QVMT0040", "CustCD = " + Quoted(custCD), failed);
+    const std::string vanCD = DBLookup("VANCD", "QVMT0040", "CustCD = " + SqlText(custCD), failed);
     const std::string companyCD = Utf8Left(vanCD, 6);
     if (SqlQuote(companyCD).empty())
         return 0;
-    const std::string sql = "Select PayNeedDays From QVMT0050 Where CustCoCD = " + Quoted(companyCD) +
-                            " And PayDstCD = " + Quoted(payDstCD) + " And DpoFlg = 0";
+    const std::string sql = "Select PayNeedDays From QVMT0050 Where CustCoCD = " + SqlText(companyCD) +
+                            " And PayDstCD = " + SqlText(payDstCD) + " And DpoFlg = 0";
     return AsInt16(FirstValue(sql, failed)).value_or(0);
 }
 
 std::string GetCustName(const std::string& custCD, bool* failed)
 {
     return TrimmedText(FirstValue(
-        "Select CustName From QVMT0040 Where CustCD = " + Quoted(custCD) + " And DpoFlg = 0", failed));
+        "Select CustName From QVMT0040 Where CustCD = " + SqlText(custCD) + " And DpoFlg = 0", failed));
 }
 
 RecordsetPtr OpenOrderProduct(double accNo, bool* failed)
@@ -120,10 +107,10 @@ RecordsetPtr OpenOrderProduct(double accNo, bool* failed)
         return nullptr;
     }
     // SqlQuote drops the trailing blanks of each key part.
-    const std::string sql = "Select * From QVMT0020 Where CustCD = " + Quoted(NzRTrim(order->Field("CustCD"))) +
-                            " And HinCD = " + Quoted(NzRTrim(order->Field("HinCD"))) +
-                            " And HinName = " + Quoted(NzRTrim(order->Field("HinName"))) +
-                            " And CurrCD = " + Quoted(NzRTrim(order->Field("CurrCD"))) +
+    const std::string sql = "Select * From QVMT0020 Where CustCD = " + SqlText(NzRTrim(order->Field("CustCD"))) +
+                            " And HinCD = " + SqlText(NzRTrim(order->Field("HinCD"))) +
+                            " And HinName = " + SqlText(NzRTrim(order->Field("HinName"))) +
+                            " And CurrCD = " + SqlText(NzRTrim(order->Field("CurrCD"))) +
                             " And DpoFlg = 0";
     if (!RsClose(order))
         MarkFailed(failed);
@@ -135,28 +122,21 @@ RecordsetPtr OpenOrderProduct(double accNo, bool* failed)
 
 std::int16_t GetCustKBN(const std::string& custCD, bool* failed)
 {
-    return AsInt16(FirstValue("Select CustKBN From QVMT0040 Where CustCD = " + Quoted(custCD), failed))
+    return AsInt16(FirstValue("Select CustKBN From QVMT0040 Where CustCD = " + SqlText(custCD), failed))
         .value_or(0);
 }
 
 bool IsShipmentSalesCustomer(const std::string& custCD, bool* failed)
 {
-    const std::optional<Variant> salKBN =
-        FirstValue("Select SalKBN From QVMT0040 Where CustCD = " + Quoted(custCD), failed);
-    if (!salKBN || salKBN->isNull())
-        return true;
-    double value = 0;
-    if (salKBN->isNumber())
-        value = salKBN->toDouble();
-    else if (!ParseNumberText(salKBN->toString(), value))
-        return true;
-    return value != 1;
+    const std::optional<double> salKBN =
+        AsNumber(FirstValue("Select SalKBN From QVMT0040 Where CustCD = " + SqlText(custCD), failed));
+    return !salKBN || *salKBN != 1;
 }
 
 std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed)
 {
     // Read-only: the look-up only reads, whatever recordset kind it asks for.
-    return AsInt16(FirstValue("Select FrcKBN From QVMT0040 Where CustCD = " + Quoted(custCD) +
+    return AsInt16(FirstValue("Select FrcKBN From QVMT0040 Where CustCD = " + SqlText(custCD) +
                                   " And DpoFlg = 0",
                               failed))
         .value_or(0);
@@ -165,7 +145,7 @@ std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed)
 bool GetCustRsv3Part(const std::string& custCD, int part, std::string& out, bool* failed)
 {
     const std::optional<Variant> rsv3 =
-        FirstValue("Select RSV3 From QVMT0040 Where CustCD = " + Quoted(custCD), failed);
+        FirstValue("Select RSV3 From QVMT0040 Where CustCD = " + SqlText(custCD), failed);
     const bool found = rsv3 && !rsv3->isNull();
     out = Rsv3Part(found, found ? rsv3->toString() : std::string(), part);
     return true;

@@ -1,10 +1,10 @@
 #include "bSales.h"
 
 #include "bDAO.h"
+#include "bDbRow.h"
 #include "bRecords.h"
 #include "bValue.h"
 
-#include <cmath>
 
 namespace {
 
@@ -17,13 +17,7 @@ std::string Text(const Variant& v)
 // text that is no number, or a value outside the 16-bit range.
 std::int16_t Int16(const Variant& v)
 {
-    double d = 0;
-    if (v.isNumber())
-        d = v.toDouble();
-    else if (!v.isText() || !ParseNumberText(v.toString(), d))
-        return 0;
-    const double r = std::nearbyint(d);
-    return r >= -32768 && r <= 32767 ? static_cast<std::int16_t>(r) : 0;
+    return VariantInt16(v).value_or(0);
 }
 
 // Opens the query and hands its first row to `take`. False when the query
