@@ -284,14 +284,6 @@ void allowedCheck(int16_t& key, const std::string& allowed)
 
 bool isDigitKey(int16_t k) { return k >= '0' && k <= '9'; }
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 void cutAndFilter(TextBoxState& box, std::u32string r, int byteLimit, const std::string& allowed)
 {
     const int caret = box.selStart;
@@ -380,7 +372,7 @@ std::string NumberEditForm(const std::string& text)
     const int length = Utf8CharCount(text);
     const auto dot = toU32(text).find(U'.');
     const int point = dot == std::u32string::npos ? 0 : int(dot) + 1;
-    const std::string trimmed = trimBlanks(text);
+    const std::string trimmed = TrimAsciiBlanks(text);
     if (trimmed.empty())
         return "0";
     QString number = QString::fromStdString(trimmed);
