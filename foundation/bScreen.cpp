@@ -249,13 +249,18 @@ void refuseBeep()
 
 std::u32string toU32(const std::string& s)
 {
-    const QList<uint> ucs = QString::fromStdString(s).toUcs4();
-    return std::u32string(ucs.begin(), ucs.end());
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();)
+        out += Utf8Next(s, i);
+    return out;
 }
 
 std::string fromU32(const std::u32string& s)
 {
-    return QString::fromUcs4(s.data(), qsizetype(s.size())).toStdString();
+    std::string out;
+    for (char32_t c : s)
+        Utf8Append(out, c);
+    return out;
 }
 
 std::string utf8Of(char32_t c)
