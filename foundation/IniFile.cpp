@@ -21,12 +21,6 @@ std::string trimWhite(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-std::string trimRightBlanks(const std::string& s)
-{
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 // Names are compared in UTF-8, where every byte of a multi-byte character is
 // above 0x7F, so folding ASCII letters cannot touch a Shift-JIS trail byte.
 bool sameName(const std::string& a, const std::string& b)
@@ -343,7 +337,7 @@ int ProfileGetString(const std::string& path, const std::string& section, const 
         v = f.value(section, key);
     if (error)
         *error = err;
-    out = CutToSjisBytes(v ? *v : trimRightBlanks(defaultValue), bufferBytes - 1);
+    out = CutToSjisBytes(v ? *v : RTrimAsciiBlanks(defaultValue), bufferBytes - 1);
     return SjisByteLen(out);
 }
 

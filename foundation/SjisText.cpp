@@ -188,3 +188,18 @@ std::string Utf8Mid(const std::string& utf8, int start, int n)
     }
     return utf8.substr(from, i - from);
 }
+
+std::string TrimAsciiBlanks(const std::string& text)
+{
+    const auto b = text.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    const auto e = text.find_last_not_of(' ');
+    return text.substr(b, e - b + 1);
+}
+
+std::string RTrimAsciiBlanks(const std::string& text)
+{
+    const auto e = text.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : text.substr(0, e + 1);
+}

@@ -30,3 +30,8 @@ void Utf8Append(std::string& out, char32_t c);
 // True for the one-byte characters of CP932: ASCII, half-width katakana,
 // and the yen sign and overline (written as 0x5C and 0x7E).
 bool IsSingleByteChar(char32_t c);
+// The text without the half-width blanks (' ') at both ends; other white
+// space and full-width blanks are kept.
+std::string TrimAsciiBlanks(const std::string& text);
+// The text without the half-width blanks (' ') at its end.
+std::string RTrimAsciiBlanks(const std::string& text);

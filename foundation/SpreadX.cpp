@@ -1,6 +1,7 @@
 #include "SpreadX.h"
 
 #include "MsgBox.h"
+#include "SjisText.h"
 
 #include <QString>
 
@@ -51,21 +52,6 @@ void blockBounds(int32_t a, int32_t b, int32_t& from, int32_t& to)
         from = a;
         to = std::max(a, b);
     }
-}
-
-std::string trimSpaces(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-std::string rtrimSpaces(const std::string& s)
-{
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
 // At most three lines, split at carriage returns; a carriage return at the
@@ -433,7 +419,7 @@ bool SpreadX::InitRowLayout(const std::string& layout)
         ++layoutLineCount_;
         const auto items = layoutItems(lines[i]);
         for (size_t k = 0; k < items.size() && int(k) < layoutCols_; ++k)
-            names_[i][k] = trimSpaces(items[k]);
+            names_[i][k] = TrimAsciiBlanks(items[k]);
     }
     for (int c = 1; c <= layoutCols_; ++c) {
         std::string header;
@@ -516,7 +502,7 @@ std::string SpreadX::GetItemFromRow(const std::string& itemname, int32_t Row)
 
 void SpreadX::SetItemIntoRow(const std::string& itemname, Variant& itemdata, std::optional<int32_t>& Row)
 {
-    const std::string data = rtrimSpaces(itemdata.toString());
+    const std::string data = RTrimAsciiBlanks(itemdata.toString());
     itemdata = Variant(data);
     if (!client_)
         return;

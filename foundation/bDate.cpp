@@ -10,15 +10,6 @@
 
 namespace {
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // Characters are counted as characters, not bytes: a field may hold
 // full-width digits typed by the user.
 int len(const std::string& s) { return Utf8CharCount(s); }
@@ -46,7 +37,7 @@ double leadingWhole(const std::string& s) { return std::nearbyint(LeadingNumber(
 // allowed); a fraction is rounded, halves to even.
 std::optional<long long> strictWhole(const std::string& s)
 {
-    const std::string t = trimBlanks(s);
+    const std::string t = TrimAsciiBlanks(s);
     if (t.empty())
         return std::nullopt;
     std::size_t i = 0;
@@ -138,7 +129,7 @@ std::string DateDigits6(const std::string& text)
 
 std::string AddCentury(const std::string& text)
 {
-    const std::string t = trimBlanks(text);
+    const std::string t = TrimAsciiBlanks(text);
     if (len(t) < 2)
         return {};
     return (LeadingNumber(left(t, 2)) > 50 ? "19" : "20") + t;
@@ -146,7 +137,7 @@ std::string AddCentury(const std::string& text)
 
 std::string DropCentury(const std::string& text)
 {
-    if (len(trimBlanks(text)) < 2)
+    if (len(TrimAsciiBlanks(text)) < 2)
         return {};
     return mid(text, 3);
 }

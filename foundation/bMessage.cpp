@@ -1,6 +1,7 @@
 #include "bMessage.h"
 
 #include "MsgBox.h"
+#include "SjisText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,15 +212,6 @@ constexpr bool catalogueSorted()
 }
 static_assert(catalogueSorted(), "GetMsgText searches the catalogue by binary search");
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 struct MsgStyle {
     MsgButtons buttons;
     MsgIcon icon;
@@ -275,8 +267,8 @@ std::string GetMsgText(int number)
 int ShowMsg(int number, const std::string& extra)
 {
     const std::string catalogueText = GetMsgText(number);
-    std::string text = trimBlanks(extra);
-    if (!trimBlanks(catalogueText).empty())
+    std::string text = TrimAsciiBlanks(extra);
+    if (!TrimAsciiBlanks(catalogueText).empty())
         text = catalogueText + "\r" + text;
     const MsgStyle style = styleFor(number);
     return static_cast<int>(

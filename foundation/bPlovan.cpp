@@ -18,21 +18,6 @@ extern char** environ;
 
 namespace {
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-std::string rtrimBlanks(const std::string& s)
-{
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 std::optional<std::tm>& testClock()
 {
     static std::optional<std::tm> t;
@@ -75,15 +60,15 @@ std::string GetIniValue(const std::string& file, const std::string& section,
 {
     std::string buffer;
     const int length =
-        ProfileGetString(file, trimBlanks(section), trimBlanks(key), defaultValue, buffer, 128);
+        ProfileGetString(file, TrimAsciiBlanks(section), TrimAsciiBlanks(key), defaultValue, buffer, 128);
     return length == 0 ? defaultValue : buffer;
 }
 
 std::int16_t PutIniValue(const std::string& file, const std::string& section,
                          const std::string& key, const std::string& value)
 {
-    return ProfileWriteString(trimBlanks(file), trimBlanks(section), trimBlanks(key),
-                              trimBlanks(value))
+    return ProfileWriteString(TrimAsciiBlanks(file), TrimAsciiBlanks(section), TrimAsciiBlanks(key),
+                              TrimAsciiBlanks(value))
                ? 1
                : 0;
 }
@@ -221,12 +206,12 @@ std::string NowTimeString()
 
 std::string NzTrim(const Variant& value)
 {
-    return value.isNull() ? std::string() : trimBlanks(value.toString());
+    return value.isNull() ? std::string() : TrimAsciiBlanks(value.toString());
 }
 
 std::string NzRTrim(const Variant& value)
 {
-    return value.isNull() ? std::string() : rtrimBlanks(value.toString());
+    return value.isNull() ? std::string() : RTrimAsciiBlanks(value.toString());
 }
 
 std::string NzNumStr(const Variant& value)

@@ -249,13 +249,18 @@ void refuseBeep()
 
 std::u32string toU32(const std::string& s)
 {
-    const QList<uint> ucs = QString::fromStdString(s).toUcs4();
-    return std::u32string(ucs.begin(), ucs.end());
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();)
+        out += Utf8Next(s, i);
+    return out;
 }
 
 std::string fromU32(const std::u32string& s)
 {
-    return QString::fromUcs4(s.data(), qsizetype(s.size())).toStdString();
+    std::string out;
+    for (char32_t c : s)
+        Utf8Append(out, c);
+    return out;
 }
 
 std::string utf8Of(char32_t c)
@@ -283,14 +288,6 @@ void allowedCheck(int16_t& key, const std::string& allowed)
 }
 
 bool isDigitKey(int16_t k) { return k >= '0' && k <= '9'; }
-
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 void cutAndFilter(TextBoxState& box, std::u32string r, int byteLimit, const std::string& allowed)
 {
@@ -380,7 +377,7 @@ std::string NumberEditForm(const std::string& text)
     const int length = Utf8CharCount(text);
     const auto dot = toU32(text).find(U'.');
     const int point = dot == std::u32string::npos ? 0 : int(dot) + 1;
-    const std::string trimmed = trimBlanks(text);
+    const std::string trimmed = TrimAsciiBlanks(text);
     if (trimmed.empty())
         return "0";
     QString number = QString::fromStdString(trimmed);
