@@ -137,11 +137,6 @@ bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfin
 
 double Round4(double value) { return RoundToSpec(value, "2", "11.4"); }
 
-std::int16_t GetFrcKBN(const std::string& custCD, bool* failed)
-{
-    return GetCustFrcKBN(RTrim(custCD), failed);
-}
-
 // ---- validation ------------------------------------------------------------------
 
 bool CheckOverShipment(const ListRowValues& row, const std::vector<ConfirmRow>& selected)
@@ -287,7 +282,7 @@ bool ApplyDetailEdits(const ShipmentRec& e, double q)
     if (!live)
         return true;
     bool failed = false;
-    const std::string k = std::to_string(GetFrcKBN(e.CustCD, &failed));
+    const std::string k = std::to_string(GetCustFrcKBN(RTrim(e.CustCD), &failed));
     if (failed)
         return false;
     std::string sql = "UPDATE QVSP0010 SET PAYNO = " + SqlText(e.PayNo) + ", ACCBARCD = " + SqlText(e.AccBarCD);
@@ -339,7 +334,7 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
         if (!RsClose(product))
             return false;
     }
-    const std::string k = std::to_string(GetFrcKBN(custCD, &failed));
+    const std::string k = std::to_string(GetCustFrcKBN(custCD, &failed));
     if (failed)
         return false;
 

@@ -128,10 +128,6 @@ bool UpdateShipmentFromRow(ConfirmRow& row);
 bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focus,
                       const std::function<void(const ConfirmCell&)>& showCell = {});
 
-// FrcKBN of the live customer (trailing blanks of the code removed); 0
-// when missing.
-std::int16_t GetFrcKBN(const std::string& custCD, bool* failed = nullptr);
-
 // True when no other live shipped line of the order (ShpSts 3, ShpVal
 // above 0) carries the key. `failed` is set on a failed query.
 bool IsPayKeyNoFree(double accNo, const std::string& payKeyNo, bool* failed = nullptr);

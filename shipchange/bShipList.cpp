@@ -8,10 +8,11 @@
 #include "bEditedLines.h"
 #include "bLookup.h"
 #include "bSC030111.h"
+#include "SC030310Rules.h"
 #include "bStartup.h"
 #include "bValue.h"
 
-#include <QDate>
+#include <QString>
 
 #include <cmath>
 
@@ -231,14 +232,8 @@ std::string AddDeliveryDays(const std::string& shpDate, const std::string& custC
         return shpDate;
     if (shpDate.size() < 8)
         return shpDate;
-    bool ok1 = false, ok2 = false, ok3 = false;
-    const int y = QString::fromStdString(shpDate.substr(0, 4)).toInt(&ok1);
-    const int m = QString::fromStdString(shpDate.substr(4, 2)).toInt(&ok2);
-    const int d = QString::fromStdString(shpDate.substr(6, 2)).toInt(&ok3);
-    const QDate date(y, m, d);
-    if (!ok1 || !ok2 || !ok3 || !date.isValid())
-        return shpDate;
-    return date.addDays(days).toString("yyyyMMdd").toStdString();
+    const std::string arrival = AddDaysYmd(shpDate.substr(0, 8), days);
+    return arrival.empty() ? shpDate : arrival;
 }
 
 double GetOrderZanVal(double accNo)

@@ -1,7 +1,7 @@
 // A 変更 row whose delivery key another shipped line of the order already
 // carries: while the message says so, the list's cursor stands on the key
 // cell of that row, so the user sees which row it means.
-#include "ConfirmDb.h"
+#include "ConfirmListDb.h"
 
 #include "GridControl.h"
 #include "SC030111.h"
@@ -25,21 +25,12 @@ void RecordCursorAtKeyMessage(const MsgBoxRecord& box)
     }
 }
 
-class ConfirmKeyCursor : public ConfirmDb {
+class ConfirmKeyCursor : public ConfirmListDb {
 protected:
     void Populate(DbConnection& db) override
     {
+        InsertListCustomer(db);
         std::string e;
-        Ok(InsertDemoCompany(db, DemoCompany{}, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = dir.file("SHP.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        Ok(InsertDemoProduct(db, p, &e), e);
         auto shipped = [](const char* key, double slip) {
             DemoShipment s;
             s.shpSts = 3;
@@ -75,13 +66,7 @@ protected:
 
     void SetUp() override
     {
-        ConfirmDb::SetUp();
-        ListCustCD = "C1";
-        ListDateKind = "";
-        ListFromDate = ListToDate = ListOdrNo = ListMFactNo = "";
-        LineAccHinCD = LinePayKeyNo = "";
-        ListSQL = "";
-        ClearEditedLines();
+        ConfirmListDb::SetUp();
         g_rowAtMessage = g_colAtMessage = -1;
         MsgBoxService::setObserver(&RecordCursorAtKeyMessage);
     }
@@ -89,7 +74,7 @@ protected:
     {
         MsgBoxService::setObserver(nullptr);
         g_grid = nullptr;
-        ConfirmDb::TearDown();
+        ConfirmListDb::TearDown();
     }
 };
 

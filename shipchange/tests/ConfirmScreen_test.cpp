@@ -1,7 +1,7 @@
 // The 確　定 button of the change list on a fixture database: the selected
 // rows are confirmed, the result box shown, the list read again; when no
 // shipped line is left the list says so and closes.
-#include "ConfirmDb.h"
+#include "ConfirmListDb.h"
 #include "ShippedDemoLine.h"
 
 #include "GridControl.h"
@@ -16,21 +16,12 @@
 
 namespace {
 
-class ConfirmScreen : public ConfirmDb {
+class ConfirmScreen : public ConfirmListDb {
 protected:
     void Populate(DbConnection& db) override
     {
+        InsertListCustomer(db);
         std::string e;
-        Ok(InsertDemoCompany(db, DemoCompany{}, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = dir.file("SHP.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        Ok(InsertDemoProduct(db, p, &e), e);
         for (int i = 1; i <= 3; ++i) {
             DemoOrder o;
             o.accNo = 1000 + i;
@@ -51,13 +42,7 @@ protected:
 
     void SetUp() override
     {
-        ConfirmDb::SetUp();
-        ListCustCD = "C1";
-        ListDateKind = "";
-        ListFromDate = ListToDate = ListOdrNo = ListMFactNo = "";
-        LineAccHinCD = LinePayKeyNo = "";
-        ListSQL = "";
-        ClearEditedLines();
+        ConfirmListDb::SetUp();
     }
 
     static void Select(GridControl* grid, std::initializer_list<int> rows)

@@ -1,6 +1,6 @@
 // The change program's Main run in-process from a test installation, its
 // modal screens driven the way a user would.
-#include "../../foundation/tests/StartupFixture.h"
+#include "MainInstallation.h"
 
 #include "DetailLink.h"
 #include "SC030010.h"
@@ -43,25 +43,9 @@ Step ListCustomer(const char* custCD)
     };
 }
 
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public MainInstallation {
 protected:
-    void SetUp() override
-    {
-        SetProgramId("QV030104");
-        SetProgramDirForTest(inst.programDir.string());
-        WriteTextFile(inst.programDir / "PLOVAN.INI", "[SORT]\r\nSHP=12345\r\n");
-        const std::string db = (inst.programDir / "QVDB0010.MDB").string();
-        MakeTestDatabase(db);
-        ASSERT_TRUE(DBOpen(db, false, DatabaseConnectString()));
-        FillShipListFixture();
-        ASSERT_TRUE(DBClose());
-        MsgBoxService::clear();
-    }
-    void TearDown() override
-    {
-        SetProgramDirForTest(std::nullopt);
-        MsgBoxService::clear();
-    }
+    MainLoopTest() : MainInstallation("Main-Loop-Test") {}
 
     // Runs Main with the steps; every screen still open after the steps
     // (or after 20 s) is left with its 戻　る so that Main always ends.
@@ -92,19 +76,7 @@ protected:
         return rc;
     }
 
-    std::string settingsText()
-    {
-        std::ifstream in(inst.programDir / "PLOVAN.INI");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
     bool sawScreen = false;
-    TestInstallation inst;
-    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
-    ScopedEnv password{"QV_DB_PASSWORD", "Main-Loop-Test"};
 };
 
 TEST_F(MainLoopTest, ConditionsListBackAndTheSortOrderSavedAtTheEnd)

@@ -1,6 +1,6 @@
 // The change program's start: the warehouse folder probe and the default
 // customer preset on the first search screen.
-#include "../../foundation/tests/StartupFixture.h"
+#include "MainInstallation.h"
 
 #include "SC030010.h"
 #include "ScreenTestUtil.h"
@@ -20,25 +20,10 @@
 
 namespace {
 
-class MainStartTest : public ::testing::Test {
+class MainStartTest : public MainInstallation {
 protected:
-    void SetUp() override
-    {
-        SetProgramId("QV030104");
-        SetProgramDirForTest(inst.programDir.string());
-        WriteTextFile(inst.programDir / "PLOVAN.INI", "[SORT]\r\nSHP=12345\r\n");
-        MakeTestDatabase(dbPath());
-        ASSERT_TRUE(DBOpen(dbPath(), false, DatabaseConnectString()));
-        FillShipListFixture();
-        ASSERT_TRUE(DBClose());
-        MsgBoxService::clear();
-    }
-    void TearDown() override
-    {
-        SetProgramDirForTest(std::nullopt);
-        MsgBoxService::clear();
-    }
-    std::string dbPath() const { return (inst.programDir / "QVDB0010.MDB").string(); }
+    MainStartTest() : MainInstallation("Main-Start-Test") {}
+
     void execute(const std::string& sql)
     {
         ASSERT_TRUE(DBOpen(dbPath(), false, DatabaseConnectString()));
@@ -72,10 +57,6 @@ protected:
     bool sawSearch = false;
     std::string shownCustCD = "?";
     std::string shownCustName = "?";
-    TestInstallation inst;
-    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
-    ScopedEnv password{"QV_DB_PASSWORD", "Main-Start-Test"};
 };
 
 TEST_F(MainStartTest, AWarehouseWithAnUnusableInstructionPathStopsBeforeTheSearchScreen)
