@@ -3,9 +3,7 @@
 #include <cctype>
 #include <sstream>
 
-namespace {
-
-bool SameName(std::string_view a, std::string_view b)
+bool SameSqlName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -15,6 +13,8 @@ bool SameName(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+namespace {
 
 // Columns written compactly as "Name:T Name:I Name:R ..." (T text, I integer,
 // R real), so that each table reads like its column list.
@@ -190,7 +190,7 @@ const std::vector<TableDef>& SchemaTables()
 const TableDef* FindSchemaTable(std::string_view name)
 {
     for (const auto& t : SchemaTables()) {
-        if (SameName(t.name, name))
+        if (SameSqlName(t.name, name))
             return &t;
     }
     return nullptr;
@@ -199,7 +199,7 @@ const TableDef* FindSchemaTable(std::string_view name)
 int FindSchemaColumn(const TableDef& table, std::string_view column)
 {
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (SameName(table.columns[i].name, column))
+        if (SameSqlName(table.columns[i].name, column))
             return static_cast<int>(i);
     }
     return -1;
@@ -223,7 +223,7 @@ std::string SchemaTableDDL(const TableDef& table)
         const ColumnDef& c = table.columns[i];
         bool inKey = false;
         for (const auto& k : table.primaryKey)
-            inKey = inKey || SameName(k, c.name);
+            inKey = inKey || SameSqlName(k, c.name);
         s << "  " << c.name << ' ' << ColumnTypeSql(c.type);
         if (inKey)
             s << " NOT NULL";

@@ -39,6 +39,10 @@ struct TableDef {
     std::vector<IndexDef> indexes;         // secondary indexes
 };
 
+// Table and column names compare without regard to case, as the engine
+// compares them.
+bool SameSqlName(std::string_view a, std::string_view b);
+
 // Every table of the database, in a fixed order.
 const std::vector<TableDef>& SchemaTables();
 

@@ -1,5 +1,7 @@
 #include "Variant.h"
 
+#include "LeadingNumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -35,17 +37,6 @@ std::string shortestDecimal(double d)
     return s;
 }
 
-double leadingNumber(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    const char* begin = s.c_str() + i;
-    char* end = nullptr;
-    double d = std::strtod(begin, &end);
-    return end == begin ? 0.0 : d;
-}
-
 } // namespace
 
 std::string Variant::toString() const
@@ -66,7 +57,7 @@ double Variant::toDouble() const
     if (isDouble())
         return std::get<double>(v_);
     if (isText())
-        return leadingNumber(std::get<std::string>(v_));
+        return LeadingNumber(std::get<std::string>(v_));
     return 0.0;
 }
 

@@ -27,7 +27,7 @@ public:
     // Text form as a Jet program would see it: integers plainly, doubles in
     // their shortest round-trip decimal form without exponent, Null as "".
     std::string toString() const;
-    // Numeric value; a text is read as its leading number (0 when none).
+    // Numeric value; a text is read as its leading number (LeadingNumber.h).
     double toDouble() const;
     std::int64_t toInt64() const;
 

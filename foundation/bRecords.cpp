@@ -1,5 +1,6 @@
 #include "bRecords.h"
 
+#include "Schema.h"
 #include "bDAO.h"
 
 #include <cctype>
@@ -65,22 +66,11 @@ std::vector<RecordField<SalesRec>> BuildSalesFields()
 #undef QV_SHP
 #undef QV_SAL
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 template <class Rec>
 const RecordField<Rec>* FindField(const std::vector<RecordField<Rec>>& fields, std::string_view column)
 {
     for (const auto& f : fields) {
-        if (SameName(f.name, column))
+        if (SameSqlName(f.name, column))
             return &f;
     }
     return nullptr;
