@@ -20,17 +20,12 @@ void MarkFailed(bool* failed)
 // query (`failed` set). A Null value comes back as a Null Variant.
 std::optional<Variant> FirstValue(const std::string& sql, bool* failed)
 {
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
-    if (!rs) {
+    const OneRow one = ReadOneRow(sql);
+    if (one.failed())
         MarkFailed(failed);
+    if (!one.row)
         return std::nullopt;
-    }
-    std::optional<Variant> value;
-    if (!RsEOF(rs))
-        value = rs->Field(0);
-    if (!RsClose(rs))
-        MarkFailed(failed);
-    return value;
+    return one.Field(0);
 }
 
 // A stored number or numeric text; nullopt also for no row.
