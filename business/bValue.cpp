@@ -257,6 +257,8 @@ double RoundToSpec(const NumberArg& value, const std::string& kind, const std::s
     return parsePlain(kept);
 }
 
+double Round4(double value) { return RoundToSpec(value, "2", "11.4"); }
+
 std::string FormatPlainNumber(const NumberArg& value)
 {
     const std::string s = textForm(value);

@@ -11,6 +11,7 @@
 #include "bMessage.h"
 #include "bSales.h"
 #include "bShipInstruction.h"
+#include "bShipList.h"
 #include "bShipment.h"
 #include "bValue.h"
 #include "LeadingNumber.h"
@@ -134,8 +135,6 @@ EdiLine LineOf(const ListRowValues& row)
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 } // namespace
-
-double Round4(double value) { return RoundToSpec(value, "2", "11.4"); }
 
 // ---- validation ------------------------------------------------------------------
 
@@ -373,20 +372,6 @@ bool IsPayKeyNoFree(double accNo, const std::string& payKeyNo, bool* failed)
     const bool free = RsEOF(rs);
     RsClose(rs);
     return free;
-}
-
-bool GetRemainingIndVal(double accNo, std::int16_t accSubNo, double& remaining)
-{
-    remaining = 0;
-    RecordsetPtr rs = Open("SELECT IndVal, ShpVal FROM QVAC0020 WHERE AccNo = " + SqlNumber(accNo)
-                           + " AND AccSubNo = " + std::to_string(accSubNo), true);
-    if (!rs)
-        return false;
-    if (!RsEOF(rs)) {
-        const double r = Round4(Fld(rs, "IndVal") - Fld(rs, "ShpVal"));
-        remaining = r > 0 ? r : 0;
-    }
-    return RsClose(rs);
 }
 
 void LoadShipmentRecord(const Recordset& rs)

@@ -5,6 +5,7 @@
 #include "SjisText.h"
 #include "bEIAJDEF.h"
 #include "bDate.h"
+#include "bDbRow.h"
 #include "bEditedLines.h"
 #include "bLookup.h"
 #include "bSC030111.h"
@@ -55,8 +56,6 @@ std::string SortColumn(const std::string& key)
 }
 
 std::string NumberText(const Variant& v) { return DecimalText(v.toDouble()); }
-
-double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 std::string AccNoText(double accNo) { return DecimalText(accNo); }
 
@@ -304,16 +303,16 @@ std::int16_t GetAnsLimUmu(double accNo, std::int16_t accSubNo, std::int16_t shpS
     return static_cast<std::int16_t>(v.toInt64());
 }
 
-double GetRemainingIndVal(double accNo, std::int16_t accSubNo)
+bool GetRemainingIndVal(double accNo, std::int16_t accSubNo, double& remaining)
 {
-    RecordsetPtr rs = DBOpenRecordset("Select IndVal, ShpVal From QVAC0020 Where AccNo = " + AccNoText(accNo) +
-                                          " And AccSubNo = " + std::to_string(accSubNo),
-                                      true);
-    double r = 0;
-    if (rs && !RsEOF(rs))
-        r = Round4(rs->Field("IndVal").toDouble() - rs->Field("ShpVal").toDouble());
-    RsClose(rs);
-    return r < 0 ? 0 : r;
+    remaining = 0;
+    const OneRow line = ReadOneRow("Select IndVal, ShpVal From QVAC0020 Where AccNo = " + AccNoText(accNo) +
+                                   " And AccSubNo = " + std::to_string(accSubNo));
+    if (line.row) {
+        const double r = Round4(line.Field("IndVal").toDouble() - line.Field("ShpVal").toDouble());
+        remaining = r > 0 ? r : 0;
+    }
+    return !line.failed();
 }
 
 namespace {
