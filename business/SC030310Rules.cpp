@@ -4,6 +4,7 @@
 #include "bDAO.h"
 #include "bDate.h"
 #include "bEIAJDEF.h"
+#include "bLookup.h"
 #include "bRecords.h"
 #include "bValue.h"
 
@@ -63,19 +64,6 @@ std::string DateShowForm(const std::string& stored) { return DateAddSlash(DropCe
 std::string DateBoxValue(const std::string& boxText)
 {
     return AddCentury(DateDelSlash(boxText, DateModeYYMMDD));
-}
-
-std::string AddDaysYmd(const std::string& ymd, int days)
-{
-    if (!IsDate8(ymd))
-        return {};
-    using namespace std::chrono;
-    const year_month_day d{year{std::stoi(ymd.substr(0, 4))}, month{unsigned(std::stoi(ymd.substr(4, 2)))},
-                           day{unsigned(std::stoi(ymd.substr(6, 2)))}};
-    const year_month_day r{sys_days{d} + std::chrono::days{days}};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02u%02u", int(r.year()), unsigned(r.month()), unsigned(r.day()));
-    return buf;
 }
 
 std::int16_t ShippedPerMille(double shpVal, double zanVal)
@@ -154,21 +142,10 @@ std::int16_t GetOrderTankaSaiyoKBN(double accNo)
 
 std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD, const std::string& payDstCD)
 {
-    const std::string sql =
-        "Select B.PayNeedDays From QVMT0040 A, QVMT0050 B Where A.CustCD = " + Quoted(custCD) +
-        " And A.DpoFlg = 0 And B.CustCoCD = Left(A.VANCD, 6) And B.PayDstCD = " + Quoted(payDstCD) +
-        " And B.DpoFlg = 0";
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
     const std::string ymd = DateDelSlash(shipDate, DateModeYYYYMMDD);
-    std::string result;
-    if (rs && !RsEOF(rs) && IsDate8(ymd)) {
-        const double days = rs->Field("PayNeedDays").toDouble();
-        result = DateAddSlash(DropCentury(AddDaysYmd(ymd, static_cast<int>(Int16Round(days)))), DateModeYYMMDD);
-    } else {
-        result = DateAddSlash(DateDelSlash(shipDate, DateModeYYMMDD), DateModeYYMMDD);
-    }
-    RsClose(rs);
-    return result;
+    if (!IsDate8(ymd))
+        return DateAddSlash(DateDelSlash(shipDate, DateModeYYMMDD), DateModeYYMMDD);
+    return DateShowForm(AddPayNeedDays(ymd, custCD, payDstCD));
 }
 
 double RoundByFrcKBN(double amount, const std::string& custCD, const std::string& kinFormat)

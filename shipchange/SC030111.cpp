@@ -5,6 +5,7 @@
 #include "StatusPanels.h"
 #include "bDAO.h"
 #include "bListRow.h"
+#include "bLookup.h"
 #include "bMessage.h"
 #include "bPlovan.h"
 #include "bRecords.h"
@@ -304,8 +305,7 @@ void SC030111::spdDetail_Change(int col, int row)
             SetCellValue(ColShpDate, row, "");
             SetCellValue(ColArvExpDate, row, "");
         } else {
-            const std::string payDst =
-                DBLookup("PayDstCD", "QVAC0010", "AccNo = " + Num(RowValues.Number(ColAccNo)));
+            const std::string payDst = GetOrderPayDstCD(RowValues.Number(ColAccNo));
             SetCellValue(ColArvExpDate, row, AddDeliveryDays(shpDate, Trim(RowValues.Text(ColCustCD)), payDst));
         }
     } else if (col == ColArvExpDate) {

@@ -3,6 +3,7 @@
 #include "GridControl.h"
 #include "StatusPanels.h"
 #include "bListRow.h"
+#include "bLookup.h"
 #include "bSC030111.h"
 #include "bScreen.h"
 #include "bMessage.h"

@@ -223,18 +223,6 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
     return true;
 }
 
-std::string AddDeliveryDays(const std::string& shpDate, const std::string& custCD,
-                            const std::string& payDstCD)
-{
-    const int days = GetPayNeedDays(custCD, payDstCD);
-    if (days == 0)
-        return shpDate;
-    if (shpDate.size() < 8)
-        return shpDate;
-    const std::string arrival = AddDaysYmd(shpDate.substr(0, 8), days);
-    return arrival.empty() ? shpDate : arrival;
-}
-
 double GetOrderZanVal(double accNo)
 {
     Variant v;

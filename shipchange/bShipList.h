@@ -48,11 +48,6 @@ inline constexpr int kMaxListRows = 32767;
 bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts,
                       int maxRows = kMaxListRows);
 
-// Ship date "YYYYMMDD" plus the destination's lead days; the date unchanged
-// when there are none or the date is no valid calendar date.
-std::string AddDeliveryDays(const std::string& shpDate, const std::string& custCD,
-                            const std::string& payDstCD);
-
 // ZanVal of the live order; 0 when missing or negative.
 double GetOrderZanVal(double accNo);
 // The status-bar text of the order's remainder.
