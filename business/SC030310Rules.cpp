@@ -135,9 +135,7 @@ std::string ShownAreaName(const std::string& lineKan, const std::string& ediKan,
 
 std::int16_t GetOrderTankaSaiyoKBN(double accNo)
 {
-    const std::string custCD = DBLookup("CustCD", "QVAC0010", "AccNo = " + DecimalText(accNo));
-    const std::string kbn = DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + Quoted(custCD));
-    return static_cast<std::int16_t>(Int16Round(Variant(kbn).toDouble()));
+    return GetCustTankaSaiyoKBN(DBLookup("CustCD", "QVAC0010", "AccNo = " + DecimalText(accNo)));
 }
 
 std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD, const std::string& payDstCD)

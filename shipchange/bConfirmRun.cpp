@@ -318,11 +318,11 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
     const bool yen = Trim(Txt(line, "CurrCD")).empty();
 
     bool failed = false;
-    const std::string kindText = DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + SqlText(custCD), &failed);
+    const std::int16_t kind = GetCustTankaSaiyoKBN(custCD, &failed);
     if (failed)
         return false;
     double p = 0;
-    if (LeadingNumber(kindText) == 0) {
+    if (kind == 0) {
         p = yen ? Fld(line, "Tan") : Fld(line, "GaiTan");
     } else {
         RecordsetPtr product = OpenOrderProduct(accNo, &failed);

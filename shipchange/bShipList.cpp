@@ -259,15 +259,6 @@ std::string OrderRemainText(double zanVal)
     return "この注文の注残数は、" + sign + grouped + frac + " です";
 }
 
-std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD)
-{
-    Variant v;
-    bool found = false;
-    if (!DBScalar("Select TankaSaiyoKBN From QVMT0040 Where CustCD = " + Quoted(custCD), v, &found) || !found)
-        return 0;
-    return static_cast<std::int16_t>(std::nearbyint(v.toDouble()));
-}
-
 std::int16_t GetOrderType(double accNo)
 {
     Variant v;
@@ -402,14 +393,9 @@ bool SeedPendingEdit(double accNo, double accSubNo, double shpSubNo, double shpV
     if (GetCustTankaSaiyoKBN(line->Field("CustCD").toString()) != 0) {
         double price = 0;
         RecordsetPtr product = OpenOrderProduct(accNo);
-        if (product && !RsEOF(product)) {
-            const double swichTan = product->Field("SwichTan").toDouble();
-            const std::string swichDay = product->Field("SwichDay").toString();
-            if (swichTan != 0 && !IsBlank(swichDay) && !IsBlank(arvExpDate) && arvExpDate >= swichDay)
-                price = swichTan;
-            else
-                price = product->Field("AccTan").toDouble();
-        }
+        if (product && !RsEOF(product))
+            price = MasterUnitPrice(product->Field("AccTan").toDouble(), product->Field("SwichTan").toDouble(),
+                                    product->Field("SwichDay").toString(), arvExpDate);
         RsClose(product);
         if (foreign) {
             entry->GaiTan = price;

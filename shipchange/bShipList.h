@@ -52,8 +52,6 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
 double GetOrderZanVal(double accNo);
 // The status-bar text of the order's remainder.
 std::string OrderRemainText(double zanVal);
-// TankaSaiyoKBN of the customer whatever its flag, rounded; 0 when missing.
-std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD);
 // OdrType of the live order; 0 when missing.
 std::int16_t GetOrderType(double accNo);
 // AnsLimUmu of the live shipment line; 1 when missing.
