@@ -13,9 +13,6 @@
 #include <optional>
 #include <string>
 
-// Text without trailing / leading and trailing half-width spaces.
-std::string RTrimSpaces(const std::string& text);
-std::string TrimSpaces(const std::string& text);
 // Empty once half-width spaces are trimmed.
 bool IsBlankSpaces(const std::string& text);
 

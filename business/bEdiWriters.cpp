@@ -9,6 +9,7 @@
 #include "bFileIO.h"
 #include "bNohinDEF.h"
 #include "bShipment.h"
+#include "SjisText.h"
 
 #include <cmath>
 #include <optional>
@@ -69,13 +70,6 @@ std::string CutDeliveryInfoImage(const std::string& image999G, int version)
 
 namespace {
 
-std::string TrimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 std::int16_t SubNumber(const std::string& text)
 {
     // Whole numbers as the row holds them; a fraction rounds half to even.
@@ -113,14 +107,10 @@ bool ReadOutputSettings(const std::string& custCD, OutputSettings& out)
     const OneRow row = ReadOneRow(
         "SELECT ShpInfKBN, ShpInfPath, NohinKBN, NohinPath, FormOdrMSGFlg, FormOdrMSG FROM QVMT0040 "
         "WHERE CustCD = " + SqlText(custCD));
-    if (row.row) {
-        out.shpInfKBN = FieldSwitch(row, "ShpInfKBN");
-        out.shpInfPath = FieldText(row, "ShpInfPath");
-        out.nohinKBN = FieldSwitch(row, "NohinKBN");
-        out.nohinPath = FieldText(row, "NohinPath");
-        out.formOdrMSGFlg = FieldSwitch(row, "FormOdrMSGFlg");
-        out.formOdrMSG = FieldText(row, "FormOdrMSG");
-    }
+    if (row.row)
+        out = {.shpInfKBN = FieldSwitch(row, "ShpInfKBN"), .shpInfPath = FieldText(row, "ShpInfPath"),
+               .nohinKBN = FieldSwitch(row, "NohinKBN"), .nohinPath = FieldText(row, "NohinPath"),
+               .formOdrMSGFlg = FieldSwitch(row, "FormOdrMSGFlg"), .formOdrMSG = FieldText(row, "FormOdrMSG")};
     return !row.failed();
 }
 
@@ -155,7 +145,7 @@ EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, 
     line.AccNo = LeadingNumber(accNo);
     line.AccSubNo = SubNumber(accSubNo);
     line.ShpSubNo = SubNumber(shpSubNo);
-    line.CustCD = TrimRight(custCD);
+    line.CustCD = RTrimAsciiBlanks(custCD);
     return line;
 }
 
@@ -216,7 +206,7 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 {
     OutputSettings settings;
     // A failed read is not "no customer": the line would go out without its record.
-    if (!ReadOutputSettings(TrimRight(line.CustCD), settings)) {
+    if (!ReadOutputSettings(RTrimAsciiBlanks(line.CustCD), settings)) {
         ShowFileWriteError();
         return false;
     }
@@ -247,7 +237,7 @@ std::string DeliveryLine(int version)
 
 bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount)
 {
-    const std::string custCD = TrimRight(line.CustCD);
+    const std::string custCD = RTrimAsciiBlanks(line.CustCD);
     OutputSettings settings;
     if (!ReadOutputSettings(custCD, settings)) {
         ShowFileWriteError();

@@ -62,15 +62,6 @@ int fdOf(int fileNo)
     return it == openFiles().end() ? -1 : it->second.fd;
 }
 
-std::string trimSpaces(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // The sequence number that a record's first characters begin with, as a
 // whole number: the fraction dropped; a number too large for one (only a
 // text that is no record number holds one) reads as 0.
@@ -288,7 +279,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     default:
         return 0;
     }
-    const std::string trimmed = trimSpaces(path);
+    const std::string trimmed = TrimAsciiBlanks(path);
     const int fd = OpenLockedDescriptor(trimmed, flags, lock);
     if (fd < 0) {
         showOpenError(trimmed, errno);

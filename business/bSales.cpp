@@ -35,23 +35,14 @@ int InsertShipmentSales(double accNo, std::int16_t accSubNo, std::int16_t shpSub
     // query or close.
     const OneRow orderRow =
         ReadOneRow("Select TanKBN, ConsKBN, TaxKBN From QVAC0010 Where AccNo = " + DecimalText(accNo));
-    if (!orderRow.found())
-        return kSalesFailed;
-    SalesOrderValues order;
-    order.TanKBN = Text(orderRow.Field("TanKBN"));
-    order.ConsKBN = Int16(orderRow.Field("ConsKBN"));
-    order.TaxKBN = Int16(orderRow.Field("TaxKBN"));
-
-    const OneRow lineRow = ReadOneRow("Select * From QVSP0010 Where " + lineKey);
-    if (!lineRow.found())
+    const OneRow lineRow = orderRow.found() ? ReadOneRow("Select * From QVSP0010 Where " + lineKey) : OneRow();
+    const OneRow seqRow = lineRow.found()
+        ? ReadOneRow("Select Max(SeqNo) As MaxSeqNo From QVUA0010 Where " + lineKey) : OneRow();
+    if (!seqRow.found())
         return kSalesFailed;
     ShipmentRec line;
     for (int i = 0; i < lineRow.row->FieldCount(); ++i)
         SetShipmentColumn(line, lineRow.row->FieldName(i), lineRow.Field(i));
-
-    const OneRow seqRow = ReadOneRow("Select Max(SeqNo) As MaxSeqNo From QVUA0010 Where " + lineKey);
-    if (!seqRow.found())
-        return kSalesFailed;
     const Variant maxSeqNo = seqRow.Field(0);
     const double seqNo = (maxSeqNo.isNull() ? 0 : maxSeqNo.toDouble()) + 1;
 
@@ -60,12 +51,14 @@ int InsertShipmentSales(double accNo, std::int16_t accSubNo, std::int16_t shpSub
                    SqlQuote(line.CustCD) + "' And DpoFlg = 0");
     if (!customerRow.found())
         return kSalesFailed;
-    SalesCustomerValues customer;
-    customer.SalKBN = Int16(customerRow.Field("SalKBN"));
-    customer.CloseDay = Int16(customerRow.Field("CloseDay"));
-    customer.FrcKBN = Text(customerRow.Field("FrcKBN"));
-    customer.TaxFrcKBN = Text(customerRow.Field("TaxFrcKBN"));
-    customer.AskCustCD = Text(customerRow.Field("AskCustCD"));
+    const SalesOrderValues order{.TanKBN = Text(orderRow.Field("TanKBN")),
+                                 .ConsKBN = Int16(orderRow.Field("ConsKBN")),
+                                 .TaxKBN = Int16(orderRow.Field("TaxKBN"))};
+    const SalesCustomerValues customer{.SalKBN = Int16(customerRow.Field("SalKBN")),
+                                       .CloseDay = Int16(customerRow.Field("CloseDay")),
+                                       .FrcKBN = Text(customerRow.Field("FrcKBN")),
+                                       .TaxFrcKBN = Text(customerRow.Field("TaxFrcKBN")),
+                                       .AskCustCD = Text(customerRow.Field("AskCustCD"))};
     if (customer.SalKBN != 0)
         return kSalesBooked;
 

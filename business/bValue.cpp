@@ -1,6 +1,7 @@
 #include "bValue.h"
 
 #include "LeadingNumber.h"
+#include "SjisText.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,15 +18,6 @@ struct Decimal {
     bool hasPoint = false;
 };
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 double parsePlain(const std::string& s)
@@ -38,7 +30,7 @@ double parsePlain(const std::string& s)
 // Strict reading of a numeric text into its digits.
 bool parseDecimal(const std::string& text, Decimal& out)
 {
-    const std::string t = trimBlanks(text);
+    const std::string t = TrimAsciiBlanks(text);
     std::size_t i = 0;
     Decimal d;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
@@ -335,7 +327,7 @@ bool IsNumberForSpec(const std::string& text, const std::string& spec)
     int n = 0, m = 0;
     if (spec.empty() || spec.front() == '.' || !splitSpec(spec, n, m))
         return false;
-    std::string t = trimBlanks(text);
+    std::string t = TrimAsciiBlanks(text);
     if (t.find(',') != std::string::npos) {
         // Only a well-formed number may have its separators dropped, or
         // "12,a" would pass as 12.

@@ -3,6 +3,7 @@
 #include "LeadingNumber.h"
 #include "bDAO.h"
 #include "bMessage.h"
+#include "bPlovan.h"
 #include "bRecords.h"
 
 #include <cmath>
@@ -15,18 +16,9 @@ void MarkFailed(bool* failed)
         *failed = true;
 }
 
-std::string Trimmed(const Variant& v)
-{
-    std::string s = v.isNull() ? std::string() : v.toString();
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 bool IsBlank(const Variant& v)
 {
-    return Trimmed(v).empty();
+    return NzTrim(v).empty();
 }
 
 double AsNumber(const Variant& v)
@@ -147,7 +139,7 @@ double GetUnitPrice(double accNo, std::int16_t accSubNo, std::optional<std::int1
             price = orderInYen ? AsNumber(line->Field("Tan")) : AsNumber(line->Field("GaiTan"));
             decided = true;
         } else if (!IsBlank(line->Field("ArvExpDate"))) {
-            referenceDate = Trimmed(line->Field("ArvExpDate"));
+            referenceDate = NzTrim(line->Field("ArvExpDate"));
         }
         Close(line, failed);
     }

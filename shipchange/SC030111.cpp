@@ -2,6 +2,7 @@
 
 #include "GridControl.h"
 #include "bEditedLines.h"
+#include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDAO.h"
 #include "bListRow.h"
@@ -28,16 +29,6 @@
 
 namespace {
 
-std::string RTrim(const std::string& s)
-{
-    auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-std::string Trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : RTrim(s.substr(b));
-}
 std::string Num(double v) { return DecimalText(v); }
 
 }  // namespace
@@ -96,7 +87,7 @@ void SC030111::LoadShipmentList()
     lblTitle->setText(QString::fromUtf8("荷変更/取消対象"));
     ClearEditedLines();
 
-    if (Trim(ListSQL).empty())
+    if (TrimAsciiBlanks(ListSQL).empty())
         ListSQL = BuildShipmentListSql(CurrentListConditions(), ListSortKeys);
     std::vector<std::string> rows;
     LoadShipmentRows(ListSQL, rows);   // a refused query has shown its box and counts as empty
@@ -134,12 +125,12 @@ void SC030111::RefreshRowFromDetail(std::int16_t row)
     spdDetail->SetReDraw(false);
     const ListRowValues& v = RowValues;
     const std::string text =
-        Num(v.Number(1)) + "\t" + RTrim(LinePayKeyNo) + "\t" + RTrim(LineAccHinCD) + "\t" + RTrim(LineLimDate) +
-        "\t" + Num(LineIndVal) + "\t" + Num(LineZanVal) + "\t" + RTrim(LineShpDate) + "\t" +
-        RTrim(LineArvExpDate) + "\t" + Num(LineShpVal) + "\t" + Num(v.Number(10)) + "\t" + Num(v.Number(11)) +
-        "\t" + Num(v.Number(12)) + "\t" + Num(v.Number(1)) + "\t" + RTrim(LinePayKeyNo) + "\t" +
-        RTrim(v.Text(15)) + "\t" + RTrim(v.Text(16)) + "\t" + Num(v.Number(17)) + "\t" + Num(v.Number(18)) +
-        "\t" + RTrim(v.Text(19)) + "\t" + RTrim(LinePayDstCD) + "\t" + Num(v.Number(21)) + "\t" +
+        Num(v.Number(1)) + "\t" + RTrimAsciiBlanks(LinePayKeyNo) + "\t" + RTrimAsciiBlanks(LineAccHinCD) + "\t" + RTrimAsciiBlanks(LineLimDate) +
+        "\t" + Num(LineIndVal) + "\t" + Num(LineZanVal) + "\t" + RTrimAsciiBlanks(LineShpDate) + "\t" +
+        RTrimAsciiBlanks(LineArvExpDate) + "\t" + Num(LineShpVal) + "\t" + Num(v.Number(10)) + "\t" + Num(v.Number(11)) +
+        "\t" + Num(v.Number(12)) + "\t" + Num(v.Number(1)) + "\t" + RTrimAsciiBlanks(LinePayKeyNo) + "\t" +
+        RTrimAsciiBlanks(v.Text(15)) + "\t" + RTrimAsciiBlanks(v.Text(16)) + "\t" + Num(v.Number(17)) + "\t" + Num(v.Number(18)) +
+        "\t" + RTrimAsciiBlanks(v.Text(19)) + "\t" + RTrimAsciiBlanks(LinePayDstCD) + "\t" + Num(v.Number(21)) + "\t" +
         Num(v.Number(22));
 
     spdList.AddItem(text, row);
@@ -164,7 +155,7 @@ void SC030111::cmdDetail_Click()
     if (!CheckSingleSelection())
         return;
     ReadGridRow(static_cast<std::int16_t>(spdDetail->ActiveRow()));
-    if (Trim(RowValues.Text(ColShpSubNo)).empty()) {
+    if (TrimAsciiBlanks(RowValues.Text(ColShpSubNo)).empty()) {
         ShowMsg(76);
         return;
     }
@@ -300,18 +291,18 @@ void SC030111::spdDetail_Change(int col, int row)
 
     if (col == ColShpDate) {
         ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shpDate = Trim(RowValues.Text(ColShpDate));
+        const std::string shpDate = TrimAsciiBlanks(RowValues.Text(ColShpDate));
         if (shpDate.empty() || !IsDate8(shpDate)) {
             SetCellValue(ColShpDate, row, "");
             SetCellValue(ColArvExpDate, row, "");
         } else {
             const std::string payDst = GetOrderPayDstCD(RowValues.Number(ColAccNo));
-            SetCellValue(ColArvExpDate, row, AddDeliveryDays(shpDate, Trim(RowValues.Text(ColCustCD)), payDst));
+            SetCellValue(ColArvExpDate, row, AddDeliveryDays(shpDate, TrimAsciiBlanks(RowValues.Text(ColCustCD)), payDst));
         }
     } else if (col == ColArvExpDate) {
         ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shp = Trim(RowValues.Text(ColShpDate));
-        const std::string arv = Trim(RowValues.Text(ColArvExpDate));
+        const std::string shp = TrimAsciiBlanks(RowValues.Text(ColShpDate));
+        const std::string arv = TrimAsciiBlanks(RowValues.Text(ColArvExpDate));
         if (shp > arv)
             SetCellValue(ColShpDate, row, arv);
     }

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string RTrim(const std::string& s)
-{
-    auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 std::string Quoted(const std::string& s) { return "'" + SqlQuote(s) + "'"; }
@@ -39,7 +33,7 @@ std::string PrefixLike(const std::string& column, const std::string& value)
 // "YY/MM/DD" as the stored "YYYYMMDD".
 std::string StoredDate(const std::string& typed)
 {
-    return RTrim(AddCentury(DateDelSlash(typed, DateModeYYMMDD)));
+    return RTrimAsciiBlanks(AddCentury(DateDelSlash(typed, DateModeYYMMDD)));
 }
 
 // The QVSP0010 column of a sort key; "" for a name that is no key.

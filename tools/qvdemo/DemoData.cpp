@@ -491,9 +491,7 @@ std::string Rsv3(const std::string& overPercent, const std::string& vendorCode)
     pct.resize(3, ' ');
     s += pct;
     s += vendorCode;
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
+    return RTrimAsciiBlanks(s);
 }
 
 std::vector<CustomerPlan> CustomerPlans(const std::string& dir)
