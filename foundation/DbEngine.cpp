@@ -71,6 +71,12 @@ void DbAddError(long number, const std::string& description, const char* source)
     g_errors.push_back({number, description, source});
 }
 
+bool DbErrorIsBusy(long number)
+{
+    const long primary = number & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 std::optional<std::string> ConnectPassword(const std::string& connect)
 {
     std::size_t pos = 0;
@@ -126,10 +132,11 @@ long findUserLock(const struct stat& st)
     return -1;
 }
 
-// Takes the shared user lock of the file, waiting out a compaction that runs.
+// Takes the shared user lock of the file, waiting a moment for a compaction
+// that runs.
 long acquireUserLock(const std::string& path, bool readOnly)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DbConnection::kBusyTimeoutMs);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DbConnection::kOpenBusyTimeoutMs);
     for (;;) {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) {
@@ -389,7 +396,7 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
         return nullptr;   // destructor closes the handle and the lock
     }
     sqlite3_extended_result_codes(c->db_, 1);
-    sqlite3_busy_timeout(c->db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(c->db_, kOpenBusyTimeoutMs);
     if (auto pwd = ConnectPassword(connect); pwd && !pwd->empty()) {
         if (sqlite3_key(c->db_, pwd->data(), static_cast<int>(pwd->size())) != SQLITE_OK) {
             c->fail();
@@ -400,6 +407,7 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
     // open itself fails.
     if (!c->run("SELECT count(*) FROM sqlite_master", nullptr))
         return nullptr;
+    sqlite3_busy_timeout(c->db_, kBusyTimeoutMs);
     sqlite3_create_function(c->db_, "qv_likepat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             likePatternFunction, nullptr, nullptr);
     sqlite3_create_function(c->db_, "qv_str", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textFunction,
