@@ -458,18 +458,7 @@ bool SC030020::eventFilter(QObject* o, QEvent* e)
 
 void SC030020::txtDate_LostFocus(QLineEdit* box)
 {
-    // Leaving for 戻 る checks nothing: the user is on the way out.
-    if (QApplication::focusWidget() == cmdExit)
-        return;
-    const std::string text = Text(box);
-    if (IsBlank(text))
-        return;
-    if (IsDate8(AddCentury(text))) {
-        DateLostFocus(box, DateModeYYMMDD);
-        return;
-    }
-    box->setFocus();
-    ShowMsg(8);
+    SearchDateLostFocus(box, cmdExit);
 }
 
 void SC030020::txtCustCD_LostFocus()
