@@ -4,8 +4,8 @@
 #
 #   BUILD_DIR=build sh scripts/inquiry-road.sh OUTDIR
 #
-# Makes the demo installation in OUTDIR/demo (build/bin/qvdemo; an older one
-# there is replaced), starts the real QV030201 against it and goes:
+# Makes the demo installation in OUTDIR/demo (build/bin/qvdemo; the demo of an
+# earlier run there is replaced), starts the real QV030201 against it and goes:
 #   1. the condition screen SC030020 as it opens      -> OUTDIR/sc030020-open.png
 #   2. a ship-date range typed, a product picked      -> OUTDIR/sc030020-picker.png
 #                                                      -> OUTDIR/sc030020-filled.png
@@ -13,22 +13,27 @@
 #   4. 戻 る: the program ends by itself with exit code 0.
 # Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
-cd "$(dirname "$0")/.."
 
 if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
-    BUILD_DIR=${BUILD_DIR:-build}
     [ $# -ge 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
-    OUT=$(realpath -m "$1")
+    OUT=$(realpath -m "$1")   # from where the caller stands
+    cd "$(dirname "$0")/.."
+    BUILD_DIR=${BUILD_DIR:-build}
     for exe in qvdemo QV030201; do
         [ -x "$BUILD_DIR/bin/$exe" ] || { echo "$BUILD_DIR/bin/$exe has not been built" >&2; exit 1; }
     done
     mkdir -p "$OUT"
-    rm -rf "$OUT/demo"
+    # Only a demo installation of an earlier run (it holds the form
+    # program's stand-in) is replaced; any other folder there is left alone.
+    if [ -e "$OUT/demo" ]; then
+        [ -f "$OUT/demo/nohinform.sh" ] || { echo "$OUT/demo exists and is no demo installation" >&2; exit 1; }
+        rm -rf "$OUT/demo"
+    fi
     "$BUILD_DIR/bin/qvdemo" "$OUT/demo" >/dev/null
     RUN=$(mktemp -d)   # a lock folder of its own: runs side by side never refuse each other
     trap 'rm -rf "$RUN"' EXIT
     INQUIRY_ROAD_INSIDE=1 OUT=$OUT EXE=$(realpath "$BUILD_DIR/bin/QV030201") RUN=$RUN \
-        xvfb-run -a -s "-screen 0 1400x1000x24" sh "$0"
+        xvfb-run -a -s "-screen 0 1400x1000x24" sh scripts/inquiry-road.sh
     exit $?
 fi
 
