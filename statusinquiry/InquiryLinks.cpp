@@ -1,0 +1,10 @@
+#include "InquiryLinks.h"
+
+// Each screen or print run puts itself in here; one that is not there yet
+// does nothing, and Main shows the condition screen again.
+std::function<void()> RunStatusList = [] {};
+std::function<void()> RunGraphScreen = [] {};
+std::function<void()> PrintDelayList = [] {};
+std::function<void()> PrintScheduleList = [] {};
+std::function<void()> PrintShippedList = [] {};
+std::function<bool(bool)> PrintMonthlyGraphs = [](bool) { return false; };
