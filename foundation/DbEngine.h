@@ -106,10 +106,11 @@ class DbConnection {
 public:
     // Opens an existing file (a missing one is never created), shared,
     // read-write or read-only, keyed with the connect string's password; a
-    // probe read refuses a wrong key here. The open waits at most
-    // kOpenBusyTimeoutMs for another program that holds the file locked (the
-    // error is then DbErr::Busy or SQLite's busy/locked code, see
-    // DbErrorIsBusy); statements of the open connection wait kBusyTimeoutMs.
+    // probe read refuses a wrong key here. The open gives up on another
+    // program that holds the file locked after kOpenBusyTimeoutMs without a
+    // change to the file (the error is then DbErr::Busy or SQLite's
+    // busy/locked code, see DbErrorIsBusy); statements of the open
+    // connection wait kBusyTimeoutMs.
     // nullptr with the error list set.
     static std::unique_ptr<DbConnection> Open(const std::string& path, bool readOnly,
                                               const std::string& connect);
@@ -144,8 +145,10 @@ public:
 
     // Statements wait this long for another program's transaction.
     static constexpr int kBusyTimeoutMs = 30000;
-    // The open waits only this long: a database another program holds
-    // locked is told to the user at once instead of after the statement wait.
+    // The open waits only this long for a database another program holds
+    // locked without changing it, so the user is told at once instead of
+    // after the statement wait; while the other program commits (the file
+    // changes) the open keeps trying, up to kBusyTimeoutMs.
     static constexpr int kOpenBusyTimeoutMs = 1000;
 
 private:

@@ -487,7 +487,8 @@ TEST_F(Startup, DatabaseHeldByAnotherProgramIsToldAtOnceInOneBox)
     EXPECT_FALSE(InitEnvironment());
     const auto took = std::chrono::steady_clock::now() - start;
 
-    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_LT(took, std::chrono::seconds(2))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_EQ(shownBoxes(), (std::vector<Box>{dbErrorBox(5, "database is locked", "SQLCipher")}));
     EXPECT_FALSE(g_cursorAtBox);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -498,6 +499,40 @@ TEST_F(Startup, DatabaseHeldByAnotherProgramIsToldAtOnceInOneBox)
     MsgBoxService::clear();
     EXPECT_TRUE(InitEnvironment());
     EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// Another desk in the middle of a long run commits one short transaction
+// after the other: the database is busy again and again but never held, and
+// a program starting meanwhile must get in rather than give up.
+TEST_F(Startup, ADatabaseBusyWithShortTransactionsStillOpens)
+{
+    installInProgramFolder();
+    const std::string path = programFile("QVDB0010.MDB");
+    const std::string connect = DatabaseConnectString();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        ::close(ready[0]);
+        auto c = DbConnection::Open(path, false, connect);
+        (void)!::write(ready[1], "1", 1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        while (c && std::chrono::steady_clock::now() < until) {
+            c->ExecuteNative("BEGIN IMMEDIATE");
+            c->ExecuteNative("UPDATE QVMT0010 SET ShpDenNo = ShpDenNo + 1");
+            c->ExecuteNative("COMMIT");
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+
+    EXPECT_TRUE(InitEnvironment());
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    ::waitpid(writer, nullptr, 0);
 }
 
 // Once open, a statement still waits for another program's transaction
