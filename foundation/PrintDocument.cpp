@@ -14,7 +14,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -40,33 +44,55 @@ const QPaintDevice& measureDevice()
     return image;
 }
 
-struct MeasuredFont {
-    PrintFontSpec spec;
-    QFontMetricsF metrics;
-};
-
-// A program sets a handful of fonts and then measures thousands of texts
-// in them: keep their metrics.
-const QFontMetricsF& measuredFont(const PrintFontSpec& spec)
-{
-    static std::vector<std::unique_ptr<MeasuredFont>> cache;
-    static MeasuredFont* last = nullptr;
-    if (last && last->spec == spec)
-        return last->metrics;
-    for (auto& m : cache)
-        if (m->spec == spec) {
-            last = m.get();
-            return m->metrics;
-        }
-    cache.push_back(std::make_unique<MeasuredFont>(
-        MeasuredFont{spec, QFontMetricsF(PrintQFont(spec), &measureDevice())}));
-    last = cache.back().get();
-    return last->metrics;
-}
-
 double pxToMm(double px)
 {
     return px * kMmPerInch / kMeasureDpi;
+}
+
+class MeasuredFont final : public PrintFontMeasure {
+public:
+    explicit MeasuredFont(const PrintFontSpec& spec)
+        : spec(spec), metrics_(PrintQFont(spec), &measureDevice())
+    {
+    }
+    double lineHeightMm() const override { return pxToMm(metrics_.ascent() + metrics_.descent()); }
+    double ascentMm() const override { return pxToMm(metrics_.ascent()); }
+    double textWidthMm(const std::string& text) const override
+    {
+        if (text.empty())
+            return 0;
+        // Reports right-align the same labels, dates and amounts page after
+        // page; shaping a text costs far more than finding it again.
+        if (const auto it = widths_.find(text); it != widths_.end())
+            return it->second;
+        if (widths_.size() > 8192)
+            widths_.clear();
+        const double w = pxToMm(metrics_.horizontalAdvance(QString::fromStdString(text)));
+        widths_.emplace(text, w);
+        return w;
+    }
+    const PrintFontSpec spec;
+
+private:
+    QFontMetricsF metrics_;
+    mutable std::unordered_map<std::string, double> widths_;
+};
+
+// Qt's PDF writer (which also feeds CUPS printers) compresses every page
+// through buffers of some 10 to 20 MB. With glibc's default thresholds each
+// page maps, zeroes and hands back that memory, which costs more than
+// drawing the page; kept on the heap, a report renders about twice as
+// fast. The price: the heap may hold up to 64 MB it no longer uses.
+void keepPageBuffersOnTheHeap()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
 }
 
 QPageSize pageSizeOf(const PrintDocument& doc)
@@ -145,22 +171,31 @@ QFont PrintQFont(const PrintFontSpec& spec)
     return font;
 }
 
+const PrintFontMeasure& PrintMeasure(const PrintFontSpec& font)
+{
+    // A program sets a handful of fonts and then measures thousands of
+    // texts in them.
+    static std::vector<std::unique_ptr<MeasuredFont>> cache;
+    for (auto& m : cache)
+        if (m->spec == font)
+            return *m;
+    cache.push_back(std::make_unique<MeasuredFont>(font));
+    return *cache.back();
+}
+
 double PrintLineHeightMm(const PrintFontSpec& font)
 {
-    const auto& m = measuredFont(font);
-    return pxToMm(m.ascent() + m.descent());
+    return PrintMeasure(font).lineHeightMm();
 }
 
 double PrintAscentMm(const PrintFontSpec& font)
 {
-    return pxToMm(measuredFont(font).ascent());
+    return PrintMeasure(font).ascentMm();
 }
 
 double PrintTextWidthMm(const PrintFontSpec& font, const std::string& text)
 {
-    if (text.empty())
-        return 0;
-    return pxToMm(measuredFont(font).horizontalAdvance(QString::fromStdString(text)));
+    return PrintMeasure(font).textWidthMm(text);
 }
 
 void PreparePrinter(QPrinter& printer, const PrintDocument& doc)
@@ -174,6 +209,7 @@ void PreparePrinter(QPrinter& printer, const PrintDocument& doc)
 void RenderPrintDocument(const PrintDocument& doc, QPainter& painter, QPagedPaintDevice& device,
                          const QRectF& printableMm)
 {
+    keepPageBuffersOnTheHeap();
     const double pxX = device.logicalDpiX() / kMmPerInch;
     const double pxY = device.logicalDpiY() / kMmPerInch;
 

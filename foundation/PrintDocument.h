@@ -101,7 +101,17 @@ QStringList PrintFontFamilies(const std::string& face);
 QFont PrintQFont(const PrintFontSpec& font);
 
 // Measures in mm, the same on every device (outline metrics, no hinting):
-// line height (ascent + descent), ascent, and the advance of a text.
+// line height (ascent + descent), ascent, and the advance of a text. A
+// font's measures live as long as the process; a print object keeps the
+// handle of its current font rather than looking it up per text.
+class PrintFontMeasure {
+public:
+    virtual ~PrintFontMeasure() = default;
+    virtual double lineHeightMm() const = 0;
+    virtual double ascentMm() const = 0;
+    virtual double textWidthMm(const std::string& text) const = 0;
+};
+const PrintFontMeasure& PrintMeasure(const PrintFontSpec& font);
 double PrintLineHeightMm(const PrintFontSpec& font);
 double PrintAscentMm(const PrintFontSpec& font);
 double PrintTextWidthMm(const PrintFontSpec& font, const std::string& text);

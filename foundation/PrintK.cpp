@@ -121,9 +121,16 @@ double PrintK::ContentsHeight() const
     return open_ ? session_->document().areaHeight : 0.0;
 }
 
+const PrintFontMeasure& PrintK::measure() const
+{
+    if (!measure_)
+        measure_ = &PrintMeasure(font_);
+    return *measure_;
+}
+
 double PrintK::CharHeight() const
 {
-    return PrintLineHeightMm(font_);
+    return measure().lineHeightMm();
 }
 
 int PrintK::PageCount() const
@@ -150,8 +157,12 @@ bool PrintK::SetFont(const std::string& face, double points, bool bold, bool ita
     }
     if (!(points > 0) || face.empty())
         return fail(member, args(), forms, kErrInvalidCall, {});
-    font_ = PrintFontSpec{face, points, bold, italic, underline, strikeout.value_or(false)};
-    fontIndex_ = -1;
+    PrintFontSpec font{face, points, bold, italic, underline, strikeout.value_or(false)};
+    if (!(font == font_)) {
+        font_ = std::move(font);
+        fontIndex_ = -1;
+        measure_ = nullptr;
+    }
     if (recording)
         session_->record(member, args(), forms);
     return true;
@@ -163,7 +174,7 @@ bool PrintK::printText(const char* member, TextAnchor anchor, double x1, double 
     bool printed = true;
     if (!text.isNull()) {
         std::string s = text.toString();
-        if (anchor == TextAnchor::Right && x1 - PrintTextWidthMm(font_, s) < -kFitTolerance) {
+        if (anchor == TextAnchor::Right && x1 - measure().textWidthMm(s) < -kFitTolerance) {
             printed = false;
         } else if (!s.empty()) {
             PrintDocument& doc = session_->document();
@@ -256,7 +267,7 @@ bool PrintK::NewPagePrint()
     if (session_->recordingCalls())
         session_->record("NewPagePrint", {}, "");
     PrintDocument& doc = session_->document();
-    doc.pages.emplace_back();
+    doc.pages.emplace_back().ops.reserve(doc.pages[doc.pages.size() - 2].ops.size());
     session_->pageStarted(static_cast<int>(doc.pages.size()));
     return true;
 }

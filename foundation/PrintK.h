@@ -102,7 +102,10 @@ private:
 
     std::unique_ptr<PrintSession> session_;
     bool open_ = false;                // BeginPrint True, EndPrint not yet
+    const PrintFontMeasure& measure() const;
+
     PrintFontSpec font_;
     int fontIndex_ = -1;               // font_ in the document, -1 until used
+    mutable const PrintFontMeasure* measure_ = nullptr; // font_'s, once asked
     RuntimeError error_;
 };

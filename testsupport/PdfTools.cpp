@@ -25,6 +25,24 @@ QString unescape(QString s)
     return s.replace("&amp;", "&");
 }
 
+// The CJK fonts draw 一 and the Kangxi radical ⼀ with one glyph, and the PDF
+// writer's text map names the glyph by the lower code point, so the text
+// read back holds radicals where the program printed ideographs. Only
+// those are folded back; half-width kana and full-width letters stay.
+QString foldRadicals(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if ((u >= 0x2E80 && u <= 0x2EFF) || (u >= 0x2F00 && u <= 0x2FDF))
+            out += QString(c).normalized(QString::NormalizationForm_KC);
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 bool HavePdfTools()
@@ -49,7 +67,7 @@ std::vector<PdfWord> PdfWords(const std::string& pdfPath)
             continue;
         }
         words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble(), unescape(m.captured(5)).toStdString()});
+                         m.captured(4).toDouble(), foldRadicals(unescape(m.captured(5))).toStdString()});
     }
     return words;
 }

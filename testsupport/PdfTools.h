@@ -10,6 +10,8 @@
 #include <vector>
 
 // A word of `pdftotext -bbox`: its box in points from the page's top-left.
+// Kangxi radicals in the text are read as the ideographs they stand for
+// (the PDF's text map names a glyph shared by 一 and ⼀ by the radical).
 struct PdfWord {
     int page = 1;
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;

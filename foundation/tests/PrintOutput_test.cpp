@@ -77,7 +77,7 @@ TEST_F(PrintFiles, ReportTextsStandWhereTheirMillimetresSay)
     p.XYPrint(0, 0, "A");
     p.RXYPrint(277, 0, "RIGHT");
     p.MXYPrint(0, 277, 20, "CENTRE");
-    p.MXYPrint(0, 277, 40, "出荷予定");
+    p.MXYPrint(0, 277, 40, "出荷遅延一覧表");
     p.XYPrint(0, p.ContentsHeight() - p.CharHeight(), "FOOT");
     for (int i = 0; i < 3; ++i)
         p.NewPagePrint();
@@ -101,7 +101,7 @@ TEST_F(PrintFiles, ReportTextsStandWhereTheirMillimetresSay)
     const PdfWord centre = FindPdfWord(words, "CENTRE");
     EXPECT_NEAR((centre.xMin + centre.xMax) / 2, mm(153.5), kMmTolerancePt);
     EXPECT_NEAR(centre.yMin, mm(30), kMmTolerancePt);
-    const PdfWord kanji = FindPdfWord(words, "出荷予定");
+    const PdfWord kanji = FindPdfWord(words, "出荷遅延一覧表");
     EXPECT_NEAR((kanji.xMin + kanji.xMax) / 2, mm(153.5), kMmTolerancePt);
     // The foot's line ends on the area's bottom edge: CharHeight is the
     // height the PDF gives the line.
