@@ -5,6 +5,8 @@
 #include "MsgBox.h"
 #include "bMessage.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -308,4 +310,32 @@ TEST(PrintK, AJobNotEndedIsDroppedAndCallsAfterTheEndFail)
     p.ClearError();
     EXPECT_TRUE(beginA4Landscape(p, "third"));
     EXPECT_EQ(PrintOutput::jobCount(), 3);
+}
+
+TEST(PrintFonts, TheProgramsFacesPrintInTheInstalledStandIns)
+{
+    const struct {
+        const char* face;
+        std::vector<const char*> standIns; // any one of them, when installed
+    } cases[] = {
+        {"ＭＳ 明朝", {"Noto Serif CJK JP"}},
+        {"ＭＳ ゴシック", {"Noto Sans CJK JP"}},
+        {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}},
+        {"どこにもない書体", {"Noto Sans CJK JP"}},
+    };
+    const QStringList installed = QFontDatabase::families();
+    for (const auto& c : cases) {
+        const QStringList families = PrintFontFamilies(c.face);
+        EXPECT_EQ(families.front(), QString::fromUtf8(c.face));
+        QStringList wanted;
+        for (const char* s : c.standIns) {
+            EXPECT_TRUE(families.contains(QString::fromUtf8(s))) << c.face << " " << s;
+            if (installed.contains(QString::fromUtf8(s)))
+                wanted << QString::fromUtf8(s);
+        }
+        if (wanted.isEmpty())
+            continue; // none of the stand-ins on this machine
+        const QString resolved = QFontInfo(PrintQFont(PrintFontSpec{c.face, 9})).family();
+        EXPECT_TRUE(wanted.contains(resolved)) << c.face << " printed in " << resolved.toStdString();
+    }
 }
