@@ -191,61 +191,45 @@ bool GraphPrinter::Print(const Variant& text)
     return true;
 }
 
-bool GraphPrinter::Line(double x1, double y1, double x2, double y2)
+bool GraphPrinter::shape(const char* member, PrintOp::Kind kind, double x1, double y1, double x2, double y2,
+                         std::uint32_t fill)
 {
-    const auto args = [&] { return Args{x1, y1, x2, y2}; };
-    if (!enter("Line", args, "vvvv", true))
+    const bool filled = kind == PrintOp::Kind::FillBox;
+    const auto args = [&] {
+        return filled ? Args{x1, y1, x2, y2, static_cast<long long>(fill)} : Args{x1, y1, x2, y2};
+    };
+    const char* forms = "vvvvh";
+    if (!enter(member, args, forms, true))
         return false;
     PrintOp op;
-    op.kind = PrintOp::Kind::Line;
-    op.dashed = dashed_;
+    op.kind = kind;
+    op.dashed = dashed_ && !filled;
+    op.colour = filled ? fill & 0xFFFFFFu : 0;
     op.x1 = mmX(x1);
     op.y1 = mmY(y1);
     op.x2 = mmX(x2);
     op.y2 = mmY(y2);
     addOp(std::move(op));
+    // As the system printer does: the pen rests where the shape ended.
     currentX_ = x2;
     currentY_ = y2;
-    record("Line", args(), "vvvv");
+    record(member, args(), forms);
     return true;
+}
+
+bool GraphPrinter::Line(double x1, double y1, double x2, double y2)
+{
+    return shape("Line", PrintOp::Kind::Line, x1, y1, x2, y2);
 }
 
 bool GraphPrinter::Box(double x1, double y1, double x2, double y2)
 {
-    const auto args = [&] { return Args{x1, y1, x2, y2}; };
-    if (!enter("Box", args, "vvvv", true))
-        return false;
-    PrintOp op;
-    op.kind = PrintOp::Kind::Box;
-    op.dashed = dashed_;
-    op.x1 = mmX(x1);
-    op.y1 = mmY(y1);
-    op.x2 = mmX(x2);
-    op.y2 = mmY(y2);
-    addOp(std::move(op));
-    currentX_ = x2;
-    currentY_ = y2;
-    record("Box", args(), "vvvv");
-    return true;
+    return shape("Box", PrintOp::Kind::Box, x1, y1, x2, y2);
 }
 
 bool GraphPrinter::FillBox(double x1, double y1, double x2, double y2, std::uint32_t colour)
 {
-    const auto args = [&] { return Args{x1, y1, x2, y2, static_cast<long long>(colour)}; };
-    if (!enter("FillBox", args, "vvvvh", true))
-        return false;
-    PrintOp op;
-    op.kind = PrintOp::Kind::FillBox;
-    op.colour = colour & 0xFFFFFFu;
-    op.x1 = mmX(x1);
-    op.y1 = mmY(y1);
-    op.x2 = mmX(x2);
-    op.y2 = mmY(y2);
-    addOp(std::move(op));
-    currentX_ = x2;
-    currentY_ = y2;
-    record("FillBox", args(), "vvvvh");
-    return true;
+    return shape("FillBox", PrintOp::Kind::FillBox, x1, y1, x2, y2, colour);
 }
 
 bool GraphPrinter::SetDashed(bool dashed)

@@ -78,6 +78,8 @@ private:
     bool fail(const char* member, std::vector<Variant> args, const char* forms, int number,
               const std::string& description);
     void record(const char* member, std::vector<Variant> args, const char* forms);
+    bool shape(const char* member, PrintOp::Kind kind, double x1, double y1, double x2, double y2,
+               std::uint32_t fill = 0);
     void applySheet();
     double mmX(double x) const;
     double mmY(double y) const;
