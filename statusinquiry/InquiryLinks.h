@@ -5,6 +5,7 @@
 // condition record (bQV030201.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 // Shows the status list SC030210 modally and returns when it is closed.
@@ -12,6 +13,18 @@ extern std::function<void()> RunStatusList;
 // Shows the monthly shipment graph SC030202 modally and returns when it is
 // closed.
 extern std::function<void()> RunGraphScreen;
+
+// The line the status list hands to the read-only shipment view SC030310,
+// and the guard that keeps a second 詳　細 from opening a second view: the
+// list opens the view only while ViewOpening is 0 and sets it to 1; the view
+// fills itself only while it is 1 and sets it back to 0.
+extern double DtlAccNo;
+extern std::int16_t DtlAccSubNo;
+extern std::int16_t DtlShpSubNo;
+extern int ViewOpening;
+
+// Shows the read-only shipment view SC030310 modally for the Dtl line.
+extern std::function<void()> RunShipmentView;
 
 // The three list reports, one print job each; a report reports its own
 // failures. The condition screen and the status list run the ticked ones in
