@@ -111,7 +111,7 @@ void SC030111::LoadShipmentList()
         spdList.AddItem(text);
     spdDetail->SetReDraw(true);
     stbMain->SetText("MSG", "");
-    txtRecCnt->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(rows.size())));
+    txtRecCnt->setText(QString::fromStdString(FormatThousands(static_cast<double>(rows.size()))));
     QApplication::restoreOverrideCursor();
 }
 
@@ -226,7 +226,7 @@ void SC030111::RunConfirm()
         spdList.ActiveCell(c.gridRow, c.col);
         spdDetail->setFocus();
     };
-    txtRecCnt->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(RowCount())));
+    txtRecCnt->setText(QString::fromStdString(FormatThousands(RowCount())));
     ExecuteConfirm(rows, setup);
 
     // The list keeps nothing of the run: it is read again from the database
