@@ -13,9 +13,11 @@
 #include "DbEngine.h"
 #include "GridControl.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -307,6 +309,22 @@ TEST_F(GraphScreenTest, NothingToShowTellsOnceAndCloses)
         screen->Form_Activate();
         EXPECT_EQ(MsgBoxService::shown().size(), 1u);
     }
+}
+
+// As Main shows it: modal, and the no-data box ends the modal loop.
+TEST_F(GraphScreenTest, ModalScreenWithNothingToShowReturnsToMain)
+{
+    CondAccHinCD = "P-9";
+    // Should the screen stay open, this closes it so the test fails, not hangs.
+    QTimer::singleShot(5000, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<SC030202*>(w))
+                d->done(QDialog::Accepted);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    RunGraphScreen();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"データが存在しません"}));
 }
 
 TEST_F(GraphScreenTest, FailedReadClosesWithoutTheNoDataBox)
