@@ -2,6 +2,7 @@
 
 #include "GridControl.h"
 #include "InquiryLinks.h"
+#include "PrintDocument.h"
 #include "SjisText.h"
 #include "bLookup.h"
 #include "bMessage.h"
@@ -47,26 +48,27 @@ QFont FontOf(QStringList families, double pt, bool bold = false, bool italic = f
     f.setItalic(italic);
     return f;
 }
-QStringList Serif() { return {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}; }
+// Header boxes and labels, as on the other screens.
 QStringList Mincho() { return {QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")}; }
 QStringList Gothic() { return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")}; }
 
 // The font of a graph caption, sized in twips: the graph is painted in a
 // twip coordinate system (1 unit = 1/15 pixel), so a point is 20 units.
+// The faces take the stand-ins the printed graph takes.
 QFont GraphQFont(GraphFont font)
 {
-    auto twipFont = [](QStringList families, double pt, bool bold, bool italic) {
-        QFont f = FontOf(families, pt, bold, italic);
+    auto twipFont = [](const char* face, double pt, bool bold, bool italic) {
+        QFont f = FontOf(PrintFontFamilies(face), pt, bold, italic);
         f.setPixelSize(static_cast<int>(std::lround(pt * 20)));
         f.setHintingPreference(QFont::PreferNoHinting);
         return f;
     };
     switch (font) {
-    case GraphFont::Scale: return twipFont(Serif(), 9.75, false, true);
-    case GraphFont::Unit: return twipFont(Mincho(), 11.25, false, false);
-    case GraphFont::Heading: return twipFont(Gothic(), 9.75, false, false);
-    case GraphFont::Month: return twipFont(Serif(), 12, true, true);
-    case GraphFont::Quantity: return twipFont(Serif(), 9.75, true, true);
+    case GraphFont::Scale: return twipFont("Times New Roman", 9.75, false, true);
+    case GraphFont::Unit: return twipFont("ＭＳ 明朝", 11.25, false, false);
+    case GraphFont::Heading: return twipFont("ＭＳ ゴシック", 9.75, false, false);
+    case GraphFont::Month: return twipFont("Times New Roman", 12, true, true);
+    case GraphFont::Quantity: return twipFont("Times New Roman", 9.75, true, true);
     }
     return {};
 }
