@@ -129,7 +129,8 @@ TEST_F(Programs, EachStartsFromAnInstallationAndEndsCleanly)
         TestInstallation inst;
         ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
         const fs::path exe = install(inst, program, true);
-        if (std::string(program) == "QV030104")
+        const std::string name = program;
+        if (name == "QV030104" || name == "QV030601")
             EXPECT_TRUE(waitsAtFirstScreen(inst, exe));   // the search screen waits for the user
         else
             EXPECT_EQ(run(inst, exe), 0);
