@@ -24,9 +24,13 @@ void SC030111Recreate::InitListScreen()
 {
     SetUpShippedList();
     spdDetail->SetColWidth(ColAccHinCD, kAccHinCDWidth);
-    // The 処理 column too: every row stays "0" and no cell can be edited.
+    // The 処理 column too, hidden and locked: every row stays "0" and no
+    // cell can be edited.
     spdDetail->SetCol(ColRowState);
+    spdDetail->SetRow(-1);
     spdDetail->SetColHidden(true);
+    spdDetail->SetLock(true);
+    spdDetail->SetBackColor(LockedCellColor());
     lblMSG1111_1->hide();
     cmdCancel->setText(QString::fromUtf8("再作成"));
     cmdCancel->setToolTip(QString::fromUtf8(
