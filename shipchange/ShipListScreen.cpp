@@ -15,12 +15,16 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QColor LockedCellColor() { return QColor(255, 255, 192); }
 QColor EditableCellColor() { return QColor(255, 255, 255); }
@@ -169,7 +173,30 @@ void ShipListScreen::Form_Load()
     CenterForm(this);
     spdList.Create(spdDetail);
     InitListScreen();
+    FitGridToColumns();
     QApplication::restoreOverrideCursor();
+}
+
+void ShipListScreen::FitGridToColumns()
+{
+    // The version's set-up decides which columns show and how wide they
+    // are; the grid grows so that none of them is cut off at the right,
+    // with room for the row numbers of the longest list and for the
+    // vertical scroll bar.
+    QHeaderView* rowNumbers = spdDetail->verticalHeader();
+    const int rowNumberWidth =
+        std::max(rowNumbers->sizeHint().width(),
+                 rowNumbers->fontMetrics().horizontalAdvance(QString::number(kMaxListRows)) + 12);
+    int width = 2 * spdDetail->frameWidth() + rowNumberWidth + spdDetail->verticalScrollBar()->sizeHint().width();
+    QHeaderView* header = spdDetail->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(i))
+            width += header->sectionSize(i);
+    if (width <= spdDetail->minimumWidth())
+        return;
+    spdDetail->setMinimumWidth(width);
+    adjustSize();
+    CenterForm(this);
 }
 
 void ShipListScreen::showEvent(QShowEvent* e)

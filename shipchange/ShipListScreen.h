@@ -118,9 +118,13 @@ protected:
     bool HandActiveRowToDetail();
     // 件数: the row count formatted "#,##0".
     void ShowRecordCount(int count);
+
     void showEvent(QShowEvent* e) override;
     void reject() override {}   // no control box; Esc closes nothing
 
 private:
+    // Widens the grid (and the form) to the columns the set-up shows.
+    void FitGridToColumns();
+
     bool unloaded_ = false;
 };
