@@ -94,6 +94,22 @@ TEST_F(RecreateRecords, OneLineTwiceByteForByte)
               "納品情報作成件数　　\t：   1 件\r出荷情報作成件数　　\t：   1 件\r");
 }
 
+TEST_F(RecreateRecords, ALineWhoseOrderIsGoneStopsAtTheDeliveryWriterWithoutItsBox)
+{
+    openList("C100");
+    ASSERT_EQ(list->RowCount(), 2);
+    Exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    selectAll();
+    MsgBoxService::clear();
+    recreate(MsgAnswer::No);
+    const auto& boxes = MsgBoxService::shown();
+    ASSERT_EQ(boxes.size(), 2u);   // the question, then the result
+    EXPECT_EQ(boxes[1].text,
+              "処理を中断しました\r\rここまでの処理結果は、以下の通りです。\r\r\r"
+              "納品情報作成件数　　\t：   0 件\r出荷情報作成件数　　\t：   0 件\r");
+    EXPECT_FALSE(fs::exists(nohinFile));   // row 2 was not reached
+}
+
 // Three lines listed in this order: 1001 (C100), 1500 (C200, whose
 // shipment-information folder cannot be made: a file stands in its place),
 // 2002 (C100).
