@@ -300,6 +300,13 @@ std::string FormatPlainNumber(const NumberArg& value)
     return out;
 }
 
+std::string FormatThousands(const NumberArg& value)
+{
+    const Decimal d = roundHalfUp(decimalOf(value), 0);
+    const std::string whole = groupThousands(d.intDigits);
+    return d.negative && whole != "0" ? "-" + whole : whole;
+}
+
 std::string FormatBySpec(const NumberArg& value, const std::string& spec, int form, bool separators)
 {
     int n = 0, m = 0;

@@ -61,6 +61,13 @@ double RoundToSpec(const NumberArg& value, const std::string& kind, const std::s
 // "0.5"). A text that is not a number gives the number it begins with, or 0.
 std::string FormatPlainNumber(const NumberArg& value);
 
+// Whole-number display text, the "#,##0" of counts, quantities and scale
+// labels: rounded half away from zero to a whole number, the digits grouped
+// by "," in threes ("1234.5" -> "1,235", -1234567 -> "-1,234,567"); a value
+// that rounds to zero is "0", never "-0". A text that is not a number counts
+// as 0.
+std::string FormatThousands(const NumberArg& value);
+
 // Display text. form 1 is the left form (decimal places of a value without
 // decimals shown as spaces), any other value the fixed form (integer part
 // right-aligned in N digits, or N digits and their separators).

@@ -4,6 +4,7 @@
 #include "MsgBox.h"
 #include "SjisText.h"
 #include "bDate.h"
+#include "bMessage.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -622,6 +623,22 @@ void ClearTextBoxes(QWidget* screen)
         box->clear();
     for (QTextEdit* box : screen->findChildren<QTextEdit*>())
         box->clear();
+}
+
+void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
+{
+    // Leaving for 戻 る checks nothing: the user is on the way out.
+    if (!box || (exitButton && QApplication::focusWidget() == exitButton))
+        return;
+    const std::string text = box->text().toStdString();
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return;
+    if (IsDate8(AddCentury(text))) {
+        DateLostFocus(box, DateModeYYMMDD);
+        return;
+    }
+    box->setFocus();
+    ShowMsg(8);
 }
 
 // ---- the event filter --------------------------------------------------------

@@ -97,6 +97,11 @@ void GridDateEditEnd(GridControl* grid, int col, int row, int editMode, bool cha
 void CenterForm(QWidget* screen);
 // Empties every text box of the screen (not those inside combo boxes or grids).
 void ClearTextBoxes(QWidget* screen);
+// A condition screen's date box (six digits while it has the focus) when it
+// loses the focus: nothing while the focus goes to `exitButton` or the box
+// is blank; a valid date shows as "YY/MM/DD"; anything else takes the focus
+// back and shows message 8 (日付の入力が間違っています).
+void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton);
 
 // ---- the event filter --------------------------------------------------------
 //

@@ -421,18 +421,7 @@ void SC030010::sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason)
 
 void SC030010::dateLostFocus(QLineEdit* box)
 {
-    // Leaving for 戻　る checks nothing: the user is on the way out.
-    if (QApplication::focusWidget() == cmdExit)
-        return;
-    const std::string text = Text(box);
-    if (IsBlank(text))
-        return;
-    if (IsDate8(AddCentury(text))) {
-        DateLostFocus(box, DateModeYYMMDD);
-        return;
-    }
-    box->setFocus();
-    ShowMsg(8);
+    SearchDateLostFocus(box, cmdExit);
 }
 
 void SC030010::custCDLostFocus()

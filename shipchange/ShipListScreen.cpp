@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -536,5 +535,5 @@ bool ShipListScreen::HandActiveRowToDetail()
 
 void ShipListScreen::ShowRecordCount(int count)
 {
-    txtRecCnt->setText(QLocale(QLocale::English).toString(count));
+    txtRecCnt->setText(QString::fromStdString(FormatThousands(count)));
 }

@@ -97,6 +97,22 @@ TEST(FormatPlainNumber, DropsSeparatorsAndTrailingZeros)
         EXPECT_EQ(FormatPlainNumber(c.value), c.text);
 }
 
+TEST(FormatThousands, WholeNumberGroupedByThousands)
+{
+    struct Case { NumberArg value; const char* text; };
+    const Case cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
+        {1234.5, "1,235"}, {1234.49, "1,234"}, {2.5, "3"}, {-2.5, "-3"},
+        {-1234567.4, "-1,234,567"}, {-0.4, "0"}, {0.1 + 0.2, "0"}, {1.005 * 1000, "1,005"},
+        {999999.5, "1,000,000"}, {123456789012.0, "123,456,789,012"},
+        {"12,345.6", "12,346"}, {" 42 ", "42"}, {"abc", "0"}, {"", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatThousands(c.value), c.text) << c.text;
+    EXPECT_EQ(FormatThousands(Variant(int64_t(2500))), "2,500");
+    EXPECT_EQ(FormatThousands(Variant()), "0");   // Null
+}
+
 TEST(FormatBySpec, LeftAndFixedForms)
 {
     struct Case { NumberArg value; const char* spec; int form; bool sep; const char* text; };

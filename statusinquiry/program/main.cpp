@@ -1,15 +1,8 @@
-// QV030201: start-up, then shut-down.
+// QV030201: shipment status inquiry.
+#include "bQV030201.h"
 #include "bStartup.h"
 
 #include <QApplication>
-
-int Main()
-{
-    if (!InitEnvironment())
-        return 1;   // refused start-up: ends without a further message
-    CloseEnvironment();
-    return 0;
-}
 
 int main(int argc, char** argv)
 {

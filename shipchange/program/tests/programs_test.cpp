@@ -21,6 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPrograms[] = {"QV030104", "QV030102", "QV030601", "QV030201"};
+// The programs that open their first screen after the start-up.
+bool WaitsForTheUser(const std::string& program)
+{
+    return program == "QV030104" || program == "QV030601" || program == "QV030201";
+}
 constexpr const char* kPassword = "Programs-Test-Key";
 
 // Lock folder and database password shared by the test and the programs
@@ -129,9 +134,8 @@ TEST_F(Programs, EachStartsFromAnInstallationAndEndsCleanly)
         TestInstallation inst;
         ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
         const fs::path exe = install(inst, program, true);
-        const std::string name = program;
-        if (name == "QV030104" || name == "QV030601")
-            EXPECT_TRUE(waitsAtFirstScreen(inst, exe));   // the search screen waits for the user
+        if (WaitsForTheUser(program))
+            EXPECT_TRUE(waitsAtFirstScreen(inst, exe));   // its first screen waits for the user
         else
             EXPECT_EQ(run(inst, exe), 0);
     }
@@ -156,7 +160,7 @@ TEST_F(Programs, SettingsFileOfTheSystemFolderServesAProgramFolderWithoutOne)
     ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
     const fs::path exe = install(inst, "QV030201", false);
     WriteTextFile(inst.systemDir / "PLOVAN.INI", "[PATH]\r\n");
-    EXPECT_EQ(run(inst, exe), 0);
+    EXPECT_TRUE(waitsAtFirstScreen(inst, exe));   // started: a refused start-up ends at once
 }
 
 TEST_F(Programs, SecondCopyEndsAtOnceAndAKilledCopyDoesNotBlockTheNext)
@@ -175,7 +179,7 @@ TEST_F(Programs, SecondCopyEndsAtOnceAndAKilledCopyDoesNotBlockTheNext)
     EXPECT_EQ(run(good, next), 1);
     // Another program of the system is not held back by it.
     const fs::path other = install(good, "QV030201", true);
-    EXPECT_EQ(run(good, other), 0);
+    EXPECT_TRUE(waitsAtFirstScreen(good, other));
 
     running->kill();   // SIGKILL
     ASSERT_TRUE(running->waitForFinished(10000));

@@ -1,0 +1,129 @@
+#!/bin/sh
+# The main road of the inquiry program QV030201, driven on a virtual X
+# display (Xvfb) from a fresh demo installation, with screenshots.
+#
+#   BUILD_DIR=build sh scripts/inquiry-road.sh OUTDIR
+#
+# Makes the demo installation in OUTDIR/demo (build/bin/qvdemo; the demo of an
+# earlier run there is replaced), starts the real QV030201 against it and goes:
+#   1. the condition screen SC030020 as it opens      -> OUTDIR/sc030020-open.png
+#   2. a ship-date range typed, a product picked      -> OUTDIR/sc030020-picker.png
+#                                                      -> OUTDIR/sc030020-filled.png
+#   3. 印 刷 with no report ticked: message 69         -> OUTDIR/sc030020-msg69.png
+#   4. 戻 る: the program ends by itself with exit code 0.
+# Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
+set -eu
+
+if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
+    [ $# -ge 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
+    OUT=$(realpath -m "$1")   # from where the caller stands
+    cd "$(dirname "$0")/.."
+    BUILD_DIR=${BUILD_DIR:-build}
+    for exe in qvdemo QV030201; do
+        [ -x "$BUILD_DIR/bin/$exe" ] || { echo "$BUILD_DIR/bin/$exe has not been built" >&2; exit 1; }
+    done
+    mkdir -p "$OUT"
+    # Only a demo installation of an earlier run (it holds the form
+    # program's stand-in) is replaced; any other folder there is left alone.
+    if [ -e "$OUT/demo" ]; then
+        [ -f "$OUT/demo/nohinform.sh" ] || { echo "$OUT/demo exists and is no demo installation" >&2; exit 1; }
+        rm -rf "$OUT/demo"
+    fi
+    "$BUILD_DIR/bin/qvdemo" "$OUT/demo" >/dev/null
+    RUN=$(mktemp -d)   # a lock folder of its own: runs side by side never refuse each other
+    trap 'rm -rf "$RUN"' EXIT
+    INQUIRY_ROAD_INSIDE=1 OUT=$OUT EXE=$(realpath "$BUILD_DIR/bin/QV030201") RUN=$RUN \
+        xvfb-run -a -s "-screen 0 1400x1000x24" sh scripts/inquiry-road.sh
+    exit $?
+fi
+
+# ---- on the virtual display ---------------------------------------------------
+
+export QV_SYSTEM_DIR="$OUT/demo" XDG_RUNTIME_DIR="$RUN"
+"$EXE" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+fail() { echo "inquiry road: $*" >&2; exit 1; }
+
+# Waits until a window of that title is shown, then lets it settle.
+wait_for() {
+    i=0
+    until xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -le 100 ] || fail "no window \"$1\""
+        kill -0 $pid 2>/dev/null || fail "QV030201 ended while waiting for \"$1\""
+        sleep 0.2
+    done
+    sleep 1
+}
+# Waits until no window of that title is shown any more.
+wait_gone() {
+    i=0
+    while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -le 100 ] || fail "window \"$1\" stays open"
+        sleep 0.2
+    done
+    sleep 0.5
+}
+# Gives the keyboard to the window of that title.
+focus() {
+    win=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+}
+keys() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.5; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+shot() { import -window root "$OUT/$1.png"; echo "  $OUT/$1.png"; }
+
+SC030020="出荷状況検索条件入力"
+PICKER="商品マスタメンテ"
+
+echo "Screenshots:"
+# 1. The screen opens with the company's default customer (C001) and its
+#    name; 得意先毎に印刷 is off while a customer is chosen.
+wait_for "$SC030020"
+shot sc030020-open
+
+# 2. Focus order: tab strip, From, To, customer, 参照, order, key, product,
+#    参照 of the product. A ship-date range, then the product picker from
+#    the prefix "SP-CN" and its one product confirmed.
+focus "$SC030020"
+keys Tab
+typed 240401
+keys Tab
+typed 240430
+keys Tab Tab Tab Tab Tab
+typed SP-CN
+keys Tab space
+wait_for "$PICKER"
+shot sc030020-picker
+# The picker opens on the one product the prefix found; a double click on
+# that row confirms it (Tab only walks the list's cells).
+picker=$(xdotool search --onlyvisible --name "^$PICKER\$" | head -1)
+xdotool mousemove --window "$picker" 88 67 click --repeat 2 --delay 80 1
+wait_gone "$PICKER"
+shot sc030020-filled
+
+# 3. 印 刷 with no report ticked (the focus is on the product 参照; on
+#    through the graph buttons and the three check boxes to 印 刷).
+focus "$SC030020"
+keys Tab Tab Tab Tab Tab Tab Return
+wait_for "注意"
+shot sc030020-msg69
+focus "注意"
+keys Return
+wait_gone "注意"
+
+# 4. 戻 る ends the program (the focus is back on 印 刷; 一 覧, then 戻 る).
+focus "$SC030020"
+keys Tab Tab Return
+i=0
+while kill -0 $pid 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -le 50 ] || fail "QV030201 did not end after 戻 る"
+    sleep 0.2
+done
+wait $pid || fail "QV030201 ended with exit code $?"
+trap - EXIT
+echo "QV030201 ended with exit code 0."

@@ -1,0 +1,16 @@
+#include "InquiryLinks.h"
+
+// Each screen or print run puts itself in here; one that is not there yet
+// does nothing, and Main shows the condition screen again.
+std::function<void()> RunStatusList = [] {};
+std::function<void()> RunGraphScreen = [] {};
+std::function<void()> RunShipmentView = [] {};
+std::function<void()> PrintDelayList = [] {};
+std::function<void()> PrintScheduleList = [] {};
+std::function<void()> PrintShippedList = [] {};
+std::function<bool(bool)> PrintMonthlyGraphs = [](bool) { return false; };
+
+double DtlAccNo = 0;
+std::int16_t DtlAccSubNo = 0;
+std::int16_t DtlShpSubNo = 0;
+int ViewOpening = 0;

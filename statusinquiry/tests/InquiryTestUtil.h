@@ -1,0 +1,31 @@
+// Helpers for driving the inquiry program's screens offscreen.
+#pragma once
+
+#include "MsgBox.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <string>
+
+inline void Pump(int ms = 0)
+{
+    QCoreApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+    QCoreApplication::processEvents();
+}
+
+// Texts of the boxes shown since the last MsgBoxService::clear(), without
+// the line break a numbered message ends in when it has no extra text.
+inline std::vector<std::string> ShownTexts()
+{
+    std::vector<std::string> out;
+    for (const MsgBoxRecord& b : MsgBoxService::shown()) {
+        std::string t = b.text;
+        while (!t.empty() && (t.back() == '\r' || t.back() == '\n'))
+            t.pop_back();
+        out.push_back(t);
+    }
+    return out;
+}
