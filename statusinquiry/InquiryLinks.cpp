@@ -1,8 +1,13 @@
 #include "InquiryLinks.h"
 
+#include "SC030210.h"
+
 // Each screen or print run puts itself in here; one that is not there yet
 // does nothing, and Main shows the condition screen again.
-std::function<void()> RunStatusList = [] {};
+std::function<void()> RunStatusList = [] {
+    SC030210 list;
+    list.exec();
+};
 std::function<void()> RunGraphScreen = [] {};
 std::function<void()> RunShipmentView = [] {};
 std::function<void()> PrintDelayList = [] {};
