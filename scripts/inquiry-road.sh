@@ -10,7 +10,13 @@
 #   2. a ship-date range typed, a product picked      -> OUTDIR/sc030020-picker.png
 #                                                      -> OUTDIR/sc030020-filled.png
 #   3. 印 刷 with no report ticked: message 69         -> OUTDIR/sc030020-msg69.png
-#   4. 戻 る: the program ends by itself with exit code 0.
+#   4. product and dates cleared, 一 覧: the status list of the default
+#      customer C001, every mark it has, late lines red -> OUTDIR/sc030210-list.png
+#      戻 る back to the condition screen
+#   5. the customer's product code typed ("H001-1"), 一 覧: only that
+#      product's lines                                  -> OUTDIR/sc030210-product.png
+#      戻 る back to the condition screen
+#   6. 戻 る: the program ends by itself with exit code 0.
 # Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 
@@ -115,9 +121,42 @@ focus "注意"
 keys Return
 wait_gone "注意"
 
-# 4. 戻 る ends the program (the focus is back on 印 刷; 一 覧, then 戻 る).
+# 4. The status list of C001 with no other condition. From 印 刷 the focus
+#    wraps round to the From box; each box is emptied from its end (the
+#    date boxes take no other key), then on to 一 覧.
+SC030210="出荷状況一覧"
 focus "$SC030020"
-keys Tab Tab Return
+keys Tab Tab Tab Tab
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab Tab Tab Tab Tab
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030210"
+shot sc030210-list
+# 戻 る: from the list, Tab leaves the grid for 詳 細, 印 刷, 戻 る.
+focus "$SC030210"
+keys Tab Tab Tab Return
+wait_gone "$SC030210"
+
+# 5. The product condition is a prefix of the customer's own code of the
+#    line's product (H001-1001 for the connector of C001).
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Tab Tab Tab Tab Tab
+typed H001-1
+keys Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030210"
+shot sc030210-product
+focus "$SC030210"
+keys Tab Tab Tab Return
+wait_gone "$SC030210"
+
+# 6. 戻 る ends the program: back from the first control (the date tabs)
+#    to the last.
+wait_for "$SC030020"
+focus "$SC030020"
+keys shift+Tab Return
 i=0
 while kill -0 $pid 2>/dev/null; do
     i=$((i + 1))

@@ -222,6 +222,12 @@ void SC030210::formatGrid()
     spdShp->SetOperationMode(GridOpReadOnly);
     spdShp->SetBlockMode(false);
     spdShp->verticalHeader()->hide();   // no row header
+    spdShp->setTabKeyNavigation(false);  // Tab leaves the list for the buttons
+    // The widths count half-width characters; the grid counts its font's
+    // average character, which a CJK font makes as wide as a full-width one.
+    const QFontMetrics fm = spdShp->fontMetrics();
+    const double halfWidth = double(fm.horizontalAdvance(QLatin1Char('0'))) / std::max(1, fm.averageCharWidth());
+    int shownWidth = 0;
     for (int c = 1; c <= kStatusListColumns; ++c) {
         const ColumnFormat& f = kColumns[c - 1];
         spdShp->SetCol(c);
@@ -235,13 +241,18 @@ void SC030210::formatGrid()
         spdShp->SetRow(0);
         spdShp->SetValue(QString::fromUtf8(f.title));
         if (f.width > 0) {
-            // Dates need their eight characters in this grid's unit.
-            spdShp->SetColWidth(c, f.type == GridCellType::Date ? std::max(f.width, 9.0) : f.width);
+            // A date needs its eight characters and the cell's margins.
+            const double width = f.type == GridCellType::Date ? std::max(f.width, 9.0) : f.width;
+            spdShp->SetColWidth(c, width * halfWidth);
+            shownWidth += spdShp->columnWidth(c - 1);
         } else {
             spdShp->SetRow(-1);
             spdShp->SetColHidden(true);
         }
     }
+    // Every shown column in sight, beside the scroll bar.
+    spdShp->setMinimumWidth(shownWidth + 2 * spdShp->frameWidth() +
+                            spdShp->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 }
 
 void SC030210::InitListForm()
