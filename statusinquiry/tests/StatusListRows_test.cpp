@@ -7,6 +7,7 @@
 #include "bSC030210.h"
 
 #include <QLineEdit>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -178,6 +179,19 @@ TEST_F(StatusMarks, RowsCarryTheLineKeyAndTheQueryCountsLeftOutLines)
     EXPECT_EQ(list.rows.back().text, "未\tNO-ORDER\t\t\t\t20261218\t0\t300\t1\t21");
 }
 
+TEST_F(StatusMarks, AListFullToItsLimitSaysSoWhenALineIsNotShown)
+{
+    StatusListRows list;
+    ASSERT_TRUE(LoadStatusRows(BuildStatusListSql(), "20261214", list, 18));
+    EXPECT_EQ(list.rows.size(), 18u);
+    EXPECT_TRUE(MsgBoxService::shown().empty());   // every line fits
+
+    ASSERT_TRUE(LoadStatusRows(BuildStatusListSql(), "20261214", list, 17));
+    EXPECT_EQ(list.rows.size(), 17u);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text.rfind("該当する明細が17件を超えました。", 0), 0u);
+}
+
 TEST(StatusMark, ByStatusSlipKindAndSign)
 {
     EXPECT_EQ(StatusMark(1, 2, 0), "未");
@@ -231,16 +245,8 @@ protected:
         EXPECT_TRUE(LoadStatusRows(BuildStatusListSql(), "20261214", list));
         std::vector<std::string> out;
         for (const StatusListRow& r : list.rows) {
-            std::vector<std::string> cells;
-            std::size_t start = 0;
-            for (;;) {
-                const std::size_t tab = r.text.find('\t', start);
-                cells.push_back(r.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-                if (tab == std::string::npos)
-                    break;
-                start = tab + 1;
-            }
-            out.push_back(cells[ColStsAccHinCD - 1].substr(3));
+            const QStringList cells = QString::fromStdString(r.text).split(u'\t');
+            out.push_back(cells.at(ColStsAccHinCD - 1).mid(3).toStdString());
         }
         return out;
     }
