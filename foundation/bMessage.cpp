@@ -279,6 +279,7 @@ std::string RuntimeErrorText(int number)
 {
     switch (number) {
     case kErrInvalidCall: return "呼び出しまたは引数が正しくありません。";
+    case kErrUserInterrupt: return "ユーザーによる割り込みが発生しました。";
     case kErrFileNotFound: return "ファイルが見つかりません。";
     case kErrDeviceIO: return "入出力エラーが発生しました。";
     case kErrDiskFull: return "ディスクの空き容量が足りません。";

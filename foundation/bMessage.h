@@ -24,6 +24,7 @@ struct RuntimeError {
 
 // Numbers our own services raise.
 inline constexpr int kErrInvalidCall = 5;
+inline constexpr int kErrUserInterrupt = 18;
 inline constexpr int kErrFileNotFound = 53;
 inline constexpr int kErrDeviceIO = 57;
 inline constexpr int kErrDiskFull = 61;

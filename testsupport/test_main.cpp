@@ -1,7 +1,8 @@
 // Every test program: an offscreen QApplication (screens can be built and
-// driven without a display) and the message-box service in test mode, so no
-// test ever waits on a modal box.
+// driven without a display), the message-box service and the print output
+// in test mode, so no test ever waits on a modal box or a print preview.
 #include "MsgBox.h"
+#include "PrintOutput.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@
 namespace {
 
 class ClearMessageBoxes : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { MsgBoxService::clear(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        MsgBoxService::clear();
+        PrintOutput::clear();
+    }
 };
 
 } // namespace
@@ -22,6 +27,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     MsgBoxService::setTestMode(true);
+    PrintOutput::setTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearMessageBoxes);
     return RUN_ALL_TESTS();

@@ -1,0 +1,420 @@
+#include "PrintOutput.h"
+
+#include "MsgBox.h"
+#include "bStartup.h"
+#include "bPlovan.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTemporaryFile>
+#include <QToolBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+constexpr int kProgressDelayMs = 500;
+constexpr int kProgressEventsMs = 50;
+
+struct Failure {
+    std::string member;
+    int occurrence = 0;
+    int number = 0;
+    std::string description;
+};
+
+struct ServiceState {
+    bool testMode = false;
+    std::vector<std::shared_ptr<PrintJob>> jobs;
+    std::deque<bool> beginAnswers;
+    int cancelAfterCalls = 0;
+    int cancelAtPoll = 0;
+    std::vector<Failure> failures;
+    std::map<std::string, int> memberCalls;
+    std::vector<std::string> written;
+    int fileSeq = 0;
+};
+
+ServiceState& state()
+{
+    static ServiceState s;
+    return s;
+}
+
+std::string stamp(const std::tm& t, const char* format)
+{
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &t);
+    return buf;
+}
+
+// A title becomes part of a file name: nothing in it may leave the folder
+// or trouble a shell or another desktop's file system.
+std::string fileNamePart(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+            out += '_';
+        else
+            out += static_cast<char>(c);
+    }
+    while (!out.empty() && (out.front() == '.' || out.front() == ' '))
+        out.erase(out.begin());
+    return out;
+}
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+std::string argText(const Variant& v, char form)
+{
+    if (form == 'b')
+        return v.toInt64() != 0 ? "True" : "False";
+    if (form == 'h') {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "&H%llX", static_cast<unsigned long long>(v.toInt64()));
+        return buf;
+    }
+    if (v.isNull())
+        return "Null";
+    if (v.isText())
+        return quoted(v.toString());
+    return v.toString();
+}
+
+QString homeFileName(const std::string& title)
+{
+    const std::string name = fileNamePart(title.empty() ? ProgramId() : title);
+    return QDir::homePath() + "/" + QString::fromStdString(name + "_" + stamp(CurrentLocalTime(), "%Y%m%d_%H%M%S") + ".pdf");
+}
+
+// The preview's own "PDF保存": the file the user picks, whole or not at all.
+void savePdfFromPreview(const PrintDocument& doc, QWidget* parent)
+{
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("PDF保存"), homeFileName(doc.title),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    std::string error;
+    if (!WritePrintPdf(doc, path.toStdString(), error))
+        MsgBox("PDFファイルを保存できません。\r\n" + path.toStdString() + "\r\n" + error, MsgButtons::OK,
+               MsgIcon::Critical, "PDF保存");
+}
+
+void showPreview(const PrintDocument& doc)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer, doc);
+    QPrintPreviewDialog dialog(&printer);
+    dialog.setWindowTitle(QString::fromStdString(doc.title.empty() ? ProgramId() : doc.title));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&doc](QPrinter* p) { RenderToPrinter(doc, *p); });
+    if (auto* toolbar = dialog.findChild<QToolBar*>()) {
+        toolbar->addSeparator();
+        QAction* save = toolbar->addAction(QStringLiteral("PDF保存"));
+        save->setObjectName(QStringLiteral("savePdf"));
+        QObject::connect(save, &QAction::triggered, &dialog, [&doc, &dialog] { savePdfFromPreview(doc, &dialog); });
+    }
+    dialog.resize(1100, 800);
+    dialog.exec();
+}
+
+} // namespace
+
+// ---- the recorded job ---------------------------------------------------------------
+
+std::vector<std::string> PrintJob::callTexts() const
+{
+    std::vector<std::string> out;
+    out.reserve(calls.size());
+    for (const auto& c : calls)
+        out.push_back(c.text);
+    return out;
+}
+
+std::vector<std::string> PrintJob::callTexts(int page) const
+{
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c.page == page)
+            out.push_back(c.text);
+    return out;
+}
+
+// ---- the service --------------------------------------------------------------------
+
+namespace PrintOutput {
+
+std::string printDir()
+{
+    const char* d = std::getenv("QV_PRINT_DIR");
+    return d ? std::string(d) : std::string();
+}
+
+Destination destination()
+{
+    return printDir().empty() ? Destination::Preview : Destination::Files;
+}
+
+void setTestMode(bool on) { state().testMode = on; }
+bool testMode() { return state().testMode; }
+
+int jobCount() { return static_cast<int>(state().jobs.size()); }
+
+const PrintJob& job(int index)
+{
+    return *state().jobs.at(static_cast<std::size_t>(index));
+}
+
+const PrintJob& lastJob()
+{
+    if (state().jobs.empty())
+        throw std::out_of_range("PrintOutput::lastJob: no job");
+    return *state().jobs.back();
+}
+
+void setNextBeginPrintAnswer(bool answer) { state().beginAnswers.push_back(answer); }
+void setCancelAfterCalls(int n) { state().cancelAfterCalls = n; }
+void setCancelAtPoll(int n) { state().cancelAtPoll = n; }
+
+void failCall(const std::string& member, int occurrence, int number, const std::string& description)
+{
+    auto& s = state();
+    s.failures.push_back({member, s.memberCalls[member] + occurrence, number, description});
+}
+
+void clear()
+{
+    auto& s = state();
+    s.jobs.clear();
+    s.beginAnswers.clear();
+    s.cancelAfterCalls = 0;
+    s.cancelAtPoll = 0;
+    s.failures.clear();
+    s.memberCalls.clear();
+}
+
+const std::vector<std::string>& writtenFiles() { return state().written; }
+
+} // namespace PrintOutput
+
+// ---- one job ------------------------------------------------------------------------
+
+struct PrintSession::Progress {
+    QElapsedTimer sinceBegin;
+    QElapsedTimer sinceEvents;
+    std::unique_ptr<QProgressDialog> dialog;
+    QString title;
+    int page = 1;
+
+    QString label() const { return QStringLiteral("印刷中…\n%1 ページ").arg(page); }
+
+    void tick()
+    {
+        if (!dialog) {
+            if (sinceBegin.elapsed() < kProgressDelayMs)
+                return;
+            dialog = std::make_unique<QProgressDialog>(label(), QStringLiteral("中止"), 0, 0);
+            dialog->setWindowTitle(title);
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->setMinimumDuration(0);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            dialog->show();
+        } else if (sinceEvents.elapsed() < kProgressEventsMs) {
+            return;
+        }
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+    }
+};
+
+PrintSession::PrintSession(PrintJob::Kind kind, const std::string& title)
+    : job_(std::make_shared<PrintJob>())
+{
+    job_->kind = kind;
+    job_->program = ProgramId();
+    job_->document.title = title;
+    began_ = CurrentLocalTime();
+    auto& s = state();
+    if (s.testMode) {
+        record_ = true;
+        s.jobs.push_back(job_);
+    } else if (PrintOutput::destination() == PrintOutput::Destination::Preview && qApp) {
+        progress_ = std::make_unique<Progress>();
+        progress_->title = QString::fromStdString(title.empty() ? ProgramId() : title);
+        progress_->sinceBegin.start();
+        progress_->sinceEvents.start();
+    }
+}
+
+PrintSession::~PrintSession() = default;
+
+bool PrintSession::checkPrintDir()
+{
+    const std::string dir = PrintOutput::printDir();
+    if (dir.empty() || dirChecked_)
+        return true;
+    const QString qdir = QString::fromStdString(dir);
+    bool ok = QDir().mkpath(qdir);
+    if (ok) {
+        QTemporaryFile probe(qdir + QStringLiteral("/.qvprint_XXXXXX"));
+        ok = probe.open();
+    }
+    if (!ok) {
+        SetRuntimeError(kErrPathFileAccess, RuntimeErrorText(kErrPathFileAccess) + " " + dir);
+        return false;
+    }
+    dirChecked_ = true;
+    return true;
+}
+
+RuntimeError PrintSession::scriptedFailure(const std::string& member)
+{
+    if (!record_)
+        return {};
+    auto& s = state();
+    const int n = ++s.memberCalls[member];
+    for (auto it = s.failures.begin(); it != s.failures.end(); ++it)
+        if (it->member == member && it->occurrence == n) {
+            RuntimeError e{it->number, it->description.empty() ? RuntimeErrorText(it->number) : it->description};
+            s.failures.erase(it);
+            return e;
+        }
+    return {};
+}
+
+bool PrintSession::nextBeginPrintAnswer()
+{
+    auto& s = state();
+    if (!record_ || s.beginAnswers.empty())
+        return true;
+    const bool a = s.beginAnswers.front();
+    s.beginAnswers.pop_front();
+    return a;
+}
+
+bool PrintSession::cancelRequested(bool poll)
+{
+    if (poll)
+        ++cancelReads_;
+    if (job_->cancelled)
+        return true;
+    if (record_) {
+        const auto& s = state();
+        if ((s.cancelAfterCalls > 0 && static_cast<int>(job_->calls.size()) >= s.cancelAfterCalls)
+            || (poll && s.cancelAtPoll > 0 && cancelReads_ >= s.cancelAtPoll))
+            job_->cancelled = true;
+    } else if (progress_) {
+        progress_->tick();
+        if (progress_->dialog && progress_->dialog->wasCanceled())
+            job_->cancelled = true;
+    }
+    return job_->cancelled;
+}
+
+void PrintSession::tick()
+{
+    if (progress_)
+        progress_->tick();
+}
+
+void PrintSession::pageStarted(int page)
+{
+    if (!progress_)
+        return;
+    progress_->page = page;
+    if (progress_->dialog)
+        progress_->dialog->setLabelText(progress_->label());
+    progress_->tick();
+}
+
+void PrintSession::record(const char* member, std::vector<Variant> args, const char* forms, const char* answer,
+                          int errorNumber)
+{
+    if (!record_)
+        return;
+    PrintCall c;
+    c.member = member;
+    c.page = std::max(1, static_cast<int>(job_->document.pages.size()));
+    c.errorNumber = errorNumber;
+    c.text = member;
+    // A property read (forms null) shows as its bare name: "Cancel = False".
+    if (forms) {
+        c.text += '(';
+        const std::size_t nforms = std::char_traits<char>::length(forms);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (i)
+                c.text += ", ";
+            c.text += argText(args[i], i < nforms ? forms[i] : 'v');
+        }
+        c.text += ')';
+    }
+    if (errorNumber)
+        c.text += " = error " + std::to_string(errorNumber);
+    else if (*answer)
+        c.text += std::string(" = ") + answer;
+    c.args = std::move(args);
+    job_->calls.push_back(std::move(c));
+}
+
+bool PrintSession::finish(bool send)
+{
+    finished_ = true;
+    job_->ended = true;
+    progress_.reset();
+    if (!send || job_->cancelled)
+        return true; // 中止 drops what was recorded
+
+    const std::string dir = PrintOutput::printDir();
+    if (!dir.empty()) {
+        if (!checkPrintDir())
+            return false;
+        auto& s = state();
+        const std::string base = dir + "/" + fileNamePart(job_->program) + "_"
+                                 + fileNamePart(job_->document.title) + "_" + stamp(began_, "%Y%m%d-%H%M%S") + "_";
+        std::string path;
+        std::error_code ec;
+        do
+            path = base + std::to_string(++s.fileSeq) + ".pdf";
+        while (std::filesystem::exists(path, ec));
+        std::string error;
+        if (!WritePrintPdf(job_->document, path, error)) {
+            SetRuntimeError(kErrPathFileAccess, RuntimeErrorText(kErrPathFileAccess) + " " + path + " (" + error + ")");
+            return false;
+        }
+        job_->file = path;
+        s.written.push_back(path);
+        return true;
+    }
+    if (record_)
+        return true;
+    if (!qApp) {
+        SetRuntimeError(kErrInvalidCall);
+        return false;
+    }
+    showPreview(job_->document);
+    return true;
+}

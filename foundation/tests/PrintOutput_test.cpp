@@ -1,0 +1,349 @@
+// What reaches paper: PDFs of file mode read back with poppler's tools
+// against millimetres worked out by hand, the file names and folder rules
+// of file mode, and the desktop's preview and progress box.
+#include "GraphPrinter.h"
+#include "PrintK.h"
+
+#include "PdfTools.h"
+#include "TempDir.h"
+#include "bPlovan.h"
+#include "bStartup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <thread>
+
+namespace {
+
+constexpr double kMmTolerancePt = 0.05;
+
+std::tm clock20240105()
+{
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 0;
+    t.tm_mday = 5;
+    t.tm_hour = 9;
+    t.tm_min = 30;
+    t.tm_sec = 0;
+    return t;
+}
+
+// File mode into a fresh folder (not yet existing), program QV030201, the
+// clock at 2024/01/05 09:30:00.
+class PrintFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dirPath = dir.file("out/pdf");
+        setenv("QV_PRINT_DIR", dirPath.c_str(), 1);
+        SetProgramId("QV030201");
+        SetClockForTest(clock20240105());
+    }
+    void TearDown() override
+    {
+        unsetenv("QV_PRINT_DIR");
+        SetProgramId("");
+        SetClockForTest(std::nullopt);
+    }
+    TempDir dir;
+    std::string dirPath;
+};
+
+double mm(double v)
+{
+    return v * kPtPerMm;
+}
+
+} // namespace
+
+TEST_F(PrintFiles, ReportTextsStandWhereTheirMillimetresSay)
+{
+    SKIP_WITHOUT_PDF_TOOLS();
+    PrintK p;
+    ASSERT_TRUE(p.BeginPrint("帳票", 9, 2, 15, 10, 277, 185, false, false));
+    p.SetFont("ＭＳ 明朝", 9, false, false, false, false);
+    p.XYPrint(0, 0, "A");
+    p.RXYPrint(277, 0, "RIGHT");
+    p.MXYPrint(0, 277, 20, "CENTRE");
+    p.MXYPrint(0, 277, 40, "出荷遅延一覧表");
+    p.XYPrint(0, p.ContentsHeight() - p.CharHeight(), "FOOT");
+    for (int i = 0; i < 3; ++i)
+        p.NewPagePrint();
+    p.XYPrint(100, 50, "LAST");
+    ASSERT_TRUE(p.EndPrint()) << p.Error().description;
+
+    const std::string file = PrintOutput::lastJob().file;
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(PdfPageCount(file), 4);
+    const auto [w, h] = PdfPageSize(file);
+    EXPECT_NEAR(w, 841.89, 0.5); // A4 landscape (the writer rounds to whole points)
+    EXPECT_NEAR(h, 595.28, 0.5);
+
+    const auto words = PdfWords(file);
+    const PdfWord a = FindPdfWord(words, "A");
+    EXPECT_NEAR(a.xMin, 42.52, kMmTolerancePt); // (15, 10) mm
+    EXPECT_NEAR(a.yMin, 28.35, kMmTolerancePt);
+    const PdfWord right = FindPdfWord(words, "RIGHT");
+    EXPECT_NEAR(right.xMax, mm(292), kMmTolerancePt);
+    EXPECT_NEAR(right.yMin, mm(10), kMmTolerancePt);
+    const PdfWord centre = FindPdfWord(words, "CENTRE");
+    EXPECT_NEAR((centre.xMin + centre.xMax) / 2, mm(153.5), kMmTolerancePt);
+    EXPECT_NEAR(centre.yMin, mm(30), kMmTolerancePt);
+    const PdfWord kanji = FindPdfWord(words, "出荷遅延一覧表");
+    EXPECT_NEAR((kanji.xMin + kanji.xMax) / 2, mm(153.5), kMmTolerancePt);
+    // The foot's line ends on the area's bottom edge: CharHeight is the
+    // height the PDF gives the line.
+    const PdfWord foot = FindPdfWord(words, "FOOT");
+    EXPECT_NEAR(foot.yMax, mm(195), 0.1);
+    const PdfWord last = FindPdfWord(words, "LAST");
+    EXPECT_EQ(last.page, 4);
+    EXPECT_NEAR(last.xMin, mm(115), kMmTolerancePt);
+}
+
+TEST_F(PrintFiles, GraphFillsRulesAndDashesShowOnThePage)
+{
+    SKIP_WITHOUT_PDF_TOOLS();
+    GraphPrinter g;
+    g.SetJobTitle("月度別出荷グラフ");
+    g.SetLandscape();
+    g.SetScale(0, 0, 297, 210);
+    g.SetFont("ＭＳ 明朝", 16, true);
+    g.SetCurrentXY(125, 5);
+    g.Print("TITLE");
+    g.FillBox(25, 40, 169, 48, 0xCCCCCC);
+    g.Box(25, 40, 169, 48);
+    g.Line(25, 190, 275, 190);
+    g.SetDashed(true);
+    g.Line(85, 190, 85, 40);
+    g.SetDashed(false);
+    g.Line(145, 190, 145, 40);
+    ASSERT_TRUE(g.EndDoc()) << g.Error().description;
+    const std::string file = PrintOutput::lastJob().file;
+    ASSERT_FALSE(file.empty());
+
+    const PdfWord title = FindPdfWord(PdfWords(file), "TITLE");
+    EXPECT_NEAR(title.xMin, mm(125), kMmTolerancePt);
+    EXPECT_NEAR(title.yMin, mm(5), kMmTolerancePt);
+
+    // 254 dpi: ten pixels a millimetre.
+    const QImage page = PdfPageImage(file, 1, 254);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_NEAR(page.width(), 2970, 1);
+    const auto px = [&](double xMm, double yMm) { return page.pixelColor(int(xMm * 10), int(yMm * 10)); };
+    const auto dark = [&](int x, int y) { return page.pixelColor(x, y).lightness() < 100; };
+    EXPECT_EQ(px(97, 44).name(), "#cccccc");                  // inside the filled bar
+    EXPECT_EQ(px(97, 38).name(), "#ffffff");                  // above it
+    EXPECT_TRUE(dark(250, 400) || dark(249, 400));            // its black frame at x 25
+    // The axis at y 190 mm: dark on the rule, white 1 mm either side.
+    EXPECT_TRUE(dark(1000, 1900) || dark(1000, 1899));
+    EXPECT_FALSE(dark(1000, 1890));
+    EXPECT_FALSE(dark(1000, 1910));
+
+    // Along x 85 mm the dashed rule breaks into many dashes; x 145 is whole.
+    const auto runs = [&](int x) {
+        int n = 0;
+        bool prev = false;
+        for (int y = 420; y < 1880; ++y) {
+            const bool d = dark(x, y) || dark(x - 1, y);
+            if (d && !prev)
+                ++n;
+            prev = d;
+        }
+        return n;
+    };
+    EXPECT_GE(runs(850), 50); // 146 mm of 1.5 mm dashes and 1 mm gaps: 58
+    EXPECT_EQ(runs(1450), 1);
+}
+
+TEST_F(PrintFiles, EachJobIsAFileNamedByProgramTitleTimeAndNumber)
+{
+    SKIP_WITHOUT_PDF_TOOLS();
+    for (const char* title : {"出荷一覧表", "出荷一覧表", "a/b:c"}) {
+        PrintK p;
+        ASSERT_TRUE(p.BeginPrint(title, 9, 2, 15, 10, 277, 185, false, false));
+        p.XYPrint(0, 0, "x");
+        ASSERT_TRUE(p.EndPrint());
+    }
+    const auto& files = PrintOutput::writtenFiles();
+    ASSERT_GE(files.size(), 3u);
+    const std::vector<std::string> ours(files.end() - 3, files.end());
+    const std::regex name(R"(QV030201_出荷一覧表_20240105-093000_(\d+)\.pdf)");
+    std::smatch m1, m2;
+    const std::string f1 = std::filesystem::path(ours[0]).filename().string();
+    const std::string f2 = std::filesystem::path(ours[1]).filename().string();
+    ASSERT_TRUE(std::regex_match(f1, m1, name)) << f1;
+    ASSERT_TRUE(std::regex_match(f2, m2, name)) << f2;
+    EXPECT_NE(m1[1], m2[1]);                     // two jobs in one second keep apart
+    EXPECT_EQ(std::filesystem::path(ours[0]).parent_path(), dirPath);
+    const std::string f3 = std::filesystem::path(ours[2]).filename().string();
+    EXPECT_EQ(f3.rfind("QV030201_a_b_c_20240105-093000_", 0), 0u) << f3; // no folder out of a title
+    for (const auto& f : ours)
+        EXPECT_EQ(PdfPageCount(f), 1) << f;
+    // Only the PDFs: no probe or half-written file stays behind.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dirPath))
+        ++entries;
+    EXPECT_EQ(entries, 3);
+}
+
+TEST_F(PrintFiles, AGraphThatDrewNothingWritesNoFile)
+{
+    const std::size_t before = PrintOutput::writtenFiles().size();
+    GraphPrinter g;
+    g.SetLandscape();
+    g.SetScale(0, 0, 297, 210);
+    EXPECT_TRUE(g.EndDoc());
+    EXPECT_EQ(PrintOutput::writtenFiles().size(), before);
+}
+
+TEST_F(PrintFiles, AFolderThatCannotBeWrittenFailsAtTheStartWithError75)
+{
+    // A folder below a plain file can never be made, whoever runs the test.
+    WriteFileBytes(dir.file("plain"), "x");
+    const std::string bad = dir.file("plain") + "/pdf";
+    setenv("QV_PRINT_DIR", bad.c_str(), 1);
+
+    ClearRuntimeError();
+    PrintK p;
+    EXPECT_FALSE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
+    EXPECT_EQ(p.Error().number, kErrPathFileAccess);
+    EXPECT_EQ(CurrentRuntimeError().number, kErrPathFileAccess);
+    EXPECT_NE(p.Error().description.find(bad), std::string::npos);
+    EXPECT_EQ(PrintOutput::lastJob().callTexts().back().substr(0, 11), "BeginPrint(");
+    EXPECT_NE(PrintOutput::lastJob().callTexts().back().find("= error 75"), std::string::npos);
+
+    GraphPrinter g;
+    EXPECT_TRUE(g.SetLandscape());
+    EXPECT_FALSE(g.SetScale(0, 0, 297, 210));
+    EXPECT_EQ(g.Error().number, kErrPathFileAccess);
+}
+
+// ---- the desktop ------------------------------------------------------------------------
+
+namespace {
+
+// Desktop mode for one test: no test recording, no print folder. A guard
+// closes any modal window left open, so a fault cannot hang the run; the
+// test's timers die with it.
+class PrintDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("QV_PRINT_DIR");
+        PrintOutput::setTestMode(false);
+        SetClockForTest(clock20240105());
+        timers = std::make_unique<QObject>();
+    }
+    void TearDown() override
+    {
+        timers.reset();
+        PrintOutput::setTestMode(true);
+        SetClockForTest(std::nullopt);
+    }
+    void later(int ms, std::function<void()> f) { QTimer::singleShot(ms, timers.get(), std::move(f)); }
+    void closeModalsLater(int ms)
+    {
+        later(ms, [] {
+            while (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+    }
+    std::unique_ptr<QObject> timers;
+};
+
+} // namespace
+
+TEST_F(PrintDesktop, EndPrintShowsThePreviewTitledWithTheJobAndOffersPdfSave)
+{
+    // The save action offers ~/<title>_<yyyyMMdd_HHmmss>.pdf; the user takes it.
+    TempDir home;
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    std::string previewTitle, offered;
+    bool sawSave = false;
+    later(200, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        previewTitle = preview->windowTitle().toStdString();
+        QAction* save = preview->findChild<QAction*>("savePdf");
+        if (save) {
+            sawSave = save->text() == QStringLiteral("PDF保存");
+            later(200, [&] {
+                if (auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    if (!fd->selectedFiles().isEmpty())
+                        offered = fd->selectedFiles().front().toStdString();
+                    QMetaObject::invokeMethod(fd, "accept");
+                }
+            });
+            save->trigger();
+        }
+        preview->reject();
+    });
+    closeModalsLater(10000);
+
+    PrintK p;
+    ASSERT_TRUE(p.BeginPrint("出荷予定一覧表", 9, 2, 15, 10, 277, 185, false, false));
+    p.XYPrint(0, 0, "A");
+    p.NewPagePrint();
+    EXPECT_TRUE(p.EndPrint());
+    setenv("HOME", oldHome.c_str(), 1);
+
+    EXPECT_EQ(previewTitle, "出荷予定一覧表");
+    EXPECT_TRUE(sawSave);
+    const std::string expected = home.file("出荷予定一覧表_20240105_093000.pdf");
+    EXPECT_EQ(offered, expected);
+    ASSERT_TRUE(std::filesystem::exists(expected));
+    if (HavePdfTools())
+        EXPECT_EQ(PdfPageCount(expected), 2);
+}
+
+TEST_F(PrintDesktop, ALongJobShowsItsProgressAndStopDropsIt)
+{
+    bool previewShown = false;
+    PrintK p;
+    ASSERT_TRUE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
+    p.XYPrint(0, 0, "A");
+    EXPECT_FALSE(p.Cancel());
+    QProgressDialog* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w))
+            progress = d;
+    EXPECT_EQ(progress, nullptr); // not within the first half second
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    p.NewPagePrint();
+    EXPECT_FALSE(p.Cancel());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible())
+            progress = d;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->labelText().startsWith(QStringLiteral("印刷中…")));
+    EXPECT_TRUE(progress->labelText().contains(QStringLiteral("2 ページ")));
+    auto* stop = progress->findChild<QPushButton*>();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(), QStringLiteral("中止"));
+
+    stop->click();
+    EXPECT_TRUE(p.Cancel());
+    later(100, [&] {
+        if (qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()))
+            previewShown = true;
+    });
+    closeModalsLater(300);
+    EXPECT_TRUE(p.EndPrint());
+    QApplication::processEvents();
+    EXPECT_FALSE(previewShown);
+}

@@ -1,0 +1,38 @@
+// Reading a PDF back in a test through poppler's command-line tools
+// (pdftotext, pdfinfo, pdftoppm; scripts/install-deps.sh installs them).
+// A test that needs them calls SKIP_WITHOUT_PDF_TOOLS() first, so a machine
+// without them skips it with the reason instead of failing.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+// A word of `pdftotext -bbox`: its box in points from the page's top-left.
+// Kangxi radicals in the text are read as the ideographs they stand for
+// (the PDF's text map names a glyph shared by 一 and ⼀ by the radical).
+struct PdfWord {
+    int page = 1;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+bool HavePdfTools();
+#define SKIP_WITHOUT_PDF_TOOLS()                                                                  \
+    do {                                                                                          \
+        if (!HavePdfTools())                                                                      \
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdftoppm) are not installed";     \
+    } while (0)
+
+std::vector<PdfWord> PdfWords(const std::string& pdfPath);
+// The first word whose text is `text`; a default word (text "") when none.
+PdfWord FindPdfWord(const std::vector<PdfWord>& words, const std::string& text);
+// pdfinfo's "Pages:"; -1 when it cannot be read.
+int PdfPageCount(const std::string& pdfPath);
+// pdfinfo's "Page size:" in points (width, height); (0, 0) when unread.
+std::pair<double, double> PdfPageSize(const std::string& pdfPath);
+// One page rendered by pdftoppm at `dpi` (null image on failure).
+QImage PdfPageImage(const std::string& pdfPath, int page, int dpi);
+
+inline constexpr double kPtPerMm = 72.0 / 25.4;
