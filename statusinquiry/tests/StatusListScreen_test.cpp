@@ -59,7 +59,7 @@ protected:
                 return;
             done = true;
             list.activateWindow();   // keys go to the focus widget of the active window
-            QTest::qWaitForWindowActive(&list);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
             step(list);
             list.cmdExit->click();
         });
