@@ -10,13 +10,17 @@
 #   2. a ship-date range typed, a product picked      -> OUTDIR/sc030020-picker.png
 #                                                      -> OUTDIR/sc030020-filled.png
 #   3. 印 刷 with no report ticked: message 69         -> OUTDIR/sc030020-msg69.png
-#   4. product and dates cleared, 一 覧: the status list of the default
-#      customer C001, every mark it has, late lines red -> OUTDIR/sc030210-list.png
+#   4. the ship-date From blanked, 表 示 on the picked product: the monthly
+#      graph of the last twelve months                -> OUTDIR/sc030202-graph.png
+#      閉じる back to the condition screen             -> OUTDIR/sc030020-back.png
+#   5. the To date and the product cleared, 一 覧: the status list of the
+#      default customer C001, every mark it has, late lines red
+#                                                      -> OUTDIR/sc030210-list.png
 #      戻 る back to the condition screen
-#   5. the customer's product code typed ("H001-1"), 一 覧: only that
+#   6. the customer's product code typed ("H001-1"), 一 覧: only that
 #      product's lines                                  -> OUTDIR/sc030210-product.png
 #      戻 る back to the condition screen
-#   6. 戻 る: the program ends by itself with exit code 0.
+#   7. 戻 る: the program ends by itself with exit code 0.
 # Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 
@@ -84,6 +88,7 @@ shot() { import -window root "$OUT/$1.png"; echo "  $OUT/$1.png"; }
 
 SC030020="出荷状況検索条件入力"
 PICKER="商品マスタメンテ"
+SC030202="月度別出荷グラフ"
 
 echo "Screenshots:"
 # 1. The screen opens with the company's default customer (C001) and its
@@ -121,12 +126,30 @@ focus "注意"
 keys Return
 wait_gone "注意"
 
-# 4. The status list of C001 with no other condition. From 印 刷 the focus
-#    wraps round to the From box; each box is emptied from its end (the
-#    date boxes take no other key), then on to 一 覧.
+# 4. The graph ends with the current month when the ship-date From is
+#    blank: from 印 刷 on through 一 覧, 戻 る and the tab strip to From,
+#    which is emptied; then on through To, the customer, its 参照, order,
+#    key, product, its 参照 and 得意先合計を印刷 (得意先毎に印刷 is off)
+#    to 表 示.
+focus "$SC030020"
+keys Tab Tab Tab Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030202"
+shot sc030202-graph
+# 閉じる is the default button.
+focus "$SC030202"
+keys Return
+wait_gone "$SC030202"
+wait_for "$SC030020"
+shot sc030020-back
+
+# 5. The status list of C001 with no other condition. The condition screen
+#    opens afresh with the focus on the tab strip; From and To, then the
+#    product are emptied from their end (the date boxes take no other key),
+#    then on to 一 覧.
 SC030210="出荷状況一覧"
 focus "$SC030020"
-keys Tab Tab Tab Tab
+keys Tab
 keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 keys Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 keys Tab Tab Tab Tab Tab
@@ -139,7 +162,7 @@ focus "$SC030210"
 keys Tab Tab Tab Return
 wait_gone "$SC030210"
 
-# 5. The product condition is a prefix of the customer's own code of the
+# 6. The product condition is a prefix of the customer's own code of the
 #    line's product (H001-1001 for the connector of C001).
 wait_for "$SC030020"
 focus "$SC030020"
@@ -152,8 +175,8 @@ focus "$SC030210"
 keys Tab Tab Tab Return
 wait_gone "$SC030210"
 
-# 6. 戻 る ends the program: back from the first control (the date tabs)
-#    to the last.
+# 7. 戻 る ends the program: the condition screen opens afresh with the
+#    focus on the tab strip, whose Shift+Tab wraps round to 戻 る.
 wait_for "$SC030020"
 focus "$SC030020"
 keys shift+Tab Return

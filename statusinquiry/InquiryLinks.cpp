@@ -1,5 +1,6 @@
 #include "InquiryLinks.h"
 
+#include "SC030202.h"
 #include "SC030210.h"
 
 // Each screen or print run puts itself in here; one that is not there yet
@@ -8,7 +9,10 @@ std::function<void()> RunStatusList = [] {
     SC030210 list;
     list.exec();
 };
-std::function<void()> RunGraphScreen = [] {};
+std::function<void()> RunGraphScreen = [] {
+    SC030202 graph;
+    graph.exec();
+};
 std::function<void()> RunShipmentView = [] {};
 std::function<void()> PrintDelayList = [] {};
 std::function<void()> PrintScheduleList = [] {};
