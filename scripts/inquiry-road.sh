@@ -16,7 +16,8 @@
 #   5. the To date and the product cleared, 一 覧: the status list of the
 #      default customer C001, every mark it has, late lines red
 #                                                      -> OUTDIR/sc030210-list.png
-#      戻 る back to the condition screen
+#      Enter on the second line: its read-only view      -> OUTDIR/sc030310-view.png
+#      戻 る back to the list, 戻 る back to the condition screen
 #   6. the customer's product code typed ("H001-1"), 一 覧: only that
 #      product's lines                                  -> OUTDIR/sc030210-product.png
 #      戻 る back to the condition screen
@@ -157,6 +158,16 @@ keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace B
 keys Tab Tab Tab Tab Tab Tab Tab Tab Return
 wait_for "$SC030210"
 shot sc030210-list
+# Enter on the second line (shipped late) opens it read-only; 戻 る, the
+# view's default button, brings the list back as it was.
+SC030310="出荷照会"
+focus "$SC030210"
+keys Down Return
+wait_for "$SC030310"
+shot sc030310-view
+focus "$SC030310"
+keys Return
+wait_gone "$SC030310"
 # 戻 る: from the list, Tab leaves the grid for 詳 細, 印 刷, 戻 る.
 focus "$SC030210"
 keys Tab Tab Tab Return
