@@ -3,7 +3,9 @@
 #include "GridControl.h"
 #include "ShipGauge.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,18 +15,10 @@
 #include <QTabBar>
 
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
-
-QFont ScreenFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(12);
-    return f;
-}
 
 void SetBackColor(QLineEdit* box, unsigned bgr)
 {
@@ -109,6 +103,64 @@ void SetPointSize(QWidget* widget, double pointSize)
     widget->setFont(f);
 }
 
+QFont DetailFormFont(double pointSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
+                   QStringLiteral("Noto Sans CJK JP")});
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule)
+{
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, rule = std::move(rule), busy] {
+        if (*busy)
+            return;
+        *busy = true;
+        rule(box);
+        *busy = false;
+    });
+}
+
+BoxFocusRules::BoxFocusRules(QObject* owner, Entered entered, Left left)
+    : QObject(owner), entered_(std::move(entered)), left_(std::move(left))
+{
+}
+
+void BoxFocusRules::Watch(QLineEdit* box) { box->installEventFilter(this); }
+
+void BoxFocusRules::FocusBack(QLineEdit* box)
+{
+    refocusing_ = true;
+    box->setFocus(Qt::OtherFocusReason);
+    refocusing_ = false;
+}
+
+bool BoxFocusRules::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || refocusing_)
+        return false;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (event->type() == QEvent::FocusOut) {
+        if (windowSwitch) {
+            deactivatedIn_ = box;
+            return false;
+        }
+        if (left_)
+            left_(box, QApplication::focusWidget());
+        return false;
+    }
+    const bool returning = windowSwitch && deactivatedIn_ == box;
+    deactivatedIn_ = nullptr;
+    if (!returning && entered_)
+        entered_(box);
+    return false;
+}
+
 QFont DetailBoxFont(double pointSize)
 {
     QFont f;
@@ -123,7 +175,7 @@ void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption
     screen->setWindowTitle(caption);
     screen->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     screen->setFixedSize(Twips(12090), Twips(8130));
-    screen->setFont(ScreenFont());
+    screen->setFont(DetailFormFont());
 
     // Left: customer, product, order, keys, dates, destination, remarks.
     MakeLabel(screen, "得意先", 8, 8, 64);
@@ -167,9 +219,9 @@ void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption
     auto* dates = new QGroupBox(QStringLiteral("納期と出荷日"), screen);
     dates->setObjectName(QStringLiteral("fraDates"));
     dates->setGeometry(8, 204, 558, 60);
-    MakeLabel(dates, "指定納期", 6, 26, 60);
+    lblLimDate = MakeLabel(dates, "指定納期", 6, 26, 60);
     txtLimDate = MakeBox(dates, "txtLimDate", 68, 26, 70);
-    MakeLabel(dates, "回答納期", 144, 26, 60);
+    lblAnsLimDate = MakeLabel(dates, "回答納期", 144, 26, 60);
     txtAnsLimDate = MakeBox(dates, "txtAnsLimDate", 206, 26, 70);
     lblShpDate = MakeLabel(dates, "出 荷 日", 282, 26, 60);
     txtShpDate = MakeBox(dates, "txtShpDate", 344, 26, 70);
@@ -224,7 +276,7 @@ void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption
     txtKanBiko->setFont(DetailBoxFont(11.25));
 
     // Right: slip number, quantities, gauge.
-    MakeLabel(screen, "出荷№", 574, 8, 78);
+    lblShpNo = MakeLabel(screen, "出荷№", 574, 8, 78);
     txtShpNo = MakeBox(screen, "txtShpNo", 654, 8, 142, 24, Qt::AlignHCenter);
     txtShpNo->setFrame(false);
 

@@ -8,11 +8,14 @@
 // buttons, fills the boxes and wires its own change and tab rules.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QDialog;
+class QEvent;
 class QFont;
 class QFrame;
 class QLabel;
@@ -43,6 +46,38 @@ void ShowBarcodeRow(QWidget* remarkArea, bool visible);
 void SetPointSize(QWidget* widget, double pointSize);
 // The boxes' font, ＭＳ ゴシック (or the closest Japanese monospace font).
 QFont DetailBoxFont(double pointSize = 12);
+// The form's own font, ＭＳ 明朝 (or the closest Japanese serif font), which
+// the labels keep.
+QFont DetailFormFont(double pointSize = 12);
+
+// Runs `rule` after every change of the box's text, also one the screen
+// makes; the text the rule itself writes back does not run it again.
+void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule);
+
+// Entering and leaving the boxes of a detail screen as its field rules see
+// them. A box is left when the focus moves on to another control of the
+// screen (`next`, nullptr when none has it); another window taking the
+// focus, a message box among them, is no leaving, and coming back from it
+// into the same box no entering. A rule that refuses a box takes the focus
+// back with FocusBack, whose own focus events reach no rule.
+class BoxFocusRules : public QObject {
+public:
+    using Entered = std::function<void(QLineEdit* box)>;
+    using Left = std::function<void(QLineEdit* box, QWidget* next)>;
+    BoxFocusRules(QObject* owner, Entered entered, Left left);
+
+    void Watch(QLineEdit* box);
+    void FocusBack(QLineEdit* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Entered entered_;
+    Left left_;
+    bool refocusing_ = false;
+    QLineEdit* deactivatedIn_ = nullptr;
+};
 
 struct ShipmentDetailForm {
     // Builds the form on `screen`: caption, fixed size 12090 x 8130 twips,
@@ -61,6 +96,8 @@ struct ShipmentDetailForm {
     QLineEdit *txtBarCD = nullptr, *txtBiko = nullptr, *txtKanBiko = nullptr;
     QLabel *lblAccTan = nullptr, *lblPayKeyNO = nullptr, *lblShpVal = nullptr, *lblShpDate = nullptr;
     QLabel *lblArvExpDate = nullptr, *lblMstPayDstName = nullptr;
+    QLabel *lblLimDate = nullptr, *lblAnsLimDate = nullptr;   // 指定納期, 回答納期
+    QLabel* lblShpNo = nullptr;                                  // 出荷№
     QLabel* lblBarCD = nullptr;
     std::array<QLabel*, 3> lblBiko{};    // カ  ナ, 漢  字, 備  考
     QFrame* lblBarCD2 = nullptr;         // the bar-code caption's background shape

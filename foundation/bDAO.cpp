@@ -225,6 +225,8 @@ bool DBLastFailed() { return g_lastFailed; }
 bool DBLastFailedBusy() { return g_lastFailed && g_lastFailedBusy; }
 bool DBTransactionFailed() { return g_transFailed; }
 
+bool DBInTransaction() { return g_db && g_db->InTransaction(); }
+
 // ---- transactions -----------------------------------------------------------
 
 bool DBBeginTrans()

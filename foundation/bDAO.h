@@ -77,6 +77,12 @@ bool DBTransactionFailed();
 
 // ---- transactions -----------------------------------------------------------
 
+// True while a transaction is open on the database. A failed begin opens
+// none, and a commit the engine refused may or may not have ended it: a
+// caller rolls back only what is open, so no second box reports a rollback
+// of nothing.
+bool DBInTransaction();
+
 // Begin takes the write lock at once, waiting up to 30 s for another program.
 bool DBBeginTrans();
 bool DBCommitTrans();

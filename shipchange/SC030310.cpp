@@ -36,20 +36,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
-// A handler of textChanged that does not run again for the text it writes.
-template <class Fn>
-void OnChange(QLineEdit* box, Fn fn)
-{
-    auto busy = std::make_shared<bool>(false);
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, fn, busy] {
-        if (*busy)
-            return;
-        *busy = true;
-        fn(box);
-        *busy = false;
-    });
-}
-
 } // namespace
 
 // ---- shared handlers ------------------------------------------------------------
@@ -117,8 +103,11 @@ SC030310::SC030310(QWidget* parent) : QDialog(parent)
     for (QLineEdit* box : findChildren<QLineEdit*>())
         installKeyHandling(box);
     connectChangeRules();
+    focusRules_ = new BoxFocusRules(
+        this, [this](QLineEdit* box) { boxEntered(box); },
+        [this](QLineEdit* box, QWidget* next) { boxLeft(box, next); });
     for (QLineEdit* box : {txtShpDate, txtArvExpDate, txtShpVal, txtAccTan, txtBarCD, txtBiko, txtKanBiko})
-        box->installEventFilter(this);
+        focusRules_->Watch(box);
 
     // Enter walks the form; key 127 never reaches a box.
     InstallKeyPreview(this, KeyPreview{nullptr, [this](std::int16_t& key) {
@@ -203,15 +192,15 @@ void SC030310::installKeyHandling(QLineEdit* box)
 
 void SC030310::connectChangeRules()
 {
-    OnChange(txtAccHinName, [](QLineEdit* b) { SetPointSize(b, SjisByteLen(S(b)) > 50 ? 11 : 12); });
-    OnChange(txtBarCD, BarCDChange);
-    OnChange(txtBiko, BikoChange);
-    OnChange(txtKanBiko, KanBikoChange);
-    OnChange(txtPayDstCD, [this](QLineEdit* b) {
+    OnBoxChange(txtAccHinName, [](QLineEdit* b) { SetPointSize(b, SjisByteLen(S(b)) > 50 ? 11 : 12); });
+    OnBoxChange(txtBarCD, BarCDChange);
+    OnBoxChange(txtBiko, BikoChange);
+    OnBoxChange(txtKanBiko, KanBikoChange);
+    OnBoxChange(txtPayDstCD, [this](QLineEdit* b) {
         SingleByteChange(b, TextBoxMaxLength(b), "");
         SetPointSize(txtPayDstName, SjisByteLen(S(txtPayDstName)) > 30 ? 9 : 12);
     });
-    OnChange(txtPayDstName, [](QLineEdit* b) { LimitChange(b, TextBoxMaxLength(b), ""); });
+    OnBoxChange(txtPayDstName, [](QLineEdit* b) { LimitChange(b, TextBoxMaxLength(b), ""); });
 }
 
 double SC030310::boxNumber(const QLineEdit* box) const
@@ -421,56 +410,31 @@ void SC030310::TabStrip1Click()
 
 // ---- field rules ------------------------------------------------------------------
 
-bool SC030310::eventFilter(QObject* watched, QEvent* event)
+void SC030310::boxLeft(QLineEdit* box, QWidget* next)
 {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
-        return QDialog::eventFilter(watched, event);
-    if (refocusing_)
-        return false;
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    if (event->type() == QEvent::FocusOut) {
-        // Another window taking the focus (a message box among them) is no
-        // leaving of the box.
-        if (windowSwitch) {
-            deactivatedIn_ = box;
-            return false;
-        }
-        QWidget* next = QApplication::focusWidget();
-        if (box == txtShpDate)
-            ShpDateLostFocus(next);
-        else if (box == txtArvExpDate)
-            ArvExpDateLostFocus(next);
-        else if (box == txtShpVal)
-            ShpValLostFocus(next);
-        else if (box == txtAccTan)
-            AccTanLostFocus(next);
-        else
-            StoreRemarkBox(box);
-        return false;
-    }
-    // Coming back to the window, into the box it was left in, is no entry.
-    const bool returning = windowSwitch && deactivatedIn_ == box;
-    deactivatedIn_ = nullptr;
-    if (returning)
-        return false;
+    if (box == txtShpDate)
+        ShpDateLostFocus(next);
+    else if (box == txtArvExpDate)
+        ArvExpDateLostFocus(next);
+    else if (box == txtShpVal)
+        ShpValLostFocus(next);
+    else if (box == txtAccTan)
+        AccTanLostFocus(next);
+    else
+        StoreRemarkBox(box);
+}
+
+void SC030310::boxEntered(QLineEdit* box)
+{
     if (box == txtShpDate)
         ShpDateGotFocus();
     else if (box == txtArvExpDate)
         ArvExpDateGotFocus();
     else if ((box == txtShpVal || box == txtAccTan) && !box->isReadOnly())
         NumberGotFocus(box);
-    return false;
 }
 
-void SC030310::focusBack(QLineEdit* box)
-{
-    // The focus events of this move are no entering or leaving by the user.
-    refocusing_ = true;
-    box->setFocus(Qt::OtherFocusReason);
-    refocusing_ = false;
-}
+void SC030310::focusBack(QLineEdit* box) { focusRules_->FocusBack(box); }
 
 void SC030310::ShpDateGotFocus()
 {

@@ -87,7 +87,6 @@ public:
     QImage Snapshot();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -97,6 +96,8 @@ private:
     void highlight(QLabel* label, unsigned bgr);
     double boxNumber(const QLineEdit* box) const;
 
-    bool refocusing_ = false;
-    QLineEdit* deactivatedIn_ = nullptr;
+    void boxEntered(QLineEdit* box);
+    void boxLeft(QLineEdit* box, QWidget* next);
+
+    BoxFocusRules* focusRules_ = nullptr;
 };

@@ -1,4 +1,8 @@
 #include "EntryDetailLink.h"
 
-// The detail screen puts itself in here; until then the list is shown again.
-std::function<void()> RunEntryDetailScreen = [] {};
+#include "SC030130.h"
+
+std::function<void()> RunEntryDetailScreen = [] {
+    SC030130 screen;
+    screen.exec();
+};

@@ -1,0 +1,107 @@
+// SC030130 "出荷入力": the entry program's detail screen of one shipment line
+// still to ship, with its order, product, customer, destination and EDI
+// items. The entry list hands the line over in the Line variables and
+// DtlAccNo: -1 opens it editable, any other value read-only (and a line
+// whose product is missing is always read-only).
+//
+// Editable, the user changes the delivery key (item-added orders only), the
+// delivery number, the orderer section, the dates, the quantity, the price
+// (customers taking the line's own price only) and the remarks of the three
+// remark tabs; each box follows its entry, key and leave rules. 更新 checks
+// the boxes and writes the line itself, in one transaction
+// (SC030130Rules.h); after the commit it leaves the new values in the Line
+// variables, sets DetailUpdated for the list, shows message 14 and closes.
+// A failed update is rolled back whole, shows message 15 and leaves 更新
+// disabled; the screen stays open until 戻 る.
+//
+// The screen reads the hand-over variables when it is constructed; the
+// program shows it with exec() (RunEntryDetailScreen, EntryDetailLink.h).
+#pragma once
+
+#include "DetailForm.h"
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct EntryInput;
+
+class SC030130 : public QDialog, public ShipmentDetailForm {
+    Q_OBJECT
+public:
+    // Builds the screen and runs its load: centre, InitInputFields,
+    // DispShipmentDetail (which may show message 13 or the missing-product
+    // message).
+    explicit SC030130(QWidget* parent = nullptr);
+
+    QPushButton* cmdRegist;   // 更新
+
+    // ---- screen state ----
+    // The selection of the line shown (EntryLineCondition); "" until shown.
+    std::string LineCondition;
+    // The remark tab the three remark boxes show, 1 to 3 (0 before a line
+    // was shown), and the remark texts of all tabs: for tab t, t the bar
+    // code, t + 3 the kana remark, t + 6 the kanji remark.
+    int RemarkTab = 0;
+    std::array<std::string, 10> RemarkTexts{};
+    // The ship date ("YYYYMMDD") as it stood when its box got the focus.
+    std::string ShpDateOnEntry;
+
+    // ---- procedures ----
+    void InitInputFields();
+    void DispShipmentDetail();
+    // Click of TabStrip1 for the tab now selected.
+    void TabStrip1Click();
+    std::string GetKinFormat() const;
+    std::string GetTanFormat() const;
+    // The arrival date ("YY/MM/DD") of a ship date by the lead days of the
+    // destination (EntryArrivalDate).
+    std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD,
+                               const std::string& payDstCD) const;
+    // The amount rounded by the live customer's rounding kind to the amount
+    // spec of the screen's currency; 0 without such a customer.
+    double RoundByFrcKBN(double amount) const;
+
+    // Entry and leave rules; newFocus is the control that gets the focus.
+    void ShpDateGotFocus();
+    void ArvExpDateGotFocus();
+    void NumberBoxGotFocus(QLineEdit* box);
+    void ShpDateLostFocus(QWidget* newFocus);
+    void ArvExpDateLostFocus(QWidget* newFocus);
+    void AccTanLostFocus(QWidget* newFocus);
+    void ShpValLostFocus(QWidget* newFocus);
+    // Leaving a remark box stores it into its entry of the current tab.
+    void RemarkLostFocus(QLineEdit* box);
+
+    // 更新: checks, writes in one transaction, hands back. True when the
+    // update was committed.
+    bool RegistShipment();
+    bool CheckInput();
+    void DisableRegist();
+
+    void cmdRegistClick();
+    void cmdExitClick();
+
+    // Grabs the screen as shown, for screenshots.
+    QImage Snapshot();
+
+protected:
+    void reject() override;
+
+private:
+    void designLabels();
+    void installKeyHandling(QLineEdit* box);
+    void connectChangeRules();
+    void boxEntered(QLineEdit* box);
+    void boxLeft(QLineEdit* box, QWidget* next);
+    void focusBack(QLineEdit* box);
+    bool editable() const;
+    EntryInput input() const;
+    double boxNumber(const QLineEdit* box) const;
+
+    BoxFocusRules* focusRules_ = nullptr;
+};

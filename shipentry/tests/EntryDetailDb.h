@@ -1,0 +1,257 @@
+// A database of shipment lines still to ship, of the kinds the entry detail
+// screen tells apart: own and master prices, yen and a foreign currency,
+// basic and item-added orders, orders without EDI rows, a missing product,
+// a missing order, a deleted customer, a product without a price switch day.
+#pragma once
+
+#include "../../business/tests/BusinessDbFixture.h"
+
+#include "DbEngine.h"
+#include "bRecords.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bStartup.h"
+#include "bValue.h"
+
+#include <string>
+
+class EntryDetailDb : public BusinessDbFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessDbFixture::SetUp();
+        InitCompanyInfo(CompanyInfo);
+        CompanyInfo.AccBikoKBN = 55;
+        SetProgramId("QV030102");
+
+        // Customers: code, name, VANCD, FrcKBN, TankaSaiyoKBN, DpoFlg.
+        Customer("C100", "東京商事", "103235XYZ", "2", 0, 0);
+        Customer("C200", "大阪工業", "200000", "0", 1, 0);
+        Customer("C300", "削除商会", "300000", "2", 0, 1);
+        // Destinations: company code, code, kana name, kanji name, lead days.
+        Destination("103235", "D1", "ﾀﾞｲｲﾁｿｳｺ", "第一倉庫", 3);
+        Destination("200000", "D9", "ｵｵｻｶ", "", 2);
+        Destination("300000", "D3", "ｻﾝ", "三番倉庫", 3);
+
+        // Orders: AccNo, customer, product, currency, destination, TanKBN,
+        // OdrType, ShpVal, ZanVal.
+        Order(1001, "C100", "H1", "品名1", "", "D1", "1", 0, 10, 5);
+        Order(1002, "C100", "H2", "品名2", "USD", "D1", "3", 1, 0, 0);
+        Order(1003, "C200", "H3", "品名3", "", "D9", "1", 0, 110, -10);
+        Order(1004, "C100", "HX", "未登録品", "", "D1", "1", 0, 0, 0);
+        Order(1006, "C200", "H4", "品名4", "", "D9", "1", 0, 0, 0);
+        Order(1008, "C300", "H1", "品名1", "", "D3", "1", 0, 0, 0);
+
+        // Products: customer, HinCD, HinName, CurrCD, AccHinCD, AccHinName,
+        // KanAccHinName, AccTan, SwichTan, SwichDay, ReadTime, HinBiko.
+        Product("C100", "H1", "品名1", "", "AH-001", "ｼｮｳﾋﾝ1", "商品一号", 120, 0, "", 5, "ﾋﾝﾋﾞｺ");
+        Product("C100", "H2", "品名2", "USD", "AH-002", "PRODUCT TWO", "", 1.5, 0, "", 12, "");
+        Product("C200", "H3", "品名3", "", "AH-003", "ｼｮｳﾋﾝ3", "商品三号", 12.5, 110, "20240401", 0, "");
+        // A switch price without a switch day never applies.
+        Product("C200", "H4", "品名4", "", "AH-004", "ｼｮｳﾋﾝ4", "", 90, 120, "", 0, "");
+        Product("C300", "H1", "品名1", "", "AH-301", "ｼｮｳﾋﾝ1", "商品一号", 120, 0, "", 5, "");
+
+        // EDI rows: order 1001 has all three, 1002 only the header, 1003 all
+        // three with blank kanji items.
+        InsertRow("QVEI0010", {{"AccNo", 1001}, {"KobaiTanto", "ｺｳﾊﾞｲ"}, {"DstAreaName", "ｴﾘｱ1"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0011", {{"AccNo", 1001}, {"F082", "2"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0012", {{"AccNo", 1001}, {"KanKobaiTanto", "購買太郎"}, {"KanDstAreaName", "東エリア"},
+                               {"F279", "資材部"}, {"KanAccBiko", "注文の漢字"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0010", {{"AccNo", 1002}, {"KobaiTanto", "ｺｳﾊﾞｲ2"}, {"DstAreaName", "ｴﾘｱ2"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0010", {{"AccNo", 1003}, {"KobaiTanto", "ﾀﾝﾄｳ3"}, {"DstAreaName", ""}, {"DpoFlg", 0}});
+        InsertRow("QVEI0011", {{"AccNo", 1003}, {"F082", "4"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0012", {{"AccNo", 1003}, {"KanKobaiTanto", ""}, {"KanDstAreaName", ""}, {"F279", ""},
+                               {"DpoFlg", 0}});
+
+        Insert(YenLine());
+        Insert(ForeignLine());
+        Insert(MasterPriceLine());
+        Insert(LineOf(1004, "C100", "HX", "D1"));
+        Insert(LineOf(1005, "C100", "H1", "D1"));
+        Insert(LineOf(1006, "C200", "H4", "D9"));
+        Insert(LineOf(1008, "C300", "H1", "D3"));
+        ShipmentRec deleted = YenLine();
+        deleted.ShpSubNo = 2;
+        deleted.DpoFlg = 1;
+        Insert(deleted);
+        // Two attached rows of line 1001-1.
+        for (int i = 0; i < 2; ++i)
+            InsertRow("QVSP0012", {{"AccNo", 1001}, {"AccSubNo", 1}, {"ShpSubNo", 1}});
+    }
+    void TearDown() override
+    {
+        BusinessDbFixture::TearDown();
+        SetProgramId("");
+        InitCompanyInfo(CompanyInfo);
+    }
+
+    // Order 1001, line 1: yen, own price, answered due date, not shipped.
+    static ShipmentRec YenLine()
+    {
+        ShipmentRec r;
+        InitShipmentRec(r);
+        r.AccNo = 1001;
+        r.ShpSubNo = 1;
+        r.AccSubNo = 1;
+        r.OdrNo = "ODR-1001";
+        r.CustCD = "C100";
+        r.CustSecCD = "S01";
+        r.CustSecName = "ﾌﾞﾓﾝ";
+        r.PayDstCD = "D1";
+        r.LimDate = "20240205";
+        r.PayNo = "P001";
+        r.PayKeyNo = "K-1001";
+        r.HinCD = "H1";
+        r.AccHinCD = "AH-001";
+        r.MFactNo = "MF-1";
+        r.Unit = "PCS";
+        r.Tan = 120;
+        r.AccVal = 1234.5;
+        r.IndVal = 4;
+        r.ShpVal = 3;
+        r.ShpKin = 360;
+        r.ShpDate = "20240131";
+        r.ArvExpDate = "20240203";
+        r.AnsLimDate = "20240203";
+        r.AnsLimUmu = 3;
+        r.OdrBarCD = "OBAR1";
+        r.AccBarCD = "ABAR1";
+        r.OdrBiko = "ODR KANA";
+        r.AccBiko = "ACC KANA";
+        r.Biko = "BIKO3";
+        r.KanOdrBiko = "発注abc";
+        r.KanAccBiko = "受注備考";
+        r.KanBiko = "備考三";
+        r.DenKBN = 2;
+        r.ShpSts = 1;
+        r.UpdPGName = "QV050102";
+        r.UpdDate = "20240101";
+        r.UpdTime = "090000";
+        return r;
+    }
+    // Order 1002, line 1: US dollars on an item-added order, answer flag 1.
+    static ShipmentRec ForeignLine()
+    {
+        ShipmentRec r = YenLine();
+        r.AccNo = 1002;
+        r.HinCD = "H2";
+        r.AccHinCD = "AH-002";
+        r.CurrCD = "USD";
+        r.Tan = 0;
+        r.ShpKin = 0;
+        r.GaiTan = 1.5;
+        r.GaiKin = 4.5;
+        r.AnsLimUmu = 1;
+        r.DstAreaName = "ﾗｲﾝｴﾘｱ";
+        r.KanDstAreaName = "";
+        r.CustSecName = "ﾗｲﾝﾌﾞﾓﾝ";
+        return r;
+    }
+    // Order 1003, line 1: a customer taking the master price, over-shipped
+    // order, the order's destination.
+    static ShipmentRec MasterPriceLine()
+    {
+        ShipmentRec r = LineOf(1003, "C200", "H3", "");
+        r.AccHinCD = "AH-003";
+        r.Tan = 100;
+        r.DstAreaName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";   // 31 bytes
+        return r;
+    }
+    static ShipmentRec LineOf(double accNo, const std::string& cust, const std::string& hin,
+                              const std::string& dst)
+    {
+        ShipmentRec r = YenLine();
+        r.AccNo = accNo;
+        r.CustCD = cust;
+        r.HinCD = hin;
+        r.PayDstCD = dst;
+        r.KanDstAreaName = "";
+        return r;
+    }
+
+    // What the list does when it opens a line: the keys and its values in
+    // the Line variables, DtlAccNo -1 for an editable row.
+    static void Hand(const ShipmentRec& line, bool editable = true)
+    {
+        LineAccNo = line.AccNo;
+        LineAccSubNo = line.AccSubNo;
+        LineShpSubNo = line.ShpSubNo;
+        LinePayKeyNo = line.PayKeyNo;
+        LineAccHinCD = line.AccHinCD;
+        LineLimDate = line.LimDate;
+        LineShpDate = line.ShpDate;
+        LineArvExpDate = line.ArvExpDate;
+        LineIndVal = line.IndVal;
+        LineZanVal = 5;
+        LineShpVal = line.ShpVal;
+        LinePayDstCD = line.PayDstCD;
+        DtlAccNo = editable ? -1 : line.AccNo;
+        DetailUpdated = VbFalse;
+    }
+
+    void Insert(const ShipmentRec& r) { Exec(ShipmentInsertSql(r)); }
+
+    void Customer(const std::string& cd, const std::string& name, const std::string& van,
+                  const std::string& frc, int tanka, int dpo)
+    {
+        InsertRow("QVMT0040", {{"CustCD", cd}, {"CustName", name}, {"VANCD", van}, {"FrcKBN", frc},
+                               {"TankaSaiyoKBN", tanka}, {"CustBiko", "ｶｽﾀﾏｰ " + cd}, {"DpoFlg", dpo}});
+    }
+    void Destination(const std::string& co, const std::string& dst, const std::string& name,
+                     const std::string& kanName, int days)
+    {
+        InsertRow("QVMT0050", {{"CustCoCD", co}, {"PayDstCD", dst}, {"PayDstName", name},
+                               {"KanPayDstName", kanName}, {"PayNeedDays", days}, {"DpoFlg", 0}});
+    }
+    void Order(int accNo, const std::string& cust, const std::string& hin, const std::string& hinName,
+               const std::string& curr, const std::string& dst, const std::string& tanKBN, int odrType,
+               double shp, double zan)
+    {
+        InsertRow("QVAC0010", {{"AccNo", accNo}, {"CustCD", cust}, {"HinCD", hin}, {"HinName", hinName},
+                               {"CurrCD", curr}, {"PayDstCD", dst}, {"TanKBN", tanKBN}, {"OdrType", odrType},
+                               {"ShpVal", shp}, {"ZanVal", zan}, {"AccBiko", "ORDER KANA"}, {"DpoFlg", 0}});
+    }
+    void Product(const std::string& cust, const std::string& hin, const std::string& hinName,
+                 const std::string& curr, const std::string& accHinCD, const std::string& accHinName,
+                 const std::string& kanName, double accTan, double swichTan, const std::string& swichDay,
+                 int readTime, const std::string& hinBiko)
+    {
+        InsertRow("QVMT0020", {{"CustCD", cust}, {"HinCD", hin}, {"HinName", hinName}, {"CurrCD", curr},
+                               {"AccHinCD", accHinCD}, {"AccHinName", accHinName}, {"KanAccHinName", kanName},
+                               {"AccTan", accTan}, {"SwichTan", swichTan}, {"SwichDay", swichDay},
+                               {"ReadTime", readTime}, {"HinBiko", hinBiko}, {"DpoFlg", 0}});
+    }
+
+    // A native statement (a trigger, a drop) on a second connection.
+    void Native(const std::string& sql)
+    {
+        auto conn = DbConnection::Open(path, false, kConnect);
+        ASSERT_TRUE(conn);
+        ASSERT_TRUE(conn->ExecuteNative(sql)) << sql;
+        ASSERT_TRUE(conn->Close());
+    }
+
+    // Every row of the tables the update writes, as one text: compared
+    // before and after to prove nothing was written. A table gone is left
+    // out.
+    static std::string TableDump()
+    {
+        std::string out;
+        for (const char* table : {"QVSP0010", "QVSP0012", "QVEI0012"}) {
+            if (!DBTableExists(table))
+                continue;
+            RecordsetPtr rs = DBOpenRecordset(std::string("Select * From ") + table, true);
+            if (!rs)
+                return "failed";
+            out += table;
+            out += "\n";
+            for (; !RsEOF(rs); RsMoveNext(rs)) {
+                for (int i = 0; i < rs->FieldCount(); ++i)
+                    out += rs->Field(i).toString() + "|";
+                out += "\n";
+            }
+            RsClose(rs);
+        }
+        return out;
+    }
+};
