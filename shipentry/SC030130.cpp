@@ -290,6 +290,9 @@ void SC030130::DispShipmentDetail()
     txtKanBiko->setText(Q(RemarkTexts[7]));
     txtBarCD->setText(Q(RemarkTexts[1]));
     RemarkTab = 1;
+    // A text longer than its box shows its beginning.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->setCursorPosition(0);
 
     if (!rows.productFound) {
         DtlAccNo = 0;
