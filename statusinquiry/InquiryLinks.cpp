@@ -2,6 +2,7 @@
 
 #include "SC030202.h"
 #include "SC030310View.h"
+#include "bMonthlyGraphPrint.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ std::function<void()> RunShipmentView = [] {
 std::function<void()> PrintDelayList = [] {};
 std::function<void()> PrintScheduleList = [] {};
 std::function<void()> PrintShippedList = [] {};
-std::function<bool(bool)> PrintMonthlyGraphs = [](bool) { return false; };
+std::function<bool(bool)> PrintMonthlyGraphs = PrintMonthlyGraphPages;
 
 double DtlAccNo = 0;
 std::int16_t DtlAccSubNo = 0;
