@@ -13,7 +13,15 @@
 #   4. the ship-date From blanked, 表 示 on the picked product: the monthly
 #      graph of the last twelve months                -> OUTDIR/sc030202-graph.png
 #      閉じる back to the condition screen             -> OUTDIR/sc030020-back.png
-#   5. 戻 る: the program ends by itself with exit code 0.
+#   5. the To date and the product cleared, 一 覧: the status list of the
+#      default customer C001, every mark it has, late lines red
+#                                                      -> OUTDIR/sc030210-list.png
+#      Enter on the second line: its read-only view      -> OUTDIR/sc030310-view.png
+#      戻 る back to the list, 戻 る back to the condition screen
+#   6. the customer's product code typed ("H001-1"), 一 覧: only that
+#      product's lines                                  -> OUTDIR/sc030210-product.png
+#      戻 る back to the condition screen
+#   7. 戻 る: the program ends by itself with exit code 0.
 # Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 
@@ -136,8 +144,51 @@ wait_gone "$SC030202"
 wait_for "$SC030020"
 shot sc030020-back
 
-# 5. 戻 る ends the program: the condition screen opens afresh with the
+# 5. The status list of C001 with no other condition. The condition screen
+#    opens afresh with the focus on the tab strip; From and To, then the
+#    product are emptied from their end (the date boxes take no other key),
+#    then on to 一 覧.
+SC030210="出荷状況一覧"
+focus "$SC030020"
+keys Tab
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab Tab Tab Tab Tab
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030210"
+shot sc030210-list
+# Enter on the second line (shipped late) opens it read-only; 戻 る, the
+# view's default button, brings the list back as it was.
+SC030310="出荷照会"
+focus "$SC030210"
+keys Down Return
+wait_for "$SC030310"
+shot sc030310-view
+focus "$SC030310"
+keys Return
+wait_gone "$SC030310"
+# 戻 る: from the list, Tab leaves the grid for 詳 細, 印 刷, 戻 る.
+focus "$SC030210"
+keys Tab Tab Tab Return
+wait_gone "$SC030210"
+
+# 6. The product condition is a prefix of the customer's own code of the
+#    line's product (H001-1001 for the connector of C001).
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Tab Tab Tab Tab Tab
+typed H001-1
+keys Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030210"
+shot sc030210-product
+focus "$SC030210"
+keys Tab Tab Tab Return
+wait_gone "$SC030210"
+
+# 7. 戻 る ends the program: the condition screen opens afresh with the
 #    focus on the tab strip, whose Shift+Tab wraps round to 戻 る.
+wait_for "$SC030020"
 focus "$SC030020"
 keys shift+Tab Return
 i=0

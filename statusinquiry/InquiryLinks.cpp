@@ -1,6 +1,7 @@
 #include "InquiryLinks.h"
 
 #include "SC030202.h"
+#include "SC030210.h"
 #include "SC030310View.h"
 #include "bMonthlyGraphPrint.h"
 
@@ -8,7 +9,10 @@
 
 // Each screen or print run puts itself in here; one that is not there yet
 // does nothing, and Main shows the condition screen again.
-std::function<void()> RunStatusList = [] {};
+std::function<void()> RunStatusList = [] {
+    SC030210 list;
+    list.exec();
+};
 std::function<void()> RunGraphScreen = [] {
     SC030202 graph;
     graph.exec();
