@@ -545,9 +545,6 @@ TEST_F(GraphPrintTest, DatabaseFailureEndsTheRunWithItsBoxes)
 // hook as the program has it, and tell when it is done.
 TEST_F(GraphPrintTest, ConditionScreenAsksPrintsAndTells)
 {
-    InitCompanyInfo(CompanyInfo);   // the screen's own start values
-    CompanyInfo.CloseDay = 20;
-    CompanyInfo.CoName = "サンプル工業株式会社";
     SC030020 screen;
     screen.txtCustCD->setText("");
     screen.txtDate[0]->setText("08/04/01");
