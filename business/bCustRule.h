@@ -37,3 +37,6 @@ std::string PayMethodKindText(const std::string& code);
 // Unit-price kind text of a TanKBN code, trailing blanks removed first;
 // "" for another code.
 std::string TanKindText(const std::string& code);
+// Shipment kind text of ShpKBN: 1 "売上", 2 "取消", 3 "返品", 4 "不良品",
+// 9 "その他"; "" for another kind.
+std::string GetShpKBNName(std::int16_t shpKBN);

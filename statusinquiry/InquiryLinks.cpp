@@ -1,13 +1,15 @@
 #include "InquiryLinks.h"
 
+#include "bQV030201Reports.h"
+
 // Each screen or print run puts itself in here; one that is not there yet
 // does nothing, and Main shows the condition screen again.
 std::function<void()> RunStatusList = [] {};
 std::function<void()> RunGraphScreen = [] {};
 std::function<void()> RunShipmentView = [] {};
-std::function<void()> PrintDelayList = [] {};
-std::function<void()> PrintScheduleList = [] {};
-std::function<void()> PrintShippedList = [] {};
+std::function<void()> PrintDelayList = PrintDelayListReport;
+std::function<void()> PrintScheduleList = PrintScheduleListReport;
+std::function<void()> PrintShippedList = PrintShippedListReport;
 std::function<bool(bool)> PrintMonthlyGraphs = [](bool) { return false; };
 
 double DtlAccNo = 0;
