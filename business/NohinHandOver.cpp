@@ -210,6 +210,13 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         int fd = OpenLockedDescriptor(path, O_RDWR, true);
         if (fd < 0 && (errno == EACCES || errno == EROFS))
             fd = OpenLockedDescriptor(path, O_RDONLY, true);
+        if (fd < 0 && errno == ELOOP) {
+            // A link in a delivery file's place is nobody's delivery data:
+            // joining it would copy whatever file it points at into the
+            // merged file. It is neither joined nor deleted, and said.
+            showOpenError(path, ELOOP);
+            continue;
+        }
         if (fd < 0)
             continue;  // missing, or another program has it: it waits for a later hand-over
         struct stat st {};

@@ -18,6 +18,9 @@
 //   * a delivery file is deleted only after the merged file with its bytes is
 //     in place. A hand-over killed at any moment leaves every record in its
 //     delivery file or in the merged file.
+// A symbolic link standing in a delivery file's place is never followed:
+// it is neither joined nor deleted, and the open-error box names it.
+// Started programs never get the database key (ShellAndWait).
 // One hand-over at a time runs per program folder (an exclusive flock on the
 // folder itself, held until the form program has ended); a second one meanwhile
 // does nothing and leaves the delivery files for a later hand-over.

@@ -54,6 +54,14 @@ bool isDirectory(const std::string& folder)
     return stat(trimBlanks(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A probe file an earlier run left behind: a plain file of this user. A
+// link, a folder or a file of somebody else stays where it is.
+bool isOwnLeftOver(const std::string& probe)
+{
+    struct stat st {};
+    return lstat(probe.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
 bool switchIsSet(const Variant& v)
 {
     return !v.isNull() && v.toDouble() != 0;
@@ -109,14 +117,25 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
         }
     }
 
+    // The probe file is made new, never opened where a name already stands:
+    // in a folder others may write to, that name could be a link to any file
+    // of the user running the program, which an open would empty.
     const std::string probe = folder + "/" + kProbeFileName;
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(probe.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST && isOwnLeftOver(probe) && unlink(probe.c_str()) == 0)
+        fd = open(probe.c_str(), flags, 0666);
     if (fd < 0) {
         reason = kReasonNotWritable;
         return false;
     }
+    struct stat made {};
+    const bool known = fstat(fd, &made) == 0;
     close(fd);
-    unlink(probe.c_str());
+    // Removed only while the name is still the file made here.
+    struct stat now {};
+    if (known && lstat(probe.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+        unlink(probe.c_str());
     return true;
 }
 

@@ -67,7 +67,11 @@ struct OutputPathSource {
 
 // Probes one output file's folder. reason is set to "" first; on false it
 // holds one of the three reasons (path blank, a folder level that could not
-// be created, a probe file that could not be written).
+// be created, a probe file that could not be written). The probe file is
+// created new and exclusively, never through a symbolic link; a probe file
+// already there is removed first only when it is a plain file of this user,
+// anything else under that name (a link above all) makes the folder count
+// as not writable and is left untouched.
 bool CheckOutputFolder(const std::string& path, std::string& reason);
 
 // Probes every distinct path of the kind: for a customer kind the distinct

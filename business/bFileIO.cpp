@@ -193,7 +193,10 @@ void SetFileOpenRaceHookForTest(FileOpenRaceHook hook)
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
 {
     const bool truncate = (openFlags & O_TRUNC) != 0;
-    const int flags = (openFlags & ~O_TRUNC) | O_CLOEXEC;
+    // A symbolic link planted under the file's name in a shared output
+    // folder would make us append to, read, empty or hand over whatever file
+    // it points at with our rights: the name itself must be a file.
+    const int flags = (openFlags & ~O_TRUNC) | O_CLOEXEC | O_NOFOLLOW;
     // A few rounds at most: another round is needed only when the file was
     // deleted or replaced between our open() and our lock.
     for (int round = 0; round < 16; ++round) {
@@ -215,7 +218,7 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
             errno = err;
             return -1;
         }
-        const bool same = stat(path.c_str(), &named) == 0 && held.st_nlink > 0
+        const bool same = lstat(path.c_str(), &named) == 0 && held.st_nlink > 0
                           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
         if (!same) {
             close(fd);
@@ -428,7 +431,7 @@ int GetEiajRecordLength(const std::string& kind, const std::string& version)
 long long GetLastSeqNo(const std::string& path, int recordLength)
 {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    if (lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return 0;
     const int fd = OpenLockedDescriptor(path, O_RDONLY, false);
     if (fd < 0) {

@@ -21,6 +21,12 @@
 //     opens in one program exclude each other as two programs do. Every
 //     descriptor is opened close-on-exec: a started program never inherits
 //     (and so never keeps) a hold.
+//   * The last part of a path must be the file itself: every open refuses a
+//     symbolic link there (O_NOFOLLOW) with the open-error box, so a link
+//     planted in a shared output folder never makes a program append to,
+//     read, empty or hand over a file of the user running it. Folders on
+//     the way (the settings' paths) may be links. Files created here get the
+//     usual mode (0666 less the umask): the peers read them.
 //   * After the lock is taken the opener checks that the path still names
 //     the file it locked. A file that was deleted or replaced while the
 //     opener waited between open() and flock() is let go and the path opened
@@ -53,7 +59,8 @@ enum FileOpenMode {
 // and 4 only; recordLength by mode 4 only (below 1: the default length).
 // Returns the file number, or 0 after the open-error box ("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ",
 // detail "ﾌｧｲﾙ名：" + the trimmed path; a file another program holds is
-// error 70 "ファイルは他のプログラムで使用中です。").
+// error 70 "ファイルは他のプログラムで使用中です。", a symbolic link in the
+// file's place error 75).
 // An access outside 0..2 for modes 1 and 4, or a mode outside 0..4, returns 0
 // and opens nothing, without a box.
 int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength = 0);
@@ -129,9 +136,10 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 
 // The scheme's open without file numbers and without any box: open(2) with
 // openFlags (O_TRUNC is applied only once the lock is held; close-on-exec is
-// added), then the exclusive hold or the shared lock, then the check that
-// the path still names the locked file. Returns the descriptor, or -1 with
-// errno set (EWOULDBLOCK: another opener has the file).
+// added, and O_NOFOLLOW), then the exclusive hold or the shared lock, then
+// the check that the path still names the locked file. Returns the
+// descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
+// file; ELOOP: the name is a symbolic link).
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
 
 // Writes every byte through the descriptor, retrying short and interrupted

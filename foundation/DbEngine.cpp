@@ -71,6 +71,12 @@ void DbAddError(long number, const std::string& description, const char* source)
     g_errors.push_back({number, description, source});
 }
 
+bool DbErrorIsBusy(long number)
+{
+    const long primary = number & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 std::optional<std::string> ConnectPassword(const std::string& connect)
 {
     std::size_t pos = 0;
@@ -126,10 +132,11 @@ long findUserLock(const struct stat& st)
     return -1;
 }
 
-// Takes the shared user lock of the file, waiting out a compaction that runs.
+// Takes the shared user lock of the file, waiting a moment for a compaction
+// that runs.
 long acquireUserLock(const std::string& path, bool readOnly)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DbConnection::kBusyTimeoutMs);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DbConnection::kOpenBusyTimeoutMs);
     for (;;) {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) {
@@ -206,6 +213,48 @@ int acquireExclusiveUse(const std::string& path)
         return -1;
     }
     return fd;
+}
+
+// ---- waiting at the open ---------------------------------------------------
+//
+// The open's first read waits for another program only while that program
+// gets on: a program running many short transactions (another desk's
+// confirm run) leaves the file changing, and the open keeps trying, often,
+// until it finds a moment between them. A program that holds the file
+// locked without changing it is told after kOpenBusyTimeoutMs.
+
+struct OpenWait {
+    explicit OpenWait(std::string p) : path(std::move(p)), journal(path + "-journal") {}
+    std::string path;
+    std::string journal;
+    std::string seen;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastChange = start;
+};
+
+std::string fileState(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return "-";
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec)
+           + ":" + std::to_string(st.st_ino);
+}
+
+int openBusyHandler(void* arg, int tries)
+{
+    auto* w = static_cast<OpenWait*>(arg);
+    const auto now = std::chrono::steady_clock::now();
+    const std::string state = fileState(w->path) + "|" + fileState(w->journal);
+    if (tries == 0 || state != w->seen) {
+        w->seen = state;
+        w->lastChange = now;
+    }
+    if (now - w->lastChange >= std::chrono::milliseconds(DbConnection::kOpenBusyTimeoutMs)
+        || now - w->start >= std::chrono::milliseconds(DbConnection::kBusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
 }
 
 // ---- SQL functions --------------------------------------------------------
@@ -389,7 +438,8 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
         return nullptr;   // destructor closes the handle and the lock
     }
     sqlite3_extended_result_codes(c->db_, 1);
-    sqlite3_busy_timeout(c->db_, kBusyTimeoutMs);
+    OpenWait wait(path);
+    sqlite3_busy_handler(c->db_, openBusyHandler, &wait);
     if (auto pwd = ConnectPassword(connect); pwd && !pwd->empty()) {
         if (sqlite3_key(c->db_, pwd->data(), static_cast<int>(pwd->size())) != SQLITE_OK) {
             c->fail();
@@ -400,6 +450,7 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
     // open itself fails.
     if (!c->run("SELECT count(*) FROM sqlite_master", nullptr))
         return nullptr;
+    sqlite3_busy_timeout(c->db_, kBusyTimeoutMs);
     sqlite3_create_function(c->db_, "qv_likepat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             likePatternFunction, nullptr, nullptr);
     sqlite3_create_function(c->db_, "qv_str", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textFunction,

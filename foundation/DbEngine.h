@@ -50,6 +50,10 @@ const std::vector<DbError>& DbErrors();
 void DbClearErrors();
 void DbAddError(long number, const std::string& description, const char* source = kDbSourceEngine);
 
+// True for an error number that says another program holds the database
+// (SQLite's busy or locked codes, extended ones included).
+bool DbErrorIsBusy(long number);
+
 // The password of a connect string such as ";PWD=secret" (key names
 // compared without regard to case); nullopt when it names none.
 std::optional<std::string> ConnectPassword(const std::string& connect);
@@ -102,7 +106,12 @@ class DbConnection {
 public:
     // Opens an existing file (a missing one is never created), shared,
     // read-write or read-only, keyed with the connect string's password; a
-    // probe read refuses a wrong key here. nullptr with the error list set.
+    // probe read refuses a wrong key here. The open gives up on another
+    // program that holds the file locked after kOpenBusyTimeoutMs without a
+    // change to the file (the error is then DbErr::Busy or SQLite's
+    // busy/locked code, see DbErrorIsBusy); statements of the open
+    // connection wait kBusyTimeoutMs.
+    // nullptr with the error list set.
     static std::unique_ptr<DbConnection> Open(const std::string& path, bool readOnly,
                                               const std::string& connect);
     ~DbConnection();
@@ -134,7 +143,13 @@ public:
     const std::string& Path() const { return path_; }
     sqlite3* Handle() const { return db_; }
 
+    // Statements wait this long for another program's transaction.
     static constexpr int kBusyTimeoutMs = 30000;
+    // The open waits only this long for a database another program holds
+    // locked without changing it, so the user is told at once instead of
+    // after the statement wait; while the other program commits (the file
+    // changes) the open keeps trying, up to kBusyTimeoutMs.
+    static constexpr int kOpenBusyTimeoutMs = 1000;
 
 private:
     friend CompactResult DbCompactFile(const std::string&, const std::string&, const std::string&);

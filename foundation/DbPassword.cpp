@@ -1,18 +1,41 @@
 #include "DbPassword.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
 const char* const kDefaultPassword = "tuvaq";
+const char* const kPasswordVariable = "QV_DB_PASSWORD";
+
+std::optional<std::string>& takenPassword()
+{
+    static std::optional<std::string> password;
+    return password;
 }
+}
+
+void TakeDatabasePasswordFromEnvironment()
+{
+    const char* env = std::getenv(kPasswordVariable);
+    if (!env)
+        return;
+    if (*env)
+        takenPassword() = std::string(env);
+    // Qt's own unset, which keeps Qt's readers of the environment safe.
+    qunsetenv(kPasswordVariable);
+}
+
+void ForgetDatabasePasswordForTest() { takenPassword().reset(); }
 
 std::string DatabasePassword()
 {
-    const char* env = std::getenv("QV_DB_PASSWORD");
-    if (env && *env)
-        return env;
+    TakeDatabasePasswordFromEnvironment();
+    if (takenPassword())
+        return *takenPassword();
 
     std::string path = SystemSettingsDir() + "/dbpassword";
     struct stat st {};

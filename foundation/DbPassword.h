@@ -7,6 +7,11 @@
 //      folder, when that file is a regular file readable by its owner only
 //      (mode 0600 or 0400); a file that others may read is ignored;
 //   3. the built-in default "tuvaq".
+//
+// The environment variable is read once and then removed from the process
+// environment (TakeDatabasePasswordFromEnvironment, first thing of the
+// start-up), so no program this one starts - the delivery-slip form program
+// above all - inherits the key. The value is kept for the engine.
 #pragma once
 
 #include "bPlovan.h"   // SystemSettingsDir(): QV_SYSTEM_DIR, else /etc/qvdesk
@@ -17,3 +22,11 @@ std::string DatabasePassword();
 
 // The connect string that opens the database with DatabasePassword().
 std::string DatabaseConnectString();
+
+// Takes a non-empty QV_DB_PASSWORD into the process's keeping and removes
+// the variable from the environment. DatabasePassword() does the same, so
+// reading the password never leaves it in the environment.
+void TakeDatabasePasswordFromEnvironment();
+
+// Tests: forgets a password taken from the environment.
+void ForgetDatabasePasswordForTest();

@@ -3,6 +3,9 @@
 #include "MsgBox.h"
 #include "SjisText.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +15,7 @@ namespace {
 std::unique_ptr<DbConnection> g_db;
 bool g_isOpen = false;
 bool g_lastFailed = false;
+bool g_lastFailedBusy = false;
 bool g_transFailed = false;
 
 const char* const kErrorTitle = "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ";
@@ -19,6 +23,9 @@ const char* const kErrorTitle = "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ";
 // Shows the engine's errors, forgets them and notes the failure.
 bool report()
 {
+    g_lastFailedBusy = false;
+    for (const DbError& e : DbErrors())
+        g_lastFailedBusy = g_lastFailedBusy || DbErrorIsBusy(e.number);
     ShowDBError();
     DbClearErrors();
     g_lastFailed = true;
@@ -40,7 +47,11 @@ bool requireOpen()
     return reportMisuse("データベースが開かれていません。");
 }
 
-void start() { g_lastFailed = false; }
+void start()
+{
+    g_lastFailed = false;
+    g_lastFailedBusy = false;
+}
 
 std::string trimBlanks(const std::string& s)
 {
@@ -59,7 +70,16 @@ bool DBOpen(const std::string& path, bool readOnly, const std::string& connect)
     start();
     g_isOpen = false;
     g_db.reset();
-    g_db = DbConnection::Open(path, readOnly, connect);
+    {
+        // The open may wait a moment for another program; the box that may
+        // follow is shown with the normal pointer again.
+        const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (gui)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        g_db = DbConnection::Open(path, readOnly, connect);
+        if (gui)
+            QGuiApplication::restoreOverrideCursor();
+    }
     if (!g_db)
         return report();
     g_isOpen = true;
@@ -102,6 +122,25 @@ bool DBExecute(const std::string& sql)
     if (!g_db->Execute(sql))
         return report();
     return true;
+}
+
+DBRowsResult DBExecuteExpect(const std::string& sql, long long expectedRows)
+{
+    start();
+    if (!requireOpen())
+        return DBRowsResult::Failed;
+    long long changed = 0;
+    if (!g_db->Execute(sql, &changed)) {
+        report();
+        return DBRowsResult::Failed;
+    }
+    if (changed != expectedRows) {
+        g_lastFailed = true;
+        g_lastFailedBusy = false;
+        g_transFailed = true;
+        return DBRowsResult::Stale;
+    }
+    return DBRowsResult::Done;
 }
 
 bool DBExists(const std::string& sql)
@@ -196,6 +235,7 @@ bool DBScalar(const std::string& sql, Variant& value, bool* found)
 }
 
 bool DBLastFailed() { return g_lastFailed; }
+bool DBLastFailedBusy() { return g_lastFailed && g_lastFailedBusy; }
 bool DBTransactionFailed() { return g_transFailed; }
 
 // ---- transactions -----------------------------------------------------------

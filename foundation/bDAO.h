@@ -19,7 +19,9 @@
 // ---- database and statements ----------------------------------------------
 
 // Opens the process's database (shared; read-only when readOnly) with a
-// connect string ";PWD=<password>". A missing file is never created.
+// connect string ";PWD=<password>". A missing file is never created. The
+// mouse pointer is the hourglass while the open waits; a database that
+// another program holds locked fails after a moment (DBLastFailedBusy).
 bool DBOpen(const std::string& path, bool readOnly, const std::string& connect);
 bool DBClose();
 bool DBIsOpen();
@@ -30,6 +32,22 @@ bool DBIsOpen();
 // a transaction the write lock taken at its begin keeps others out.
 RecordsetPtr DBOpenRecordset(const std::string& sql, bool readOnly);
 bool DBExecute(const std::string& sql);
+
+// A statement that must change exactly `expectedRows` rows. Every write
+// that moves a row from one state to the next names the state it expects
+// in its WHERE (say "... AND ShpSts = 3"); when another program got there
+// first the statement finds no row, and the caller must not go on as if it
+// had changed one. So:
+//   Done   the statement ran and changed expectedRows rows;
+//   Failed the engine refused it (its boxes shown, as DBExecute);
+//   Stale  it ran but changed another number of rows: nothing is shown,
+//          and like a failure it marks the open transaction failed
+//          (DBTransactionFailed), so it cannot be committed by mistake.
+// The caller rolls its transaction back and tells the user which row
+// changed meanwhile. Use:
+//   switch (DBExecuteExpect("UPDATE QVSP0010 SET ... WHERE <key> AND ShpSts = 1", 1)) { ... }
+enum class DBRowsResult { Done, Failed, Stale };
+DBRowsResult DBExecuteExpect(const std::string& sql, long long expectedRows);
 // True when the query gives a row; a text beginning "Delete" is asked as
 // the "Select" of the same rows.
 bool DBExists(const std::string& sql);
@@ -49,6 +67,10 @@ bool DBScalar(const std::string& sql, Variant& value, bool* found = nullptr);
 
 // True when the last operation of this module (DB*, Rs*) failed.
 bool DBLastFailed();
+// True when the last failed operation failed because another program
+// holds the database (busy or locked): retrying at once, or compacting the
+// file, cannot help then.
+bool DBLastFailedBusy();
 // True when an operation failed since the last DBBeginTrans (cleared by
 // DBBeginTrans, DBCommitTrans and DBRollback).
 bool DBTransactionFailed();

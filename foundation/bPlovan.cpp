@@ -160,10 +160,18 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The database key never reaches a started program, even should it be
+    // in the environment again (the start-up has taken it out already).
+    std::vector<char*> envp;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "QV_DB_PASSWORD=", 15) != 0)
+            envp.push_back(*e);
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
     const int rc = program.empty()
                        ? ENOENT
-                       : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+                       : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         SetRuntimeErrorFromErrno(rc, program.find('/') != std::string::npos ? program : "");

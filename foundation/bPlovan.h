@@ -56,7 +56,8 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
 // the arguments given, no shell involved, and waits without a time limit for
 // it to end. A failed start shows ShowErrMsg titled "エラー" with the detail
 // line ShellCommandLine(...) + " 実行エラー". The run-time error is cleared
-// in every case; the exit code is not read.
+// in every case; the exit code is not read. The program gets this
+// program's environment without QV_DB_PASSWORD.
 void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
 // ---- Date and time texts ----

@@ -147,13 +147,18 @@ const std::vector<Reader>& companyColumns()
     return columns;
 }
 
-// Step 4: open; when that fails, compact once and open again.
+// Step 4: open; when that fails, compact once and open again. A database
+// that another program holds locked is not damaged: compacting cannot help
+// (it needs the file to itself) and would only make the user wait for a
+// second box, so the one box of the open is all that is shown.
 bool openDatabase()
 {
     const std::string connect = DatabaseConnectString();
     const std::string path = DBDir + "/" + kDatabaseFileName;
     if (DBOpen(path, false, connect))
         return true;
+    if (DBLastFailedBusy())
+        return false;
     if (!DBCompact(DBDir, kDatabaseFileName, connect))
         return false;
     return DBOpen(path, false, connect);
@@ -217,6 +222,8 @@ void ShowCustomerMissingBox()
 
 bool InitEnvironment()
 {
+    // Before anything else, so no program started later inherits the key.
+    TakeDatabasePasswordFromEnvironment();
     const std::string id = ProgramId();
     if (!AcquireInstanceLock(id))
         return false;

@@ -10,7 +10,10 @@
 #   2. a ship-date range typed, a product picked      -> OUTDIR/sc030020-picker.png
 #                                                      -> OUTDIR/sc030020-filled.png
 #   3. 印 刷 with no report ticked: message 69         -> OUTDIR/sc030020-msg69.png
-#   4. 戻 る: the program ends by itself with exit code 0.
+#   4. the ship-date From blanked, 表 示 on the picked product: the monthly
+#      graph of the last twelve months                -> OUTDIR/sc030202-graph.png
+#      閉じる back to the condition screen             -> OUTDIR/sc030020-back.png
+#   5. 戻 る: the program ends by itself with exit code 0.
 # Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 
@@ -78,6 +81,7 @@ shot() { import -window root "$OUT/$1.png"; echo "  $OUT/$1.png"; }
 
 SC030020="出荷状況検索条件入力"
 PICKER="商品マスタメンテ"
+SC030202="月度別出荷グラフ"
 
 echo "Screenshots:"
 # 1. The screen opens with the company's default customer (C001) and its
@@ -115,9 +119,27 @@ focus "注意"
 keys Return
 wait_gone "注意"
 
-# 4. 戻 る ends the program (the focus is back on 印 刷; 一 覧, then 戻 る).
+# 4. The graph ends with the current month when the ship-date From is
+#    blank: from 印 刷 on through 一 覧, 戻 る and the tab strip to From,
+#    which is emptied; then on through To, the customer, its 参照, order,
+#    key, product, its 参照 and 得意先合計を印刷 (得意先毎に印刷 is off)
+#    to 表 示.
 focus "$SC030020"
-keys Tab Tab Return
+keys Tab Tab Tab Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030202"
+shot sc030202-graph
+# 閉じる is the default button.
+focus "$SC030202"
+keys Return
+wait_gone "$SC030202"
+wait_for "$SC030020"
+shot sc030020-back
+
+# 5. 戻 る ends the program: the condition screen opens afresh with the
+#    focus on the tab strip, whose Shift+Tab wraps round to 戻 る.
+focus "$SC030020"
+keys shift+Tab Return
 i=0
 while kill -0 $pid 2>/dev/null; do
     i=$((i + 1))

@@ -4,7 +4,7 @@
 set -eu
 PKGS="cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
-imagemagick xdotool poppler-utils"
+imagemagick xdotool poppler-utils fonts-liberation"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

@@ -7,6 +7,7 @@
 #include "bDAO.h"
 #include "bDate.h"
 #include "bDbRow.h"
+#include "bLineGuard.h"
 #include "bLookup.h"
 #include "bMessage.h"
 #include "bSales.h"
@@ -95,6 +96,47 @@ RunCounts g_counts;
 // True from a successful begin to the commit: the one transaction of the
 // run that a stop rolls back.
 bool g_open = false;
+
+// The line another desk changed before this run could, named in the result
+// box of the stopped run; empty otherwise.
+std::string g_changedLine;
+
+void NoteChangedLine(const ListRowValues& row, int expectedShpSts)
+{
+    if (g_changedLine.empty())
+        g_changedLine = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
+                                        expectedShpSts);
+}
+
+// A write that must change exactly one row of the line's transaction: 0 rows
+// means another desk changed the row first (the line is noted for the box).
+bool ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts)
+{
+    switch (DBExecuteExpect(sql, 1)) {
+    case DBRowsResult::Done:
+        return true;
+    case DBRowsResult::Stale:
+        NoteChangedLine(row, expectedShpSts);
+        return false;
+    case DBRowsResult::Failed:
+        break;
+    }
+    return false;
+}
+
+// Right after the row's transaction began (it holds the write lock from
+// then on): the line must still stand as the list showed it, or another
+// desk got there first and nothing is written for it, no EDI record either.
+bool LineAsListed(const ListRowValues& row, int shpSts)
+{
+    bool failed = false;
+    if (LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), shpSts,
+                            Num(row, ColOrgShpVal), failed))
+        return true;
+    if (!failed)
+        NoteChangedLine(row, shpSts);
+    return false;
+}
 
 bool Begin()
 {
@@ -219,7 +261,7 @@ bool CancelShipmentLine(const ListRowValues& row)
         sql += "SHPCOUNT = SHPCOUNT - 1, ";
     sql += "SHPVAL = " + NumSql(s) + ", ZANVAL = " + NumSql(z) + ", SHPSTS = " + (s > 0 ? "2" : "1")
            + ", " + Stamps() + OrderWhere(accNo);
-    if (!DBExecute(sql))
+    if (!ExecuteOne(sql, row, kShpStsShipped))
         return false;
 
     // Order line.
@@ -227,8 +269,9 @@ bool CancelShipmentLine(const ListRowValues& row)
     if (!ol || RsEOF(ol))
         return false;
     const double olShp = Round4(Fld(ol, "ShpVal") - q0);
-    if (!DBExecute("UPDATE QVAC0020 SET SHPVAL = " + NumSql(olShp) + ", " + Stamps()
-                   + OrderLineWhere(accNo, accSubNo)))
+    if (!ExecuteOne("UPDATE QVAC0020 SET SHPVAL = " + NumSql(olShp) + ", " + Stamps()
+                        + OrderLineWhere(accNo, accSubNo),
+                    row, kShpStsShipped))
         return false;
 
     // Shipment line.
@@ -254,8 +297,11 @@ bool CancelShipmentLine(const ListRowValues& row)
         sql += ", AnsVal = " + NumSql(Fld(line, "ShpVal"));
     sql += std::string(", PrintFlg = ") + (printKbn == "0" ? "4" : "0");
     sql += ", RSV3 = " + SqlText("0" + Utf8Mid(rsv3, 2));
-    sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo);
-    if (!DBExecute(sql))
+    // Only the shipped line of the quantity the list showed is cancelled: a
+    // stale list must not give an order its quantity back twice.
+    sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND SHPSTS = 3"
+           + QuantityCondition("SHPVAL", q0);
+    if (!ExecuteOne(sql, row, kShpStsShipped))
         return false;
 
     // Attached rows.
@@ -347,8 +393,9 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
     else
         sql += ", Tan = 0, GaiTan = " + NumSql(p) + ", ShpKin = 0, GaiKin = "
                + NumSql(RoundToSpec(p * q, k, "12.3"));
-    sql += ", SHPVAL = " + NumSql(Round4(q)) + ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo);
-    if (!DBExecute(sql))
+    sql += ", SHPVAL = " + NumSql(Round4(q)) + ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo)
+           + " AND SHPSTS = 1";
+    if (!ExecuteOne(sql, row, kShpStsNotShipped))
         return false;
 
     row[ColOrgShpKBN] = row[ColShpKBN];
@@ -467,9 +514,10 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     if (!order || RsEOF(order))
         return false;
     const double odrType = Fld(order, "OdrType");
-    if (!DBExecute("UPDATE QVAC0010 SET SHPVAL = " + NumSql(Round4(Fld(order, "ShpVal") + q))
-                   + ", ZANVAL = " + NumSql(NewOrderZanVal) + ", SHPSTS = " + (NewOrderZanVal > 0 ? "2" : "3")
-                   + ", " + Stamps() + OrderWhere(accNo))
+    if (!ExecuteOne("UPDATE QVAC0010 SET SHPVAL = " + NumSql(Round4(Fld(order, "ShpVal") + q))
+                        + ", ZANVAL = " + NumSql(NewOrderZanVal) + ", SHPSTS = " + (NewOrderZanVal > 0 ? "2" : "3")
+                        + ", " + Stamps() + OrderWhere(accNo),
+                    row, kShpStsNotShipped)
         || !RsClose(order))
         return false;
 
@@ -477,8 +525,9 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     RecordsetPtr ol = Open("SELECT ShpVal FROM QVAC0020" + OrderLineWhere(accNo, accSubNo), false);
     if (!ol || RsEOF(ol))
         return false;
-    if (!DBExecute("UPDATE QVAC0020 SET SHPVAL = " + NumSql(Round4(Fld(ol, "ShpVal") + q)) + ", " + Stamps()
-                   + OrderLineWhere(accNo, accSubNo))
+    if (!ExecuteOne("UPDATE QVAC0020 SET SHPVAL = " + NumSql(Round4(Fld(ol, "ShpVal") + q)) + ", " + Stamps()
+                        + OrderLineWhere(accNo, accSubNo),
+                    row, kShpStsNotShipped)
         || !RsClose(ol))
         return false;
 
@@ -546,8 +595,9 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     }
     sql += ", SHPNo = " + SqlNumber(slip) + ", SHPSTS = 3";
     sql += (yen ? ", SHPKin = " : ", GaiKin = ") + NumSql(amount);
-    sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo);
-    if (!DBExecute(sql) || !RsClose(line))
+    // The line is registered only as the cancellation left it: not shipped.
+    sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND SHPSTS = 1";
+    if (!ExecuteOne(sql, row, kShpStsNotShipped) || !RsClose(line))
         return false;
 
     // 6. Remainder.
@@ -569,9 +619,10 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
         RsClose(rest);
         return InsertRemainderLine(row, remaining);
     }
-    if (!DBExecute("UPDATE QVSP0010 SET ShpVal = " + NumSql(remaining) + ", " + Stamps()
-                   + LineKey(Fld(rest, "AccNo"), Fld(rest, "AccSubNo"), Fld(rest, "ShpSubNo"))
-                   + " AND ShpSts = 1 AND DpoFlg = 0"))
+    if (!ExecuteOne("UPDATE QVSP0010 SET ShpVal = " + NumSql(remaining) + ", " + Stamps()
+                        + LineKey(Fld(rest, "AccNo"), Fld(rest, "AccSubNo"), Fld(rest, "ShpSubNo"))
+                        + " AND ShpSts = 1 AND DpoFlg = 0",
+                    row, kShpStsNotShipped))
         return false;
     return RsClose(rest);
 }
@@ -581,6 +632,8 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
     const ListRowValues& row = r.values;
     TakeStamps();
     if (!Begin())
+        return false;
+    if (!LineAsListed(row, kShpStsNotShipped))
         return false;
     const double accNo = Num(row, ColAccNo);
     const double q = Num(row, ColShpVal);
@@ -640,6 +693,8 @@ bool CancelRow(const ConfirmRow& r, const ConfirmSetup& setup)
     const ListRowValues& row = r.values;
     if (!Begin())
         return false;
+    if (!LineAsListed(row, kShpStsShipped))
+        return false;
     const EdiLine line = LineOf(row);
 
     bool failed = false;
@@ -685,6 +740,7 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
     CancelCount = 0;
     g_counts = {};
     g_open = false;
+    g_changedLine.clear();
     PublishCounts();
     TakeStamps();
 
@@ -714,14 +770,14 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
         ++out.rowsProcessed;
     }
     out.completed = !stopped;
-    ShowConfirmResult(stopped);
+    ShowConfirmResult(stopped, g_changedLine);
     return out;
 }
 
 // ---- the result box -------------------------------------------------------------------------
 
 std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount, int nohinInfCount,
-                              int shpInfCount, int indInfCount)
+                              int shpInfCount, int indInfCount, const std::string& changedLine)
 {
     auto at3 = [](int n) {
         std::string s = std::to_string(n);
@@ -732,6 +788,8 @@ std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount
     auto line = [&](const std::string& label, int n) { return label + "\t： " + at3(n) + " 件"; };
     const std::string cr = "\r";
     std::string t = cr;
+    if (!changedLine.empty())
+        t += changedLine + cr + cr;
     t += (interrupted ? "ここまでの処理結果は、以下の通りです。" : "処理結果は、以下の通りです。") + cr;
     t += cr + cr;
     t += line("出荷取消された件数　", cancelCount) + cr;
@@ -748,8 +806,8 @@ std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount
     return t;
 }
 
-void ShowConfirmResult(bool interrupted)
+void ShowConfirmResult(bool interrupted, const std::string& changedLine)
 {
-    ShowMsg(interrupted ? 95 : 96,
-            ConfirmResultText(interrupted, CancelCount, ReshipCount, NohinInfCount, ShpInfCount, IndInfCount));
+    ShowMsg(interrupted ? 95 : 96, ConfirmResultText(interrupted, CancelCount, ReshipCount, NohinInfCount,
+                                                     ShpInfCount, IndInfCount, changedLine));
 }

@@ -5,7 +5,16 @@
 //
 // Exactly one transaction is open at a time. The first failure rolls the
 // open one back and stops the run; rows committed before stay committed and
-// the rows after the failing one are not touched. A database error inside a
+// the rows after the failing one are not touched.
+//
+// Several desks share the database, and a list may be stale. Each row's
+// transaction first checks that the line still stands as listed (shipped
+// with the loaded quantity for the cancellation, not shipped as the
+// cancellation left it for the re-shipment) before it writes anything, and
+// every update of the line, its order and its order line names the state
+// it expects and must change exactly one row (bLineGuard.h). A line another
+// desk got to first stops the run like any other failure; the result box
+// names it. A database error inside a
 // transaction is always a failure, never taken for a missing row. Records
 // already appended to EDI files stay in their files after a rollback: the
 // files are append-only and other programs number their records on them.
@@ -100,7 +109,8 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
 // The cancellation of one row inside the open transaction: the order and
 // the order line take the loaded quantity back, the shipment line goes back
 // to not shipped and its attached rows (QVSP0012) are deleted. False at the
-// first failure (missing row, failed read or statement).
+// first failure (missing row, failed read or statement, or a line that is
+// no longer shipped with the loaded quantity).
 bool CancelShipmentLine(const ListRowValues& row);
 
 // The re-shipment of one 変更 row in its own transaction. True after the
@@ -117,7 +127,8 @@ bool ApplyDetailEdits(const ShipmentRec& edit, double q);
 // The shipment line takes the row's kind, dates, price, amount and
 // quantity. False when the line cannot be read (with the box
 // "出荷情報のデータが取得できませんでした" when it is missing), the product
-// row the price needs is missing, or the update failed.
+// row the price needs is missing, or the update failed or found the line
+// no longer unshipped.
 bool UpdateShipmentFromRow(ConfirmRow& row);
 
 // Registers the re-shipped line: order and order-line totals, slip number,
@@ -149,11 +160,13 @@ void LoadShipmentRecord(const Recordset& rs);
 
 // The result text: heading, counts formatted "@@@", the notes, lines joined
 // by a carriage return alone; the instruction line only when indInf is not 0.
+// A line another desk changed first (changedLine, ChangedLineNote) stands
+// in front of the heading.
 std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount, int nohinInfCount,
-                              int shpInfCount, int indInfCount);
+                              int shpInfCount, int indInfCount, const std::string& changedLine = {});
 
 // Message 95 (interrupted) or 96 with the result text of the counters.
-void ShowConfirmResult(bool interrupted);
+void ShowConfirmResult(bool interrupted, const std::string& changedLine = {});
 
 // Round to four decimal places, on the value's decimal form.
 double Round4(double value);

@@ -142,10 +142,12 @@ protected:
         save("QV_DB_PASSWORD");
         save("QV_SYSTEM_DIR");
         unsetenv("QV_DB_PASSWORD");
+        ForgetDatabasePasswordForTest();
         setenv("QV_SYSTEM_DIR", dir.path().c_str(), 1);
     }
     void TearDown() override
     {
+        ForgetDatabasePasswordForTest();
         for (auto& [name, value] : saved_) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
@@ -184,7 +186,12 @@ TEST_F(PasswordSetting, SourcesInOrder)
     writeFile("from-file\n", 0600);
     setenv("QV_DB_PASSWORD", "from-env", 1);
     EXPECT_EQ(DatabasePassword(), "from-env");
+    // Read once, then kept out of the environment that started programs inherit.
+    EXPECT_EQ(std::getenv("QV_DB_PASSWORD"), nullptr);
     EXPECT_EQ(DatabaseConnectString(), ";PWD=from-env");
+    setenv("QV_DB_PASSWORD", "", 1);   // an empty value is no key: the one taken stays
+    EXPECT_EQ(DatabasePassword(), "from-env");
+    EXPECT_EQ(std::getenv("QV_DB_PASSWORD"), nullptr);
     unsetenv("QV_SYSTEM_DIR");
     EXPECT_EQ(SystemSettingsDir(), "/etc/qvdesk");
 }

@@ -122,6 +122,34 @@ TEST_F(Layer, ErrorInsideTransactionIsNotNoRow)
     EXPECT_EQ(Scalar("Select V From QVSP0012 Where K = 'r1'"), "1");
 }
 
+// A write that names the state it expects finds no row when another
+// program changed that row first: the caller is told, without a database
+// box, and the transaction can no longer be committed by mistake.
+TEST_F(Layer, StatementWithExpectedRowCount)
+{
+    ASSERT_TRUE(DBBeginTrans());
+    EXPECT_EQ(DBExecuteExpect("Update QVSP0012 Set V = 10 Where K = 'r1' And V = 1", 1), DBRowsResult::Done);
+    EXPECT_FALSE(DBLastFailed());
+    EXPECT_FALSE(DBTransactionFailed());
+    // Same values written again still count as the rows the WHERE found.
+    EXPECT_EQ(DBExecuteExpect("Update QVSP0012 Set V = V Where V Between 2 And 3", 2), DBRowsResult::Done);
+
+    EXPECT_EQ(DBExecuteExpect("Update QVSP0012 Set V = 20 Where K = 'r1' And V = 1", 1), DBRowsResult::Stale);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    EXPECT_TRUE(DBLastFailed());
+    EXPECT_FALSE(DBLastFailedBusy());
+    EXPECT_TRUE(DBTransactionFailed());        // sticky until the transaction ends
+    EXPECT_EQ(DBExecuteExpect("Update QVSP0012 Set V = 0", 1), DBRowsResult::Stale);   // more rows than expected
+    ASSERT_TRUE(DBRollback());
+    EXPECT_FALSE(DBTransactionFailed());
+    EXPECT_EQ(Column("Select V From QVSP0012 Order By K"), (std::vector<std::string>{"1", "2", "3"}));
+
+    EXPECT_EQ(DBExecuteExpect("Update NoSuchTable Set X = 1", 1), DBRowsResult::Failed);
+    EXPECT_EQ(MsgBoxService::shown().size(), 1u);   // the engine's error, as DBExecute shows it
+    EXPECT_EQ(DBExecuteExpect("Delete * From QVSP0012 Where K = 'r3'", 1), DBRowsResult::Done);
+    EXPECT_EQ(CountRows("QVSP0012"), 2);
+}
+
 TEST_F(Layer, RollbackUndoesEveryStatementSinceBegin)
 {
     ASSERT_TRUE(DBBeginTrans());

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <chrono>
 #include <filesystem>
+#include <poll.h>
 
 namespace fs = std::filesystem;
 
@@ -408,4 +413,156 @@ TEST_F(Startup, CloseEnvironmentClosesAndIsHarmlessWhenNothingIsOpen)
     EXPECT_FALSE(DBIsOpen());
     EXPECT_TRUE(CloseEnvironment());
     EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// ---- a database another program holds ------------------------------------------
+
+namespace {
+
+// Another program of the system in a child process that holds the
+// database's write lock (BEGIN EXCLUSIVE, which keeps readers out too)
+// until it is let go or for holdMs milliseconds.
+class DatabaseHolder {
+public:
+    DatabaseHolder(const std::string& path, const std::string& connect, int holdMs = -1)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            auto c = DbConnection::Open(path, false, connect);
+            const char ok = (c && c->ExecuteNative("BEGIN EXCLUSIVE")) ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            struct pollfd p {release[0], POLLIN, 0};
+            ::poll(&p, 1, holdMs);
+            if (c)
+                c->ExecuteNative("ROLLBACK");
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ok = '0';
+        held_ = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+    }
+    ~DatabaseHolder() { letGo(); }
+    bool held() const { return held_; }
+    void letGo()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        release_ = -1;
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+bool g_cursorAtBox = false;
+void noteCursor(const MsgBoxRecord&) { g_cursorAtBox = QGuiApplication::overrideCursor() != nullptr; }
+
+} // namespace
+
+// Compacting a locked database cannot help and doubled the wait before the
+// second box: the start-up now says it once, within a moment, with the
+// normal pointer back for the box.
+TEST_F(Startup, DatabaseHeldByAnotherProgramIsToldAtOnceInOneBox)
+{
+    installInProgramFolder();
+    DatabaseHolder other(programFile("QVDB0010.MDB"), DatabaseConnectString());
+    ASSERT_TRUE(other.held());
+    MsgBoxService::setObserver(noteCursor);
+    g_cursorAtBox = true;
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(InitEnvironment());
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT(took, std::chrono::seconds(2))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(shownBoxes(), (std::vector<Box>{dbErrorBox(5, "database is locked", "SQLCipher")}));
+    EXPECT_FALSE(g_cursorAtBox);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(fs::exists(programFile("$QVDB0010.MDB")));   // no compaction was tried
+    EXPECT_FALSE(DBIsOpen());
+
+    other.letGo();
+    MsgBoxService::clear();
+    EXPECT_TRUE(InitEnvironment());
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// Another desk in the middle of a long run commits one short transaction
+// after the other: the database is busy again and again but never held, and
+// a program starting meanwhile must get in rather than give up.
+TEST_F(Startup, ADatabaseBusyWithShortTransactionsStillOpens)
+{
+    installInProgramFolder();
+    const std::string path = programFile("QVDB0010.MDB");
+    const std::string connect = DatabaseConnectString();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        ::close(ready[0]);
+        auto c = DbConnection::Open(path, false, connect);
+        (void)!::write(ready[1], "1", 1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        while (c && std::chrono::steady_clock::now() < until) {
+            c->ExecuteNative("BEGIN IMMEDIATE");
+            c->ExecuteNative("UPDATE QVMT0010 SET ShpDenNo = ShpDenNo + 1");
+            c->ExecuteNative("COMMIT");
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+
+    EXPECT_TRUE(InitEnvironment());
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    ::waitpid(writer, nullptr, 0);
+}
+
+// Once open, a statement still waits for another program's transaction
+// (up to 30 s) rather than failing after the open's short wait.
+TEST_F(Startup, StatementsOfARunStillWaitForAnotherProgram)
+{
+    installInProgramFolder();
+    ASSERT_TRUE(InitEnvironment());
+    DatabaseHolder other(programFile("QVDB0010.MDB"), DatabaseConnectString(), 1500);
+    ASSERT_TRUE(other.held());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DBExecute("UPDATE QVMT0040 SET CustName = 'x' WHERE CustCD = 'CUST01'"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// The key given in the environment is taken at start-up and kept for the
+// engine; no program started later inherits it.
+TEST_F(Startup, TheKeyLeavesTheEnvironmentAtStartUp)
+{
+    installInProgramFolder();
+    setenv("QV_DB_PASSWORD", "Startup-Test-Key", 1);
+    ASSERT_TRUE(InitEnvironment());
+    EXPECT_EQ(std::getenv("QV_DB_PASSWORD"), nullptr);
+    EXPECT_EQ(DatabasePassword(), "Startup-Test-Key");
+
+    const std::string out = (inst.root.path() / "env.txt").string();
+    setenv("QV_DB_PASSWORD", "set-again", 1);   // even then, a started program does not see it
+    ShellAndWait("/bin/sh", {"-c", "env > '" + out + "'"});
+    const std::string env = ReadFileBytes(out);
+    EXPECT_NE(env.find("QV_SYSTEM_DIR="), std::string::npos);
+    EXPECT_EQ(env.find("QV_DB_PASSWORD"), std::string::npos);
 }

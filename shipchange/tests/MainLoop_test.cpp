@@ -6,6 +6,8 @@
 #include "SC030010.h"
 #include "SC030111.h"
 #include "ScreenTestUtil.h"
+#include "NohinHandOver.h"
+#include "SecondUser.h"
 #include "ShipListDb.h"
 #include "bQV030104.h"
 #include "bListRow.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -216,6 +219,71 @@ TEST_F(MainLoopTest, AnUnwritableOutputFolderEndsBeforeAnyScreen)
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_NE(MsgBoxService::shown()[0].text.find("/proc/no/such/SHP.DAT"), std::string::npos);
     EXPECT_FALSE(DBIsOpen());
+}
+
+// Another user planted a link under the probe file's name in a shared
+// output folder: the start-up must not empty the file it points at.
+TEST_F(MainLoopTest, ALinkPlantedAsTheProbeFileEndsBeforeAnyScreenAndEmptiesNothing)
+{
+    if (auto why = SecondUserUnavailable())
+        GTEST_SKIP() << *why;
+    const fs::path privateDir = inst.root.path() / "private";
+    fs::create_directories(privateDir);
+    chmod(privateDir.c_str(), 0700);
+    const std::string secret = (privateDir / "secret.txt").string();
+    WriteTextFile(secret, "private\r\n");
+    const fs::path shared = inst.root.path() / "edi";
+    MakeSharedFolder(inst.root.path(), shared);
+    ASSERT_TRUE(PlantLinkAsSecondUser(secret, (shared / "@@@@@Writable@@@@@.txt").string()));
+    ASSERT_TRUE(DBOpen(dbPath(), false, DatabaseConnectString()));
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET ShpInfKBN = 1, ShpInfPath = '" + (shared / "SHP.DAT").string()
+                          + "' WHERE CustCD = 'B1'"));
+    ASSERT_TRUE(DBClose());
+
+    EXPECT_EQ(runMain({}), 1);
+
+    EXPECT_FALSE(sawScreen);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text.rfind("ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。", 0),
+              0u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find((shared / "SHP.DAT").string()), std::string::npos);
+    std::ifstream in(secret);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "private\r\n");
+    EXPECT_TRUE(fs::is_symlink(shared / "@@@@@Writable@@@@@.txt"));
+}
+
+// The database key given to the program never reaches the delivery-slip
+// form program that the hand-over at exit starts.
+TEST_F(MainLoopTest, TheFormProgramStartedAtExitGetsNoDatabaseKey)
+{
+    const fs::path edi = inst.root.path() / "edi";
+    fs::create_directories(edi);
+    WriteTextFile(edi / "NOH.TXT", "0000000001AAAA\r\n");
+    const std::string envOut = (inst.root.path() / "form.env").string();
+    const fs::path form = inst.root.path() / "form.sh";
+    WriteTextFile(form, "#!/bin/sh\nenv > '" + envOut + "'\n");
+    fs::permissions(form, fs::perms::owner_all);
+    WriteTextFile(inst.programDir / "PLOVAN.INI", "[SORT]\r\nSHP=12345\r\n[FORM]\r\nEXEPATH=" + form.string()
+                                                      + "\r\nNouhinData=NOUHIN.DAT\r\n");
+    ASSERT_TRUE(DBOpen(dbPath(), false, DatabaseConnectString()));
+    ASSERT_TRUE(DBExecute("UPDATE QVMT0040 SET NohinKBN = 5, NohinPath = '" + (edi / "NOH.TXT").string()
+                          + "' WHERE CustCD = 'B1'"));
+    ASSERT_TRUE(DBClose());
+    setenv("QV_DB_PASSWORD", "Main-Loop-Test", 1);   // as the user started the program
+    DeliveryFileWritten = true;                        // as after a run that wrote delivery information
+
+    EXPECT_EQ(runMain({}), 0);
+    DeliveryFileWritten = false;
+
+    EXPECT_EQ(std::getenv("QV_DB_PASSWORD"), nullptr);
+    std::ifstream in(envOut);
+    std::stringstream env;
+    env << in.rdbuf();
+    EXPECT_NE(env.str().find("QV_SYSTEM_DIR="), std::string::npos);   // the form program ran
+    EXPECT_EQ(env.str().find("QV_DB_PASSWORD"), std::string::npos);
+    EXPECT_FALSE(fs::exists(edi / "NOH.TXT"));
 }
 
 }  // namespace

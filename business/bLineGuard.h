@@ -1,0 +1,44 @@
+// Guards of the runs that move a shipment line from one state to the next
+// (the change program's cancellation and re-shipment, the entry program's
+// registration) on a database that several desks use at once.
+//
+// A list on one desk may be stale: another desk may have cancelled,
+// shipped or changed a line since it was listed. Every state-changing
+// write therefore names the state it expects in its WHERE and runs through
+// DBExecuteExpect (bDAO.h) with the number of rows it must change; a
+// statement that finds another state changes nothing, the run rolls the
+// row's transaction back, stops as after any failure and names the line in
+// its result box (ChangedLineNote). A run checks the line with
+// LineStillAsExpected right after it began the row's transaction, before it
+// appends any EDI record for it: the transaction holds the write lock from
+// its begin, so the line cannot change between that check and the commit.
+#pragma once
+
+#include <string>
+
+// Shipment statuses (ShpSts) the guards name.
+inline constexpr int kShpStsNotShipped = 1;
+inline constexpr int kShpStsShipped = 3;
+
+// " AND <column> Between <q - 0.00005> And <q + 0.00005>": the quantity as
+// listed, within half a unit of the fourth decimal place that quantities
+// are kept to, so a value read back through its text still matches.
+std::string QuantityCondition(const std::string& column, double quantity);
+
+// True when the live shipment line stands in status `shpSts` with the
+// quantity `shpVal`; false when it does not (`failed` stays false) or when
+// the query failed (`failed` set, the database layer's box shown).
+bool LineStillAsExpected(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal,
+                         bool& failed);
+
+// The catalogue message that says how the line stands now against the
+// status a run expected: 13 "データが存在しません" when no live line is
+// left, 6 "出荷されています" when it is shipped (or further) though the run
+// expected otherwise, 2 "出荷されていません" when it is not shipped though
+// the run expected it shipped, else 17 "更新されませんでした".
+int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expectedShpSts);
+
+// The line that changed meanwhile, as a line of a result box's extra text:
+// "受注№ 12　受注明細№ 1　出荷明細№ 2：" and the catalogue text of
+// ChangedLineMsgNo.
+std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts);

@@ -1,0 +1,169 @@
+// EDI output folders are often shared by several desks and users. A
+// symbolic link that another user plants there under the name of one of our
+// files must never make us write to, read, empty or hand over the file it
+// points at: every open of an EDI file refuses a link as the file's own
+// name, the probe makes its file new, and the target stays byte for byte.
+#include "NohinHandOver.h"
+#include "OutputProbe.h"
+#include "bFileIO.h"
+
+#include "MsgBox.h"
+#include "SecondUser.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSecret = "private data of the user who runs the program\r\n";
+const std::string kNotWritable = "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。";
+
+std::string OpenErrorText(const std::string& path)
+{
+    return "ｴﾗｰｺｰﾄﾞ：75\r\nｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名：" + path;
+}
+
+class PlantedLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto why = SecondUserUnavailable())
+            GTEST_SKIP() << *why;
+        fs::create_directories(privateDir);
+        chmod(privateDir.c_str(), 0700);
+        WriteFileBytes(secret, kSecret);
+        chmod(secret.c_str(), 0600);
+        MakeSharedFolder(dir.path(), shared);
+        MsgBoxService::clear();
+    }
+    void TearDown() override { MsgBoxService::clear(); }
+
+    // The other user's link in the shared folder, pointing at `target`.
+    std::string Plant(const std::string& name, const std::string& target)
+    {
+        const std::string link = (shared / name).string();
+        EXPECT_TRUE(PlantLinkAsSecondUser(target, link)) << link;
+        return link;
+    }
+
+    // The target as it was, the link still a link, and nothing else written
+    // into the shared folder.
+    void ExpectNothingWritten(const std::string& link)
+    {
+        EXPECT_EQ(ReadFileBytes(secret), kSecret);
+        EXPECT_TRUE(fs::is_symlink(link));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(shared))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{fs::path(link).filename().string()});
+    }
+
+    void ExpectOneBox(const std::string& title, const std::string& text)
+    {
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_EQ(MsgBoxService::shown()[0].title, title);
+        EXPECT_EQ(MsgBoxService::shown()[0].text, text);
+        MsgBoxService::clear();
+    }
+
+    TempDir dir;
+    fs::path privateDir = dir.path() / "private";
+    std::string secret = (privateDir / "secret.txt").string();
+    fs::path shared = dir.path() / "edi";
+};
+
+TEST_F(PlantedLink, AsTheProbeFileTheFolderIsNotWritableAndTheTargetKept)
+{
+    const std::string link = Plant(kProbeFileName, secret);
+    std::string reason;
+    EXPECT_FALSE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
+    EXPECT_EQ(reason, kNotWritable);
+    ExpectNothingWritten(link);
+
+    // A link to a file that does not exist yet does not create it either.
+    fs::remove(link);
+    const std::string dangling = Plant(kProbeFileName, (privateDir / "new.txt").string());
+    EXPECT_FALSE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
+    EXPECT_FALSE(fs::exists(privateDir / "new.txt"));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+}
+
+TEST_F(PlantedLink, AProbeFileOfOurOwnLeftBehindIsReplaced)
+{
+    WriteFileBytes((shared / kProbeFileName).string(), "left by a killed start-up");
+    std::string reason;
+    EXPECT_TRUE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
+    EXPECT_TRUE(fs::is_empty(shared));
+}
+
+TEST_F(PlantedLink, EveryOpenOfAnEdiFileRefusesIt)
+{
+    const std::string link = Plant("SHIP.TXT", secret);
+
+    EXPECT_EQ(AppendRecord(link, "00001RECORD"), AppendResult::OpenFailed);
+    ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
+
+    bool built = false;
+    EXPECT_EQ(AppendNumberedRecord(link, 742,
+                                   [&](long long) {
+                                       built = true;
+                                       return std::optional<std::string>("00001RECORD");
+                                   }),
+              AppendResult::OpenFailed);
+    EXPECT_FALSE(built);
+    ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
+
+    for (int mode : {FileModeInput, FileModeOutput, FileModeBinary}) {
+        EXPECT_EQ(OpenFileNo(link, mode, 2, false), 0) << mode;
+        ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
+    }
+
+    EXPECT_EQ(GetLastSeqNo(link, 742), 0);
+    ExpectOneBox(ProgramTitle(), "エラーが発生しました");
+    EXPECT_FALSE(CanOpenFile(link));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+
+    ExpectNothingWritten(link);
+}
+
+TEST_F(PlantedLink, FoldersOfTheSettingsMayBeLinksAndNewFilesGetTheUsualMode)
+{
+    fs::create_directories(dir.path() / "real");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "via");
+    const std::string path = (dir.path() / "via" / "SHIP.TXT").string();
+    const mode_t mask = umask(022);
+    EXPECT_EQ(AppendRecord(path, "00001RECORD"), AppendResult::Appended);
+    umask(mask);
+    EXPECT_EQ(ReadFileBytes((dir.path() / "real" / "SHIP.TXT").string()), "00001RECORD\r\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(PlantedLink, AsADeliveryFileOfTheHandOverItIsNeitherJoinedNorDeleted)
+{
+    const fs::path prog = dir.path() / "prog";
+    fs::create_directories(prog);
+    const std::string script = (dir.path() / "form.sh").string();
+    const std::string copy = (dir.path() / "form.copy").string();
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" > '" + copy + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string own = (dir.path() / "N1.TXT").string();
+    WriteFileBytes(own, "0000000001AAAA\r\n");
+    const std::string link = Plant("N2.TXT", secret);
+
+    FormHandOverSettings settings{script, "NOUHIN.DAT", prog.string()};
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {own, link}), HandOverResult::FormProgramRun);
+
+    EXPECT_EQ(ReadFileBytes((prog / "NOUHIN.DAT").string()), "0000000001AAAA\r\n");
+    EXPECT_EQ(ReadFileBytes(copy), "0000000001AAAA\r\n");
+    EXPECT_FALSE(fs::exists(own));
+    ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
+    ExpectNothingWritten(link);
+}
+
+} // namespace
