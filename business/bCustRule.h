@@ -1,6 +1,6 @@
 // Customer rules and code texts that need no database: the parts of the
 // packed customer settings (RSV3), the delivery-key suffix of a shipment
-// line, and the texts of the payment-terms and unit-price kinds.
+// line, and the texts of the payment-terms, unit-price and shipment kinds.
 #pragma once
 
 #include <cstdint>
