@@ -241,6 +241,7 @@ void RunListReport(ListReport& report)
     RecordsetPtr rs = DBOpenRecordset(report.sql(), true);
     // An absent recordset (the database layer has shown why) counts as no row.
     if (RsEOF(rs)) {
+        busy.release();
         ShowMsg(13, "\r\n\r\n帳票名 ： " + title);
         RsClose(rs);
         return;
@@ -287,6 +288,10 @@ void RunListReport(ListReport& report)
         report.printTotals(current, true);
         failed = ReportPrinter->Failed();
     }
+    // The busy pointer goes before a box and before the job ends: on the
+    // desktop the end of the job opens the preview, which the user reads
+    // with the ordinary pointer.
+    busy.release();
     if (failed)
         ShowReportPrintError(title);
     EndReport();
@@ -377,14 +382,20 @@ public:
         const double q =
             PickReportQuantity(Number(rs, c_.shpVal), Number(rs, c_.ansVal), Number(rs, c_.indVal), ansLimUmu);
         total_ += q;
+        // The lines of one order, and of one destination, mostly follow one
+        // another: their product and destination name are read once.
         const double accNo = Number(rs, c_.accNo);
+        if (!product_.read || product_.accNo != accNo)
+            product_ = {true, accNo, GetOrderAccHinCD(accNo), GetOrderAccHinName(accNo)};
         const std::string custCD = Text(rs, c_.custCD);
         const std::string payDstCD = Text(rs, c_.payDstCD);
-        const std::string dstName = GetPayDstName(custCD, payDstCD);
+        if (!destination_.read || destination_.custCD != custCD || destination_.payDstCD != payDstCD)
+            destination_ = {true, custCD, payDstCD, GetPayDstName(custCD, payDstCD)};
+        const std::string& dstName = destination_.name;
 
         PrintK& p = *ReportPrinter;
-        p.XYPrint(0, y, GetOrderAccHinCD(accNo));
-        p.XYPrint(0, y + 5, GetOrderAccHinName(accNo));
+        p.XYPrint(0, y, product_.code);
+        p.XYPrint(0, y + 5, product_.name);
         p.RXYPrint(75, y, QuantityText(q));
         p.XYPrint(80, y, rs.Field(c_.unit));
         p.RXYPrint(102, y, rs.Field(c_.accNo));
@@ -417,6 +428,15 @@ private:
             limDate, ansLimDate, shpDate, denKBN, ansMark;
     } c_{};
     double total_ = 0;
+    struct {
+        bool read = false;
+        double accNo = 0;
+        std::string code, name;
+    } product_;
+    struct {
+        bool read = false;
+        std::string custCD, payDstCD, name;
+    } destination_;
 };
 
 // ---- 出荷一覧表 ------------------------------------------------------------------------------

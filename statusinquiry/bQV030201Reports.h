@@ -38,7 +38,9 @@
 //     "印刷ｴﾗｰ" box with the error and the report's name, then the job is
 //     ended (EndReport). Failures inside a page heading or a page turn are
 //     swallowed by them (the lines go on).
-// The busy pointer shows from the query to the end in every case.
+// The busy pointer shows while the query runs and the lines are printed;
+// it is gone before any box and before the job ends (on the desktop the
+// end opens the preview).
 #pragma once
 
 #include <cstdint>

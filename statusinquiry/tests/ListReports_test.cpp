@@ -726,6 +726,16 @@ TEST_F(ListReports, NothingSelectedShowsMessage13WithTheTitle)
         EXPECT_TRUE(PointerRestored());
     }
     EXPECT_EQ(PrintOutput::jobCount(), 0);
+
+    // A query the database refuses: its box first, then message 13.
+    MsgBoxService::clear();
+    Exec("Drop Table QVMT0020");
+    PrintDelayListReport();
+    ASSERT_GE(MsgBoxService::shown().size(), 2u);
+    EXPECT_EQ(MsgBoxService::shown().front().title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_EQ(MsgBoxService::shown().back().text, "データが存在しません\r\r\n\r\n帳票名 ： 出荷遅延一覧表");
+    EXPECT_EQ(PrintOutput::jobCount(), 0);
+    EXPECT_TRUE(PointerRestored());
 }
 
 // A job the output declines prints nothing and tells nothing.
