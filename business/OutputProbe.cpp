@@ -1,6 +1,7 @@
 #include "OutputProbe.h"
 
 #include "bDAO.h"
+#include "bMessage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -238,4 +239,16 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText)
         return indFile;
     };
     return CheckOutputPaths(kind, failureText, source);
+}
+
+bool CheckCustomerOutputFolders()
+{
+    std::string text;
+    for (const char* kind : {"0704", "9999"}) {
+        if (!CheckOutputPaths(kind, text)) {
+            ShowMsg(0, text);
+            return false;
+        }
+    }
+    return true;
 }

@@ -87,3 +87,11 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
 // fails to open (its boxes shown) counts as no rows; one that fails while
 // moving on or closing gives false with an empty text.
 bool CheckOutputPaths(const std::string& kind, std::string& failureText);
+
+// The start-up probe of a program that writes the customers' files only
+// (the entry and re-creation programs; the change program probes the
+// warehouse's instruction file after it): the shipment-information folders
+// ("0704"), then the delivery-information folders ("9999"). The first
+// failure shows its text (message 0) and gives false; the kinds after it
+// are not probed.
+bool CheckCustomerOutputFolders();

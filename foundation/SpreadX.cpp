@@ -608,3 +608,10 @@ void SpreadX::AddMultilineRow(const std::string& RowData, std::optional<int32_t>
     // A row that cannot be added leaves row 0, so the fill reports it too.
     SetAllItemsIntoRow(RowData, AddNewRow(Row));
 }
+
+void ShowListRowLimitReached(int maxRows)
+{
+    MsgBox("該当する明細が" + std::to_string(maxRows) + "件を超えました。\r\n先頭の" + std::to_string(maxRows) +
+               "件のみ表示します。条件を絞り込んでください。",
+           MsgButtons::OK, MsgIcon::Information, "情報");
+}

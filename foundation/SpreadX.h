@@ -22,6 +22,13 @@
 #include <string>
 #include <vector>
 
+// The grid's row counter is 16-bit: a list holds at most this many rows.
+inline constexpr int kMaxListRows = 32767;
+
+// Tells the user that more lines matched than a list can hold and that only
+// the first maxRows are shown, so that no line is missed unnoticed.
+void ShowListRowLimitReached(int maxRows = kMaxListRows);
+
 class SpreadX {
 public:
     SpreadX() = default;

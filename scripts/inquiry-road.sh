@@ -13,13 +13,21 @@
 #   4. the ship-date From blanked, 表 示 on the picked product: the monthly
 #      graph of the last twelve months                -> OUTDIR/sc030202-graph.png
 #      閉じる back to the condition screen             -> OUTDIR/sc030020-back.png
-#   5. every condition but the date tab's emptied, the three reports ticked,
-#      印 刷: with QV_PRINT_DIR=OUTDIR/pdf the three list reports become PDFs
-#                                                      -> OUTDIR/sc030020-reports.png
+#   5. the To date and the product cleared, 一 覧: the status list of the
+#      default customer C001, every mark it has, late lines red
+#                                                      -> OUTDIR/sc030210-list.png
+#      Enter on the second line: its read-only view      -> OUTDIR/sc030310-view.png
+#      戻 る back to the list, 戻 る back to the condition screen
+#   6. the customer's product code typed ("H001-1"), 一 覧: only that
+#      product's lines                                  -> OUTDIR/sc030210-product.png
+#      戻 る back to the condition screen
+#   7. every condition emptied, the three reports ticked, 印 刷: with
+#      QV_PRINT_DIR=OUTDIR/pdf the three list reports of every customer
+#      become PDFs                                     -> OUTDIR/sc030020-reports.png
 #                                                      -> OUTDIR/pdf/QV030201_<title>_*.pdf
 #      and their pages PNGs (pdftoppm, 70 dpi)         -> OUTDIR/pdf/<report>-<page>.png
-#   6. 戻 る: the program ends by itself with exit code 0.
-#   7. The program again, without QV_PRINT_DIR: the three reports of the
+#   8. 戻 る: the program ends by itself with exit code 0.
+#   9. The program again, without QV_PRINT_DIR: the three reports of the
 #      default customer ticked, 印 刷, each report's preview in turn
 #                                                      -> OUTDIR/preview-delay.png
 #                                                      -> OUTDIR/preview-schedule.png
@@ -150,10 +158,54 @@ wait_gone "$SC030202"
 wait_for "$SC030020"
 shot sc030020-back
 
-# 5. The list reports of every customer: from the tab strip, the To date,
-#    the customer and the product emptied (leaving the customer box turns
-#    得意先毎に印刷 on, so it takes the focus on the way), the three report
-#    boxes ticked, then 印 刷. File mode writes each job as a PDF.
+# 5. The status list of C001 with no other condition. The condition screen
+#    opens afresh with the focus on the tab strip; From and To, then the
+#    product are emptied from their end (the date boxes take no other key),
+#    then on to 一 覧.
+SC030210="出荷状況一覧"
+focus "$SC030020"
+keys Tab
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab Tab Tab Tab Tab
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+keys Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030210"
+shot sc030210-list
+# Enter on the second line (shipped late) opens it read-only; 戻 る, the
+# view's default button, brings the list back as it was.
+SC030310="出荷照会"
+focus "$SC030210"
+keys Down Return
+wait_for "$SC030310"
+shot sc030310-view
+focus "$SC030310"
+keys Return
+wait_gone "$SC030310"
+# 戻 る: from the list, Tab leaves the grid for 詳 細, 印 刷, 戻 る.
+focus "$SC030210"
+keys Tab Tab Tab Return
+wait_gone "$SC030210"
+
+# 6. The product condition is a prefix of the customer's own code of the
+#    line's product (H001-1001 for the connector of C001).
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Tab Tab Tab Tab Tab
+typed H001-1
+keys Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for "$SC030210"
+shot sc030210-product
+focus "$SC030210"
+keys Tab Tab Tab Return
+wait_gone "$SC030210"
+
+# 7. The list reports of every customer: the condition screen opens afresh
+#    with the focus on the tab strip; the To date, the customer and the
+#    product are emptied (leaving the customer box turns 得意先毎に印刷 on,
+#    so it takes the focus on the way), the three report boxes ticked, then
+#    印 刷. File mode writes each job as a PDF.
+wait_for "$SC030020"
 focus "$SC030020"
 keys Tab Tab ctrl+a BackSpace
 keys Tab ctrl+a BackSpace
@@ -175,7 +227,7 @@ for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一
     pdftoppm -png -r 70 "$pdf" "$OUT/pdf/${kind#*:}"
 done
 
-# 6. 戻 る ends the program (the focus is on 印 刷; 一 覧, then 戻 る).
+# 8. 戻 る ends the program (the focus is on 印 刷; 一 覧, then 戻 る).
 focus "$SC030020"
 keys Tab Tab Return
 wait_end() {
@@ -189,7 +241,7 @@ wait_end() {
 }
 wait_end
 
-# 7. On the desktop each report opens in the preview, one after the other
+# 9. On the desktop each report opens in the preview, one after the other
 #    (the default customer C001 only): from the tab strip on through the
 #    boxes to the three report boxes (得意先毎に印刷 is off), then 印 刷.
 "$EXE" &

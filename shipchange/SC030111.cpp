@@ -43,146 +43,25 @@ std::string Num(double v) { return DecimalText(v); }
 
 SC030111::SC030111(QWidget* parent) : ShipListScreen(parent) { Form_Load(); }
 
-void SC030111::InitListScreen()
-{
-    txtCustCD->clear();
-    txtCustName->clear();
-    txtFromDate->clear();
-    txtToDate->clear();
-    txtRecCnt->setText("0");
-    stbMain->SetText("DATE", "");
-
-    // Every cell locked and light yellow but the 処理 column.
-    spdDetail->SetBlockMode(false);
-    spdDetail->SetCol(-1);
-    spdDetail->SetRow(-1);
-    spdDetail->SetLock(true);
-    spdDetail->SetBackColor(LockedCellColor());
-    spdDetail->SetCol(ColRowState);
-    spdDetail->SetLock(false);
-    spdDetail->SetBackColor(EditableCellColor());
-    for (int c = 1; c <= kListColCount; ++c) {
-        spdDetail->SetCol(c);
-        spdDetail->SetColHidden(c == ColZanVal || (c >= ColAccNo && c <= kListColCount - 1));
-    }
-
-    cmdCancel->setEnabled(true);
-    cmdDelRow->setEnabled(false);
-    cmdAddRow->setEnabled(false);
-    cmdRegist->setEnabled(false);
-    cmdShpSet->setEnabled(false);
-    lblMSG->hide();
-    spdList.Clear();
-
-    txtCustCD->setText(QString::fromStdString(ListCustCD));
-    txtCustName->setText(QString::fromStdString(ListCustName));
-    txtFromDate->setText(QString::fromStdString(ListFromDate));
-    txtToDate->setText(QString::fromStdString(ListToDate));
-    if (ListDateKind == "SHPDATE")
-        lblDate->setText(QString::fromUtf8("出荷(予定)"));
-    else if (ListDateKind == "LIMDATE")
-        lblDate->setText(QString::fromUtf8("指定納期"));
-    else if (ListDateKind == "ACCDATE")
-        lblDate->setText(QString::fromUtf8("受注日"));
-    stbMain->SetText("DATE", TodayString());
-}
+void SC030111::InitListScreen() { SetUpShippedList(); }
 
 void SC030111::LoadShipmentList()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Image1->show();
-    setWindowTitle(QString::fromUtf8("変更/取消対象"));
-    lblTitle->setText(QString::fromUtf8("荷変更/取消対象"));
+    // Every load, the first and the reload after a run, drops the pending
+    // detail edits.
     ClearEditedLines();
-
-    if (Trim(ListSQL).empty())
-        ListSQL = BuildShipmentListSql(CurrentListConditions(), ListSortKeys);
-    std::vector<std::string> rows;
-    LoadShipmentRows(ListSQL, rows);   // a refused query has shown its box and counts as empty
-
-    if (rows.empty()) {
-        spdList.Clear();
-        QApplication::restoreOverrideCursor();
-        if (stbMain->Text("MSG").find("再表示") == std::string::npos) {
-            ShowMsg(13);
-            cmdExit_Click();
-        } else {
-            cmdExit->setFocus();
-            stbMain->SetText("MSG", "全て取り消しました");
-        }
-        return;
-    }
-
-    spdDetail->SetReDraw(false);
-    spdList.Clear();
-    for (const std::string& text : rows)
-        spdList.AddItem(text);
-    spdDetail->SetReDraw(true);
-    stbMain->SetText("MSG", "");
-    txtRecCnt->setText(QString::fromStdString(FormatThousands(static_cast<double>(rows.size()))));
-    QApplication::restoreOverrideCursor();
+    LoadShippedLines("変更/取消対象", "荷変更/取消対象");
 }
 
 void SC030111::ReadGridRow(std::int16_t row) { ::ReadGridRow(spdDetail, row); }
 
-void SC030111::RefreshRowFromDetail(std::int16_t row)
-{
-    if (row < 1 || row > RowCount())
-        return;
-    ReadGridRow(row);
-    spdDetail->SetReDraw(false);
-    const ListRowValues& v = RowValues;
-    const std::string text =
-        Num(v.Number(1)) + "\t" + RTrim(LinePayKeyNo) + "\t" + RTrim(LineAccHinCD) + "\t" + RTrim(LineLimDate) +
-        "\t" + Num(LineIndVal) + "\t" + Num(LineZanVal) + "\t" + RTrim(LineShpDate) + "\t" +
-        RTrim(LineArvExpDate) + "\t" + Num(LineShpVal) + "\t" + Num(v.Number(10)) + "\t" + Num(v.Number(11)) +
-        "\t" + Num(v.Number(12)) + "\t" + Num(v.Number(1)) + "\t" + RTrim(LinePayKeyNo) + "\t" +
-        RTrim(v.Text(15)) + "\t" + RTrim(v.Text(16)) + "\t" + Num(v.Number(17)) + "\t" + Num(v.Number(18)) +
-        "\t" + RTrim(v.Text(19)) + "\t" + RTrim(LinePayDstCD) + "\t" + Num(v.Number(21)) + "\t" +
-        Num(v.Number(22));
-
-    spdList.AddItem(text, row);
-    spdDetail->SetCol(1);
-    spdDetail->SetRow(row + 1);
-    const QColor old = spdDetail->ForeColor();
-    const bool black = !old.isValid() || old == QColor(0, 0, 0);
-    spdList.SetForeColor(black ? QColor(0, 0, 0) : QColor(0, 0, 190), row);
-    if (RowValues.Text(ColRowState) != "0" && RowValues.Number(ColRowState) != 0)
-        SetRowCellsLocked(row, ColShpDate, ColShpVal, false);
-    spdList.RemoveItem(row + 1);
-    spdDetail->SetReDraw(true);
-    spdList.ActiveCell(row);
-}
+void SC030111::RefreshRowFromDetail(std::int16_t row) { RebuildRowFromLine(row); }
 
 void SC030111::cmdDetail_Click()
 {
-    if (RowCount() == 0) {
-        ShowMsg(22);
+    if (!HandActiveRowToDetail())
         return;
-    }
-    if (!CheckSingleSelection())
-        return;
-    ReadGridRow(static_cast<std::int16_t>(spdDetail->ActiveRow()));
-    if (Trim(RowValues.Text(ColShpSubNo)).empty()) {
-        ShowMsg(76);
-        return;
-    }
-    DetailRequested = 1;
-    DetailListGrid = spdDetail;
-    const ListRowValues& v = RowValues;
-    LinePayDstCD = v.Text(ColPayDstCD);
-    LineAccHinCD = v.Text(ColAccHinCD);
-    LineLimDate = v.Text(ColLimDate);
-    LineIndVal = v.Number(ColIndVal);
-    LineZanVal = v.Number(ColZanVal);
-    LineShpDate = v.Text(ColShpDate);
-    LineArvExpDate = v.Text(ColArvExpDate);
-    LineShpVal = v.Number(ColShpVal);
-    LinePayKeyNo = v.Text(ColPayKeyNo);
-    LineAccNo = v.Number(ColAccNo);
-    LineAccSubNo = v.Number(ColAccSubNo);
-    LineShpSubNo = v.Number(ColShpSubNo);
-    const bool change = v.Text(ColRowState) != "0";
+    const bool change = RowValues.Text(ColRowState) != "0";
     EntryMode = change ? EntryModeEdit : EntryModeView;
     if (change)
         SeedPendingEdit(LineAccNo, LineAccSubNo, LineShpSubNo, LineShpVal, LineShpDate, LineArvExpDate);
@@ -234,7 +113,7 @@ void SC030111::RunConfirm()
         spdList.ActiveCell(c.gridRow, c.col);
         spdDetail->setFocus();
     };
-    txtRecCnt->setText(QString::fromStdString(FormatThousands(RowCount())));
+    ShowRecordCount(RowCount());
     ExecuteConfirm(rows, setup);
 
     // The list keeps nothing of the run: it is read again from the database

@@ -22,13 +22,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabBar>
 
 #include <cmath>
@@ -36,45 +33,8 @@
 
 namespace {
 
-// 15 twips to a pixel at the usual 96 dots per inch.
-constexpr int Twips(int twips) { return (twips + 7) / 15; }
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
-
-void SetPointSize(QWidget* w, double pt)
-{
-    QFont f = w->font();
-    if (f.pointSizeF() == pt)
-        return;
-    f.setPointSizeF(pt);
-    w->setFont(f);
-}
-
-QFont ScreenFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(12);
-    return f;
-}
-
-QFont BoxFont(double pt = 12)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(pt);
-    return f;
-}
-
-void SetBackColor(QLineEdit* box, unsigned bgr)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, VbColor(bgr));
-    box->setPalette(p);
-}
 
 // A handler of textChanged that does not run again for the text it writes.
 template <class Fn>
@@ -93,36 +53,6 @@ void OnChange(QLineEdit* box, Fn fn)
 } // namespace
 
 // ---- shared handlers ------------------------------------------------------------
-
-void SetFieldLocked(QLineEdit* box, bool locked)
-{
-    if (!box)
-        return;
-    SetBackColor(box, locked ? kLockedBackColor : kUnlockedBackColor);
-    box->setReadOnly(locked);
-    box->setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
-}
-
-void ShowBarcodeRow(QWidget* remarkArea, bool visible)
-{
-    if (!remarkArea)
-        return;
-    auto show = [remarkArea](const char* name, bool on) {
-        if (auto* w = remarkArea->findChild<QWidget*>(QString::fromLatin1(name)))
-            w->setVisible(on);
-    };
-    show("lblBarCD", visible);
-    show("lblBarCD2", visible);
-    show("txtBarCD", visible);
-    show("lblBiko0", !visible);
-    show("lblBiko1", !visible);
-    show("lblBiko2", visible);
-    if (auto* shape = remarkArea->findChild<QWidget*>(QStringLiteral("shpBiko0"))) {
-        QRect g = shape->geometry();
-        g.setHeight(Twips(visible ? 500 : 360));
-        shape->setGeometry(g);
-    }
-}
 
 void DetailExitClick(QDialog* screen)
 {
@@ -164,162 +94,15 @@ void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode) { NumberKeyPress(box,
 SC030310::SC030310(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SC030310"));
-    setWindowTitle(QStringLiteral("出荷入力"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(Twips(12090), Twips(8130));
-    setFont(ScreenFont());
-
-    // Left: customer, product, order, keys, dates, destination, remarks.
-    makeLabel(this, "得意先", 8, 8, 64);
-    txtCustCD = makeBox(this, "txtCustCD", 74, 8, 90);
-    txtCustName = makeBox(this, "txtCustName", 166, 8, 400);
-
-    makeLabel(this, "商品名", 8, 36, 64);
-    txtAccHinCD = makeBox(this, "txtAccHinCD", 74, 36, 176);
-    txtAccHinName = makeBox(this, "txtAccHinName", 252, 36, 314);
-
-    lblAccTan = makeLabel(this, "単　価", 8, 64, 64);
-    txtAccTan = makeBox(this, "txtAccTan", 74, 64, 150, 24, Qt::AlignRight);
-    txtCurrCD1 = makeBox(this, "txtCurrCD1", 226, 64, 48);
-
-    makeLabel(this, "単位", 8, 92, 64);
-    txtUnit = makeBox(this, "txtUnit", 74, 92, 48);
-    makeLabel(this, "ﾘｰﾄﾞﾀｲﾑ", 130, 92, 64);
-    txtReadTime = makeBox(this, "txtReadTime", 196, 92, 36, 24, Qt::AlignRight);
-    makeLabel(this, "製造№", 240, 92, 64);
-    txtMfactNo = makeBox(this, "txtMfactNo", 306, 92, 260);
-
-    makeLabel(this, "単価区分", 8, 120, 64);
-    txtF014 = makeBox(this, "txtF014", 74, 120, 190);
-    makeLabel(this, "決済条件区分", 270, 120, 100);
-    txtF082 = makeBox(this, "txtF082", 372, 120, 194);
-
-    makeLabel(this, "発注部門", 8, 148, 64);
-    txtCustSecCD = makeBox(this, "txtCustSecCD", 74, 148, 80);
-    txtCustSecName = makeBox(this, "txtCustSecName", 156, 148, 200);
-    makeLabel(this, "購買担当", 362, 148, 64);
-    txtKobaiTanto = makeBox(this, "txtKobaiTanto", 428, 148, 138);
-
-    makeLabel(this, "注文№", 8, 176, 64);
-    txtOdrNo = makeBox(this, "txtOdrNo", 74, 176, 120);
-    lblPayKeyNO = makeLabel(this, "納品ｷｰ№", 198, 176, 64);
-    txtPayKeyNo = makeBox(this, "txtPayKeyNo", 264, 176, 196);
-    makeLabel(this, "納入№", 464, 176, 48);
-    txtPayNo = makeBox(this, "txtPayNo", 514, 176, 52);
-
-    auto* dates = new QGroupBox(QStringLiteral("納期と出荷日"), this);
-    dates->setObjectName(QStringLiteral("fraDates"));
-    dates->setGeometry(8, 204, 558, 60);
-    makeLabel(dates, "指定納期", 6, 26, 60);
-    txtLimDate = makeBox(dates, "txtLimDate", 68, 26, 70);
-    makeLabel(dates, "回答納期", 144, 26, 60);
-    txtAnsLimDate = makeBox(dates, "txtAnsLimDate", 206, 26, 70);
-    lblShpDate = makeLabel(dates, "出 荷 日", 282, 26, 60);
-    txtShpDate = makeBox(dates, "txtShpDate", 344, 26, 70);
-    lblArvExpDate = makeLabel(dates, "着荷予定", 418, 26, 60);
-    txtArvExpDate = makeBox(dates, "txtArvExpDate", 480, 26, 70);
-
-    makeLabel(this, "納入先", 8, 272, 64);
-    txtPayDstCD = makeBox(this, "txtPayDstCD", 74, 272, 80);
-    txtPayDstName = makeBox(this, "txtPayDstName", 156, 272, 410);
-    lblMstPayDstName = makeLabel(this, "", 156, 298, 410, 22, false);
-    lblMstPayDstName->setObjectName(QStringLiteral("lblMstPayDstName"));
-
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->addTab(QStringLiteral("発注者用情報"));
-    TabStrip1->addTab(QStringLiteral("受注者用情報"));
-    TabStrip1->addTab(QStringLiteral(" 備考"));
-    TabStrip1->setGeometry(8, 326, 558, 28);
-    // Clicking a tab takes the focus, so a remark box is left (and stored)
-    // before the tab changes; Tab and Enter pass it by.
-    TabStrip1->setFocusPolicy(Qt::ClickFocus);
-
-    Picture1 = new QFrame(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    static_cast<QFrame*>(Picture1)->setFrameShape(QFrame::StyledPanel);
-    Picture1->setGeometry(8, 354, 558, 122);
-    lblBarCD2 = new QFrame(Picture1);
-    lblBarCD2->setObjectName(QStringLiteral("lblBarCD2"));
-    lblBarCD2->setFrameShape(QFrame::Box);
-    lblBarCD2->setGeometry(4, 4, 106, 28);
-    lblBarCD = makeLabel(Picture1, "ﾊﾞｰｺｰﾄﾞ情報", 6, 6, 102);
-    lblBarCD->setObjectName(QStringLiteral("lblBarCD"));
-    txtBarCD = makeBox(Picture1, "txtBarCD", 114, 6, 260);
-    shpBiko[0] = new QFrame(Picture1);
-    shpBiko[0]->setObjectName(QStringLiteral("shpBiko0"));
-    shpBiko[0]->setFrameShape(QFrame::Box);
-    shpBiko[0]->setGeometry(4, 36, 106, Twips(500));
-    shpBiko[1] = new QFrame(Picture1);
-    shpBiko[1]->setObjectName(QStringLiteral("shpBiko1"));
-    shpBiko[1]->setFrameShape(QFrame::Box);
-    shpBiko[1]->setGeometry(4, 72, 106, 46);
-    lblBiko[0] = makeLabel(Picture1, "カ  ナ", 6, 38, 102);
-    lblBiko[1] = makeLabel(Picture1, "漢  字", 6, 76, 102);
-    lblBiko[2] = makeLabel(Picture1, "備  考", 6, 38, 102, 78);
-    for (int i = 0; i < 3; ++i)
-        lblBiko[i]->setObjectName(QStringLiteral("lblBiko%1").arg(i));
-    lblBiko[0]->hide();
-    lblBiko[1]->hide();
-    txtBiko = makeBox(Picture1, "txtBiko", 114, 38, 436, 28);
-    txtKanBiko = makeBox(Picture1, "txtKanBiko", 114, 72, 436, 44);
-    txtKanBiko->setFont(BoxFont(11.25));
-
-    // Right: slip number, quantities, gauge, buttons.
-    makeLabel(this, "出荷№", 574, 8, 78);
-    txtShpNo = makeBox(this, "txtShpNo", 654, 8, 142, 24, Qt::AlignHCenter);
-    txtShpNo->setFrame(false);
-
-    makeLabel(this, "注文数量", 574, 44, 78);
-    txtAccVal = makeBox(this, "txtAccVal", 654, 44, 142, 24, Qt::AlignRight);
-    makeLabel(this, "納入指示数", 574, 72, 78);
-    txtIndVal = makeBox(this, "txtIndVal", 654, 72, 142, 24, Qt::AlignRight);
-    lblShpVal = makeLabel(this, "出荷数量", 574, 100, 78);
-    txtShpVal = makeBox(this, "txtShpVal", 654, 100, 142, 24, Qt::AlignRight);
-    makeLabel(this, "注残数量", 574, 128, 78);
-    txtZanVal = makeBox(this, "txtZanVal", 654, 128, 142, 24, Qt::AlignRight);
-    makeLabel(this, "出荷金額", 574, 156, 78);
-    txtShpKin = makeBox(this, "txtShpKin", 654, 156, 104, 24, Qt::AlignRight);
-    txtCurrCD = makeBox(this, "txtCurrCD", 760, 156, 36);
-
-    makeLabel(this, "納入状況", 574, 196, 78);
-    ggeShpSts = new ShipGauge(this);
-    ggeShpSts->setObjectName(QStringLiteral("ggeShpSts"));
-    ggeShpSts->setGeometry(574, 224, 222, 40);
+    BuildDetailForm(this, QStringLiteral("出荷入力"));
 
     cmdRegist = new QPushButton(QStringLiteral("更新"), this);
     cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
-    cmdRegist->setGeometry(612, Twips(7260), 88, 28);
-    cmdExit = new QPushButton(QStringLiteral("戻 る"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setGeometry(Twips(10680), Twips(7260), 88, 28);
-    for (QPushButton* b : {cmdRegist, cmdExit}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-
-    stbMain = new QStatusBar(this);
-    stbMain->setObjectName(QStringLiteral("stbMain"));
-    stbMain->setSizeGripEnabled(false);
-    stbMain->setGeometry(0, height() - 24, width(), 24);
-    pnlMsg = new QLabel(stbMain);
-    pnlMsg->setObjectName(QStringLiteral("MSG"));
-    pnlUserId = new QLabel(stbMain);
-    pnlUserId->setObjectName(QStringLiteral("USERID"));
-    pnlDate = new QLabel(stbMain);
-    pnlDate->setObjectName(QStringLiteral("DATE"));
-    stbMain->addWidget(pnlMsg, 1);
-    stbMain->addPermanentWidget(pnlUserId);
-    stbMain->addPermanentWidget(pnlDate);
-
-    // Tab order: top to bottom, left column first.
-    QWidget* order[] = {txtCustCD, txtCustName, txtAccHinCD, txtAccHinName, txtAccTan, txtCurrCD1, txtUnit,
-                        txtReadTime, txtMfactNo, txtF014, txtF082, txtCustSecCD, txtCustSecName, txtKobaiTanto,
-                        txtOdrNo, txtPayKeyNo, txtPayNo, txtLimDate, txtAnsLimDate, txtShpDate, txtArvExpDate,
-                        txtPayDstCD, txtPayDstName, txtShpNo, txtAccVal, txtIndVal, txtShpVal, txtZanVal,
-                        txtShpKin, txtCurrCD, TabStrip1, txtBarCD, txtBiko, txtKanBiko, cmdRegist, cmdExit};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    cmdRegist->setGeometry(612, kButtonRowY, 88, 28);
+    cmdRegist->setAutoDefault(false);
+    cmdRegist->setDefault(false);
+    setTabOrder(txtKanBiko, cmdRegist);
+    setTabOrder(cmdRegist, cmdExit);
 
     // Byte limits the change filters hold the boxes to; the remark limits
     // are those of tab 1 and follow the tab.
@@ -361,40 +144,6 @@ SC030310::SC030310(QWidget* parent) : QDialog(parent)
     InitEditMode();
     DispShipmentDetail();
     QGuiApplication::restoreOverrideCursor();
-}
-
-QLineEdit* SC030310::makeBox(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(x, y, w, h);
-    box->setFont(BoxFont());
-    box->setAlignment(align | Qt::AlignVCenter);
-    SetFieldLocked(box, true);
-    const std::string n = name;
-    if (n == "txtCustCD" || n == "txtCustName")
-        SetBackColor(box, kFixedBackColor);
-    return box;
-}
-
-QLabel* SC030310::makeLabel(QWidget* parent, const char* text, int x, int y, int w, int h, bool field)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setGeometry(x, y, w, h);
-    if (field) {
-        // Field captions stand on a dark plate, so a highlighted caption
-        // shows its colour.
-        label->setAlignment(Qt::AlignCenter);
-        label->setAutoFillBackground(true);
-        QPalette p = label->palette();
-        p.setColor(QPalette::Window, VbColor(0x804000));
-        p.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(p);
-        QFont f = label->font();
-        f.setPointSizeF(10.5);
-        label->setFont(f);
-    }
-    return label;
 }
 
 void SC030310::highlight(QLabel* label, unsigned bgr)

@@ -9,30 +9,21 @@
 // it is constructed; Main shows it with exec().
 #pragma once
 
+#include "DetailForm.h"
+
 #include <QDialog>
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
-class QTabBar;
-class ShipGauge;
 
 // ---- handlers the entry program's detail screen shares ------------------------
 
-// Locked: back colour &H02DBDFE6, read-only, skipped by Tab and Enter;
-// unlocked: white, editable, a tab stop.
-void SetFieldLocked(QLineEdit* box, bool locked);
-// Shows or hides the bar-code row of a remark area. The area's children
-// are found by name: "lblBarCD", "lblBarCD2", "txtBarCD" take the flag,
-// "lblBiko2" (備  考) too, "lblBiko0" (カ  ナ) and "lblBiko1" (漢  字) its
-// opposite; "shpBiko0" becomes 500 twips high when shown, else 360.
-void ShowBarcodeRow(QWidget* remarkArea, bool visible);
+// SetFieldLocked and ShowBarcodeRow are in DetailForm.h.
 // 戻る: closes the screen, nothing else.
 void DetailExitClick(QDialog* screen);
 // Change of the bar-code box: single-byte characters within its byte limit.
@@ -52,12 +43,7 @@ void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode);
 void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode);
 // GetOrderTankaSaiyoKBN is in SC030310Rules.h.
 
-// Back colours of the boxes (classic 0x00BBGGRR numbers).
-inline constexpr unsigned kLockedBackColor = 0xDBDFE6;     // &H02DBDFE6
-inline constexpr unsigned kFixedBackColor = 0xC0FFFF;      // &H02C0FFFF
-inline constexpr unsigned kUnlockedBackColor = 0xFFFFFF;
-
-class SC030310 : public QDialog {
+class SC030310 : public QDialog, public ShipmentDetailForm {
     Q_OBJECT
 public:
     // Builds the screen and runs its load: centre, InitEditMode,
@@ -65,24 +51,9 @@ public:
     // message).
     explicit SC030310(QWidget* parent = nullptr);
 
-    // ---- boxes, labels and controls (named as on the form) ----
-    QLineEdit *txtCustCD, *txtCustName, *txtAccHinCD, *txtAccHinName, *txtAccTan, *txtCurrCD1;
-    QLineEdit *txtUnit, *txtReadTime, *txtMfactNo, *txtF014, *txtF082;
-    QLineEdit *txtCustSecCD, *txtCustSecName, *txtKobaiTanto, *txtOdrNo, *txtPayKeyNo, *txtPayNo;
-    QLineEdit *txtLimDate, *txtAnsLimDate, *txtShpDate, *txtArvExpDate, *txtPayDstCD, *txtPayDstName;
-    QLineEdit *txtAccVal, *txtIndVal, *txtShpVal, *txtZanVal, *txtShpKin, *txtCurrCD, *txtShpNo;
-    QLineEdit *txtBarCD, *txtBiko, *txtKanBiko;
-    QLabel *lblAccTan, *lblPayKeyNO, *lblShpVal, *lblShpDate, *lblArvExpDate, *lblMstPayDstName;
-    QLabel *lblBarCD;
-    std::array<QLabel*, 3> lblBiko{};
-    QFrame* lblBarCD2;
-    std::array<QFrame*, 2> shpBiko{};
-    QTabBar* TabStrip1;
-    QWidget* Picture1;
-    ShipGauge* ggeShpSts;
-    QPushButton *cmdRegist, *cmdExit;
-    QStatusBar* stbMain;
-    QLabel *pnlMsg, *pnlUserId, *pnlDate;
+    // The boxes, labels and controls are those of the form
+    // (ShipmentDetailForm); 更新 is the change mode's own.
+    QPushButton* cmdRegist;
 
     // ---- screen state ----
     // Slots 1..9 (0 is only written when a tab changes before a line was shown).
@@ -120,10 +91,6 @@ protected:
     void reject() override;
 
 private:
-    QLineEdit* makeBox(QWidget* parent, const char* name, int x, int y, int w, int h = 24,
-                       Qt::Alignment align = Qt::AlignLeft);
-    QLabel* makeLabel(QWidget* parent, const char* text, int x, int y, int w, int h = 24,
-                      bool field = true);
     void installKeyHandling(QLineEdit* box);
     void connectChangeRules();
     void focusBack(QLineEdit* box);

@@ -1,21 +1,29 @@
 #include "ShipListScreen.h"
 
 #include "GridControl.h"
+#include "SjisText.h"
 #include "StatusPanels.h"
 #include "bListRow.h"
-#include "bSC030111.h"
-#include "bScreen.h"
 #include "bMessage.h"
+#include "bPlovan.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bScreen.h"
 #include "bShipList.h"
+#include "bValue.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QColor LockedCellColor() { return QColor(255, 255, 192); }
 QColor EditableCellColor() { return QColor(255, 255, 255); }
@@ -164,7 +172,30 @@ void ShipListScreen::Form_Load()
     CenterForm(this);
     spdList.Create(spdDetail);
     InitListScreen();
+    FitGridToColumns();
     QApplication::restoreOverrideCursor();
+}
+
+void ShipListScreen::FitGridToColumns()
+{
+    // The version's set-up decides which columns show and how wide they
+    // are; the grid grows so that none of them is cut off at the right,
+    // with room for the row numbers of the longest list and for the
+    // vertical scroll bar.
+    QHeaderView* rowNumbers = spdDetail->verticalHeader();
+    const int rowNumberWidth =
+        std::max(rowNumbers->sizeHint().width(),
+                 rowNumbers->fontMetrics().horizontalAdvance(QString::number(kMaxListRows)) + 12);
+    int width = 2 * spdDetail->frameWidth() + rowNumberWidth + spdDetail->verticalScrollBar()->sizeHint().width();
+    QHeaderView* header = spdDetail->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(i))
+            width += header->sectionSize(i);
+    if (width <= spdDetail->minimumWidth())
+        return;
+    spdDetail->setMinimumWidth(width);
+    adjustSize();
+    CenterForm(this);
 }
 
 void ShipListScreen::showEvent(QShowEvent* e)
@@ -357,4 +388,152 @@ void ShipListScreen::ShowOrderRemain(int row)
         return;
     ReadGridRow(static_cast<std::int16_t>(row));
     stbMain->SetText("MSG", OrderRemainText(GetOrderZanVal(RowValues.Number(ColAccNo))));
+}
+
+// ---- the list of shipped lines ---------------------------------------------------
+
+void ShipListScreen::SetUpShippedList()
+{
+    txtCustCD->clear();
+    txtCustName->clear();
+    txtFromDate->clear();
+    txtToDate->clear();
+    txtRecCnt->setText("0");
+    stbMain->SetText("DATE", "");
+
+    // Every cell locked and light yellow but the 処理 column.
+    spdDetail->SetBlockMode(false);
+    spdDetail->SetCol(-1);
+    spdDetail->SetRow(-1);
+    spdDetail->SetLock(true);
+    spdDetail->SetBackColor(LockedCellColor());
+    spdDetail->SetCol(ColRowState);
+    spdDetail->SetLock(false);
+    spdDetail->SetBackColor(EditableCellColor());
+    for (int c = 1; c <= kListColCount; ++c) {
+        spdDetail->SetCol(c);
+        spdDetail->SetColHidden(c == ColZanVal || (c >= ColAccNo && c <= kListColCount - 1));
+    }
+
+    cmdCancel->setEnabled(true);
+    cmdDelRow->setEnabled(false);
+    cmdAddRow->setEnabled(false);
+    cmdRegist->setEnabled(false);
+    cmdShpSet->setEnabled(false);
+    lblMSG->hide();
+    spdList.Clear();
+
+    txtCustCD->setText(QString::fromStdString(ListCustCD));
+    txtCustName->setText(QString::fromStdString(ListCustName));
+    txtFromDate->setText(QString::fromStdString(ListFromDate));
+    txtToDate->setText(QString::fromStdString(ListToDate));
+    if (ListDateKind == "SHPDATE")
+        lblDate->setText(QString::fromUtf8("出荷(予定)"));
+    else if (ListDateKind == "LIMDATE")
+        lblDate->setText(QString::fromUtf8("指定納期"));
+    else if (ListDateKind == "ACCDATE")
+        lblDate->setText(QString::fromUtf8("受注日"));
+    stbMain->SetText("DATE", TodayString());
+}
+
+void ShipListScreen::LoadShippedLines(const char* caption, const char* title)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Image1->show();
+    setWindowTitle(QString::fromUtf8(caption));
+    lblTitle->setText(QString::fromUtf8(title));
+
+    if (TrimAsciiBlanks(ListSQL).empty())
+        ListSQL = BuildShipmentListSql(CurrentListConditions(), ListSortKeys);
+    std::vector<std::string> rows;
+    LoadShipmentRows(ListSQL, rows);   // a refused query has shown its box and counts as empty
+
+    if (rows.empty()) {
+        spdList.Clear();
+        QApplication::restoreOverrideCursor();
+        if (stbMain->Text("MSG").find("再表示") == std::string::npos) {
+            ShowMsg(13);
+            cmdExit_Click();
+        } else {
+            cmdExit->setFocus();
+            stbMain->SetText("MSG", "全て取り消しました");
+        }
+        return;
+    }
+
+    spdDetail->SetReDraw(false);
+    spdList.Clear();
+    for (const std::string& text : rows)
+        spdList.AddItem(text);
+    spdDetail->SetReDraw(true);
+    stbMain->SetText("MSG", "");
+    ShowRecordCount(static_cast<int>(rows.size()));
+    QApplication::restoreOverrideCursor();
+}
+
+void ShipListScreen::RebuildRowFromLine(std::int16_t row)
+{
+    if (row < 1 || row > RowCount())
+        return;
+    ReadGridRow(row);
+    spdDetail->SetReDraw(false);
+    const ListRowValues& v = RowValues;
+    auto num = [](double x) { return DecimalText(x); };
+    auto txt = [](const std::string& s) { return RTrimAsciiBlanks(s); };
+    const std::string text =
+        num(v.Number(1)) + "\t" + txt(LinePayKeyNo) + "\t" + txt(LineAccHinCD) + "\t" + txt(LineLimDate) +
+        "\t" + num(LineIndVal) + "\t" + num(LineZanVal) + "\t" + txt(LineShpDate) + "\t" +
+        txt(LineArvExpDate) + "\t" + num(LineShpVal) + "\t" + num(v.Number(10)) + "\t" + num(v.Number(11)) +
+        "\t" + num(v.Number(12)) + "\t" + num(v.Number(1)) + "\t" + txt(LinePayKeyNo) + "\t" +
+        txt(v.Text(15)) + "\t" + txt(v.Text(16)) + "\t" + num(v.Number(17)) + "\t" + num(v.Number(18)) +
+        "\t" + txt(v.Text(19)) + "\t" + txt(LinePayDstCD) + "\t" + num(v.Number(21)) + "\t" +
+        num(v.Number(22));
+
+    spdList.AddItem(text, row);
+    spdDetail->SetCol(1);
+    spdDetail->SetRow(row + 1);
+    const QColor old = spdDetail->ForeColor();
+    const bool black = !old.isValid() || old == QColor(0, 0, 0);
+    spdList.SetForeColor(black ? QColor(0, 0, 0) : QColor(0, 0, 190), row);
+    if (RowValues.Text(ColRowState) != "0" && RowValues.Number(ColRowState) != 0)
+        SetRowCellsLocked(row, ColShpDate, ColShpVal, false);
+    spdList.RemoveItem(row + 1);
+    spdDetail->SetReDraw(true);
+    spdList.ActiveCell(row);
+}
+
+bool ShipListScreen::HandActiveRowToDetail()
+{
+    if (RowCount() == 0) {
+        ShowMsg(22);
+        return false;
+    }
+    if (!CheckSingleSelection())
+        return false;
+    ReadGridRow(static_cast<std::int16_t>(spdDetail->ActiveRow()));
+    if (TrimAsciiBlanks(RowValues.Text(ColShpSubNo)).empty()) {
+        ShowMsg(76);
+        return false;
+    }
+    DetailRequested = 1;
+    DetailListGrid = spdDetail;
+    const ListRowValues& v = RowValues;
+    LinePayDstCD = v.Text(ColPayDstCD);
+    LineAccHinCD = v.Text(ColAccHinCD);
+    LineLimDate = v.Text(ColLimDate);
+    LineIndVal = v.Number(ColIndVal);
+    LineZanVal = v.Number(ColZanVal);
+    LineShpDate = v.Text(ColShpDate);
+    LineArvExpDate = v.Text(ColArvExpDate);
+    LineShpVal = v.Number(ColShpVal);
+    LinePayKeyNo = v.Text(ColPayKeyNo);
+    LineAccNo = v.Number(ColAccNo);
+    LineAccSubNo = v.Number(ColAccSubNo);
+    LineShpSubNo = v.Number(ColShpSubNo);
+    return true;
+}
+
+void ShipListScreen::ShowRecordCount(int count)
+{
+    txtRecCnt->setText(QString::fromStdString(FormatThousands(count)));
 }

@@ -93,9 +93,38 @@ protected:
     void Unload();
     // What the version drops when the list is left with 戻　る.
     virtual void OnBackButton() {}
+
+    // ---- the list of shipped lines, as the change and re-creation versions
+    // set it up, load it, rebuild a row and hand a row to the detail screen --
+
+    // Header emptied and then filled from the List variables, every cell
+    // locked and light yellow but the 処理 column, columns 6 and 10 to 21
+    // hidden, only 詳　細, the run button and 戻　る enabled, the grid empty.
+    void SetUpShippedList();
+    // Reads the shipped lines of the search into the grid with the version's
+    // window caption and title. The query is built into ListSQL on the first
+    // load of a search and reused after. No row: message 13 and back to the
+    // search screen, unless the MSG panel says "再表示" (a reload after a run
+    // that left no row), which puts "全て取り消しました" there instead.
+    void LoadShippedLines(const char* caption, const char* title);
+    // Replaces grid row `row` by one built from the Line variables the
+    // detail screen leaves (and the row's hidden columns), keeping its text
+    // colour rule and unlocking cells 7 to 9 of a 変更 row.
+    void RebuildRowFromLine(std::int16_t row);
+    // 詳　細 up to the hand-over: message 22 without rows, the single-selection
+    // check, message 76 for a row without ShpSubNo; else the active row goes
+    // into the Line variables, DetailListGrid is the grid, DetailRequested 1,
+    // and the result is true. The version then sets EntryMode and hides.
+    bool HandActiveRowToDetail();
+    // 件数: the row count formatted "#,##0".
+    void ShowRecordCount(int count);
+
     void showEvent(QShowEvent* e) override;
     void reject() override {}   // no control box; Esc closes nothing
 
 private:
+    // Widens the grid (and the form) to the columns the set-up shows.
+    void FitGridToColumns();
+
     bool unloaded_ = false;
 };

@@ -776,29 +776,30 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
 
 // ---- the result box -------------------------------------------------------------------------
 
+std::string ResultCountLine(const std::string& label, int count)
+{
+    std::string n = std::to_string(count);
+    if (n.size() < 3)
+        n.insert(0, 3 - n.size(), ' ');
+    return label + "\t： " + n + " 件";
+}
+
 std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount, int nohinInfCount,
                               int shpInfCount, int indInfCount, const std::string& changedLine)
 {
-    auto at3 = [](int n) {
-        std::string s = std::to_string(n);
-        if (s.size() < 3)
-            s = std::string(3 - s.size(), ' ') + s;
-        return s;
-    };
-    auto line = [&](const std::string& label, int n) { return label + "\t： " + at3(n) + " 件"; };
     const std::string cr = "\r";
     std::string t = cr;
     if (!changedLine.empty())
         t += changedLine + cr + cr;
     t += (interrupted ? "ここまでの処理結果は、以下の通りです。" : "処理結果は、以下の通りです。") + cr;
     t += cr + cr;
-    t += line("出荷取消された件数　", cancelCount) + cr;
-    t += line("変更出荷された件数　", reshipCount) + cr;
+    t += ResultCountLine("出荷取消された件数　", cancelCount) + cr;
+    t += ResultCountLine("変更出荷された件数　", reshipCount) + cr;
     t += "――――――――――――――――" + cr;
-    t += line("納品情報作成件数　　", nohinInfCount) + cr;
-    t += line("出荷情報作成件数　　", shpInfCount) + cr;
+    t += ResultCountLine("納品情報作成件数　　", nohinInfCount) + cr;
+    t += ResultCountLine("出荷情報作成件数　　", shpInfCount) + cr;
     if (indInfCount != 0)
-        t += line("出荷指示情報作成件数", indInfCount) + cr;
+        t += ResultCountLine("出荷指示情報作成件数", indInfCount) + cr;
     t += cr + cr;
     t += "＜補足説明＞" + cr;
     t += "出荷情報の作成件数は、得意先ごとの設定により出荷取消" + cr;

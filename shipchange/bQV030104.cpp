@@ -44,20 +44,15 @@ void RunListLoop()
 
 bool CheckOutputFolders()
 {
+    if (!CheckCustomerOutputFolders())
+        return false;
     std::string text;
-    RecordsetPtr warehouse;
-    auto fail = [&] {
+    RecordsetPtr warehouse = DBOpenRecordset("Select * From QVMT0070 ", true);
+    if (warehouse && !RsEOF(warehouse) && !CheckOutputPaths("倉庫", text)) {
         ShowMsg(0, text);
         RsClose(warehouse);
         return false;
-    };
-    if (!CheckOutputPaths("0704", text))
-        return fail();
-    if (!CheckOutputPaths("9999", text))
-        return fail();
-    warehouse = DBOpenRecordset("Select * From QVMT0070 ", true);
-    if (warehouse && !RsEOF(warehouse) && !CheckOutputPaths("倉庫", text))
-        return fail();
+    }
     return RsClose(warehouse);
 }
 

@@ -217,9 +217,7 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
     // The list cannot hold more rows; the user must know that some matching
     // lines are not shown, or a cancellation could miss them unnoticed.
     if (count >= maxRows && !RsEOF(rs))
-        MsgBox("該当する明細が" + std::to_string(maxRows) + "件を超えました。\r\n先頭の"
-                   + std::to_string(maxRows) + "件のみ表示します。条件を絞り込んでください。",
-               MsgButtons::OK, MsgIcon::Information, "情報");
+        ShowListRowLimitReached(maxRows);
     RsClose(rs);
     return true;
 }

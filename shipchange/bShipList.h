@@ -6,6 +6,7 @@
 
 #include "bDAO.h"
 #include "bRecords.h"
+#include "SpreadX.h"
 #include "bSortKey.h"
 
 #include <cstdint>
@@ -40,11 +41,9 @@ std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder&
 std::string BuildGridRowText(const Recordset& rs);
 
 // Runs the list query and gives its row texts, blank texts left out, in the
-// query's order; at most 32,767 rows. False when the query failed (the
-// database layer's box shown); an empty result is true with no rows.
-// The grid's row counter is 16-bit: a list holds at most this many rows.
-inline constexpr int kMaxListRows = 32767;
-
+// query's order; at most kMaxListRows rows (SpreadX.h). False when the query
+// failed (the database layer's box shown); an empty result is true with no
+// rows.
 bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts,
                       int maxRows = kMaxListRows);
 

@@ -1,6 +1,7 @@
 #include "SC030020.h"
 
 #include "GridControl.h"
+#include "InquiryForm.h"
 #include "InquiryLinks.h"
 #include "PickerLink.h"
 #include "SjisText.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-// Back colour of a box the user may not change (&H02DBDFE6).
-constexpr unsigned kLockedBackColor = 0xDBDFE6;
-
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 void SetText(QLineEdit* box, const std::string& s) { box->setText(QString::fromStdString(s)); }
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -43,47 +41,6 @@ std::string RTrim(const std::string& s)
     return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-QFont ScreenFont(double pt = 12)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(pt);
-    return f;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name, int chars)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMinimumWidth(chars * 9 + 12);
-    return box;
-}
-
-void Lock(QLineEdit* box)
-{
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);   // no tab stop
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, VbColor(kLockedBackColor));
-    box->setPalette(p);
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(Q(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text)
-{
-    auto* l = new QLabel(Q(text), parent);
-    l->setObjectName(name);
-    return l;
-}
 
 // The small bar chart beside the graph buttons: a picture, not data.
 class BarPicture : public QWidget {
@@ -138,44 +95,44 @@ void SC030020::buildForm()
     setWindowTitle(Q("出荷状況検索条件入力"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    setFont(ScreenFont());
+    setFont(InquiryGothicFont());
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName("TabStrip1");
     for (int kind = DateKindShip; kind <= DateKindOrder; ++kind)
         TabStrip1->addTab(QString::fromStdString(DateKindCaption(kind)));
     TabStrip1->setFocusPolicy(Qt::StrongFocus);
-    Label1_1 = NewLabel(this, "Label1_1", "出荷(予定)");
-    txtDate[0] = NewBox(this, "txtDate_0", 8);
-    auto* tilde = NewLabel(this, "Label1_2", "～");
-    txtDate[1] = NewBox(this, "txtDate_1", 8);
+    Label1_1 = NewInquiryLabel(this, "Label1_1", "出荷(予定)");
+    txtDate[0] = NewInquiryBox(this, "txtDate_0", 8);
+    auto* tilde = NewInquiryLabel(this, "Label1_2", "～");
+    txtDate[1] = NewInquiryBox(this, "txtDate_1", 8);
 
-    auto* lblCust = NewLabel(this, "Label1_3", "得意先");
-    txtCustCD = NewBox(this, "txtCustCD", 12);
+    auto* lblCust = NewInquiryLabel(this, "Label1_3", "得意先");
+    txtCustCD = NewInquiryBox(this, "txtCustCD", 12);
     QFont bold = txtCustCD->font();
     bold.setBold(true);
     txtCustCD->setFont(bold);
-    cmdTSansho = NewButton(this, "cmdTSansho", "参照");
-    txtCustName = NewBox(this, "txtCustName", 30);
-    Lock(txtCustName);
-    auto* lblOdr = NewLabel(this, "Label1_4", "注文№");
-    txtOdrNo = NewBox(this, "txtOdrNo", 23);
-    auto* lblPayKey = NewLabel(this, "Label1_5", "納品キー№");
-    txtPayKeyNo = NewBox(this, "txtPayKeyNo", 23);
-    auto* lblHin = NewLabel(this, "Label1_6", "商品名");
-    txtAccHinCD = NewBox(this, "txtAccHinCD", 25);
-    cmdSSansho = NewButton(this, "cmdSSansho", "参照");
-    txtAccHinName = NewBox(this, "txtAccHinName", 60);
-    Lock(txtAccHinName);
+    cmdTSansho = NewInquiryButton(this, "cmdTSansho", "参照");
+    txtCustName = NewInquiryBox(this, "txtCustName", 30);
+    LockInquiryBox(txtCustName);
+    auto* lblOdr = NewInquiryLabel(this, "Label1_4", "注文№");
+    txtOdrNo = NewInquiryBox(this, "txtOdrNo", 23);
+    auto* lblPayKey = NewInquiryLabel(this, "Label1_5", "納品キー№");
+    txtPayKeyNo = NewInquiryBox(this, "txtPayKeyNo", 23);
+    auto* lblHin = NewInquiryLabel(this, "Label1_6", "商品名");
+    txtAccHinCD = NewInquiryBox(this, "txtAccHinCD", 25);
+    cmdSSansho = NewInquiryButton(this, "cmdSSansho", "参照");
+    txtAccHinName = NewInquiryBox(this, "txtAccHinName", 60);
+    LockInquiryBox(txtAccHinName);
 
     Frame1_0 = new QGroupBox(Q("月度別出荷グラフ"), this);
     Frame1_0->setObjectName("Frame1_0");
     picGraph = new BarPicture(Frame1_0);
     picGraph->setObjectName("picGraph");
-    cmdPrintGraph[0] = NewButton(Frame1_0, "cmdPrintGraph_0", "得意先毎に印刷");
-    cmdPrintGraph[1] = NewButton(Frame1_0, "cmdPrintGraph_1", "得意先合計を印刷");
-    cmdShpGraph = NewButton(Frame1_0, "cmdShpGraph", "表 示");
-    auto* printNote = NewLabel(Frame1_0, "lblNote_3",
+    cmdPrintGraph[0] = NewInquiryButton(Frame1_0, "cmdPrintGraph_0", "得意先毎に印刷");
+    cmdPrintGraph[1] = NewInquiryButton(Frame1_0, "cmdPrintGraph_1", "得意先合計を印刷");
+    cmdShpGraph = NewInquiryButton(Frame1_0, "cmdShpGraph", "表 示");
+    auto* printNote = NewInquiryLabel(Frame1_0, "lblNote_3",
                                "※月度別出荷グラフの印刷で、商品コードを\n"
                                "指定しない場合には、すべての商品が\n"
                                "出力対象となります。");
@@ -197,7 +154,7 @@ void SC030020::buildForm()
     chkYotei->setObjectName("chkYotei");
     chkSumi = new QCheckBox(Q("出荷一覧表"), Frame1_1);
     chkSumi->setObjectName("chkSumi");
-    cmdPrint = NewButton(Frame1_1, "cmdPrint", "印 刷");
+    cmdPrint = NewInquiryButton(Frame1_1, "cmdPrint", "印 刷");
     {
         auto* grid = new QGridLayout(Frame1_1);
         grid->addWidget(chkTien, 0, 0);
@@ -206,13 +163,13 @@ void SC030020::buildForm()
         grid->addWidget(cmdPrint, 0, 1, 3, 1, Qt::AlignVCenter);
     }
 
-    auto* notes = NewLabel(this, "lblNote_0",
+    auto* notes = NewInquiryLabel(this, "lblNote_0",
                            "※全得意先または全期間を指定する場合は、各項目を未入力にしてください。\n"
                            "※月度別出荷グラフを表示する場合には、商品コードを入力してください。\n"
                            "※月度別出荷グラフの表示で得意先を指定しない場合には、グラフはすべての\n"
                            "得意先に対する出荷の合計値となります。");
-    cmdList = NewButton(this, "cmdList", "一 覧");
-    cmdExit = NewButton(this, "cmdExit", "戻 る");
+    cmdList = NewInquiryButton(this, "cmdList", "一 覧");
+    cmdExit = NewInquiryButton(this, "cmdExit", "戻 る");
     for (QPushButton* b : {cmdList, cmdExit, cmdPrint, cmdShpGraph})
         b->setMinimumWidth(96);
     stbMain = new StatusPanels({"MSG", "USERID", "DATE"}, this);
@@ -371,17 +328,7 @@ void SC030020::reject() {}
 void SC030020::cmdPrint_Click()
 {
     SaveConditions();
-    if (CondPrintDelay == 0 && CondPrintSchedule == 0 && CondPrintShipped == 0) {
-        ShowMsg(69);
-        return;
-    }
-    // Each report runs whatever became of the one before.
-    if (CondPrintDelay != 0)
-        PrintDelayList();
-    if (CondPrintSchedule != 0)
-        PrintScheduleList();
-    if (CondPrintShipped != 0)
-        PrintShippedList();
+    PrintTickedReports();
 }
 
 void SC030020::cmdShpGraph_Click()

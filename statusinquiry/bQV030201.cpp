@@ -2,6 +2,7 @@
 
 #include "InquiryLinks.h"
 #include "SC030020.h"
+#include "bMessage.h"
 #include "bStartup.h"
 
 std::string CondCustCD;
@@ -56,6 +57,20 @@ void ResetConditionRecord()
     CondPrintSchedule = 0;
     CondPrintShipped = 0;
     NextScreen = ScreenEnd;
+}
+
+void PrintTickedReports()
+{
+    if (CondPrintDelay == 0 && CondPrintSchedule == 0 && CondPrintShipped == 0) {
+        ShowMsg(69);
+        return;
+    }
+    if (CondPrintDelay != 0)
+        PrintDelayList();
+    if (CondPrintSchedule != 0)
+        PrintScheduleList();
+    if (CondPrintShipped != 0)
+        PrintShippedList();
 }
 
 int Main()

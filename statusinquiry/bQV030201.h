@@ -50,6 +50,11 @@ enum InquiryDateKind : std::int16_t {
 extern std::string CondCustCD;       // customer code as typed (up to 12 bytes)
 extern std::string CondCustName;     // GetCustName of it at saving; "" for no live customer
 extern std::string CondAccHinCD;     // product code as typed (up to 25 bytes)
+// The shipment-line column the list and the reports match CondAccHinCD
+// against, as a prefix: the customer's code (HinCD), although the picker
+// fills the box with our code and the list shows AccHinCD. List and reports
+// must select the same lines, so both take the column from here.
+inline constexpr const char* kCondProductColumn = "QVSP0010.HinCD";
 // Name of the picked product; "" when the product-name box was blank at
 // saving (a code typed by hand has no name). A non-blank name makes the
 // printed graph take the product code as an exact code, else as a prefix.
@@ -74,6 +79,10 @@ DateRange& CondDateRange(int dateKind);
 std::string DateKindCaption(int dateKind);
 // Every condition back to its start value ("" and 0), NextScreen too.
 void ResetConditionRecord();
+// 印 刷 of the condition screen and the status list: the ticked list reports
+// in their order (delay, schedule, shipped), each whatever became of the one
+// before; message 69 when none is ticked.
+void PrintTickedReports();
 
 // The program's start procedure: the start-up, then the condition screen
 // again and again, with the list or the graph screen in between as the

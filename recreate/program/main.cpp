@@ -1,15 +1,8 @@
-// QV030601: start-up, then shut-down.
+// QV030601: delivery slip and shipment information re-creation.
+#include "bQV030601.h"
 #include "bStartup.h"
 
 #include <QApplication>
-
-int Main()
-{
-    if (!InitEnvironment())
-        return 1;   // refused start-up: ends without a further message
-    CloseEnvironment();
-    return 0;
-}
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,7 @@
 #include "ConfirmDb.h"
 
 #include "ExpectedImage.h"
+#include "RoadFixture.h"
 #include "bFileIO.h"
 
 #include <QDate>
@@ -13,10 +14,6 @@
 #include <regex>
 
 namespace {
-
-std::string YYMMDD(const std::string& yyyymmdd) { return yyyymmdd.substr(2); }
-
-std::string Pad(const std::string& s, std::size_t width) { return s + std::string(width - s.size(), ' '); }
 
 // Column name -> value text of the first row of a query.
 std::map<std::string, std::string> RowMap(const std::string& sql)
@@ -51,79 +48,6 @@ void ExpectRowChange(const std::map<std::string, std::string>& before,
     }
 }
 
-// The values of one shipment-information record of the fixture's lines;
-// everything else of the lines, orders and EDI rows is blank or zero.
-struct ShipInfoValues {
-    std::string seq = "00001";
-    std::string kind = "3";
-    std::string odrNo = "ODR-1";
-    std::string tan = "0000000050000";
-    std::string qty = "000000030000";
-    std::string kin = "0000001500";
-    std::string shpDate = "241105";
-    std::string arvDate = "241106";
-    std::string bunoKBN = "2";
-    std::string bunoCount = "001";
-    std::string slip = "0000000700";
-    std::string payNo = "PN1";
-    std::string biko;
-    std::string key = "KA+001";
-    std::string accBarCD;
-    std::string kanaRemark;
-    std::string kanBiko;
-    int kanBikoChars = 0;
-    std::string kanRemark;
-    int kanRemarkChars = 0;
-};
-
-std::string Wide(const std::string& sjis, int chars, int width)
-{
-    return sjis + repeat("\x81\x40", width / 2 - chars);
-}
-
-// The "2G" record worked out field by field from the record table.
-std::string ShipInfoImage(const ShipInfoValues& v)
-{
-    ExpectedImage e(1438);
-    e.field(0, 5, v.seq);
-    e.field(5, 4, "0704");
-    e.field(9, 6, YYMMDD(DemoToday()));
-    e.text(15, 12, "VAN100");               // the customer's VAN code
-    e.field(27, 12, "SPL000000001");        // no vendor code: the company code
-    e.text(47, 23, v.odrNo);
-    e.field(89, 1, v.kind);
-    e.text(91, 3, "PC");
-    e.field(94, 13, v.tan);
-    e.field(107, 12, "000000100000");       // order quantity 100
-    e.text(129, 30, "PART ONE");            // the order's product name
-    e.text(159, 25, "ACC-1");               // the product master's code
-    e.text(184, 25, "H1");
-    e.field(217, 6, "241110");
-    e.text(223, 8, v.payNo);
-    e.field(231, 12, v.qty);
-    e.field(243, 10, v.kin);
-    e.field(253, 6, v.shpDate);
-    e.field(259, 6, v.arvDate);
-    e.field(265, 1, v.bunoKBN);
-    e.field(266, 3, v.bunoCount);
-    e.field(269, 10, v.slip);
-    e.text(286, 30, v.biko);
-    e.text(524, 23, v.key);
-    e.text(567, 23, v.accBarCD);
-    e.text(590, 25, v.kanaRemark);
-    e.field(764, 14, Wide("", 0, 14));
-    e.field(778, 60, Wide("", 0, 60));
-    e.field(838, 60, Wide(v.kanBiko, v.kanBikoChars, 60));
-    e.field(898, 100, Wide("", 0, 100));
-    e.field(998, 100, Wide("", 0, 100));
-    e.field(1098, 40, Wide("", 0, 40));
-    e.field(1138, 50, Wide(v.kanRemark, v.kanRemarkChars, 50));
-    e.field(1188, 40, Wide("", 0, 40));
-    e.field(1231, 16, std::string(16, '0'));  // yen: no foreign price
-    e.field(1247, 15, std::string(15, '0'));
-    return e.bytes();
-}
-
 class ConfirmRoads : public ConfirmDb {
 protected:
     std::string shpFile = dir.file("SHP100.TXT");
@@ -132,86 +56,10 @@ protected:
 
     void Populate(DbConnection& db) override
     {
+        PopulateRoadOrders(db, shpFile, nohinFile);
         std::string e;
-        DemoCompany co;
-        co.closeDay = 20;
-        co.taxPer = 10;
-        co.shpDenNo = 500;
-        co.updDate = "20241101";
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C100";
-        c.custName = "得意先百";
-        c.vanCD = "VAN100";
-        c.salKBN = 0;
-        c.closeDay = 0;
-        c.nohinPrintKBN = "0";
-        c.shpInfKBN = 4;
-        c.shpInfPath = shpFile;
-        c.nohinKBN = 5;
-        c.nohinPath = nohinFile;
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C100";
-        p.hinCD = "H1";
-        p.hinName = "PART ONE";
-        p.accHinCD = "ACC-1";
-        p.accTan = 50;
-        Ok(InsertDemoProduct(db, p, &e), e);
         Ok(InsertDemoRow(db, "QVMT0070", {{"IndFile", indFile}, {"IndKind", 0}, {"ExchangeFLG", 0}}, &e), e);
-
-        DemoOrder a;
-        a.accNo = 1001;
-        a.custCD = "C100";
-        a.hinCD = "H1";
-        a.hinName = "PART ONE";
-        a.accHinCD = "ACC-1";
-        a.unitPrice = 50;
-        a.odrType = 0;
-        a.odrNo = "ODR-1";
-        a.accDate = "20241101";
-        DemoOrderLine al;
-        al.indVal = 100;
-        al.limDate = "20241110";
-        al.payNo = "PN1";
-        DemoShipment s1;
-        s1.shpSts = 3;
-        s1.shpVal = 30;
-        s1.shpDate = "20241105";
-        s1.arvExpDate = "20241106";
-        s1.shpNo = 700;
-        s1.payKeyNo = "KA+001";
-        s1.payKeySubNo = 1;
-        s1.bunoKBN = "2";
-        s1.bunoCount = 1;
-        s1.instructionRows = 2;
-        s1.attachedRows = 2;
-        s1.bookSales = true;
-        DemoShipment s2;
-        s2.shpSts = 1;
-        s2.shpVal = 70;
-        s2.payKeyNo = "KA";
-        al.shipments = {s1, s2};
-        a.lines = {al};
-        Ok(InsertDemoOrder(db, a, &e), e);
         ASSERT_TRUE(db.ExecuteNative("UPDATE QVSP0010 SET RSV3 = '1ABC' WHERE AccNo = 1001 AND ShpSubNo = 1"));
-
-        DemoOrder b = a;
-        b.accNo = 2002;
-        b.odrType = 1;
-        b.odrNo = "ODR-2";
-        DemoOrderLine bl = al;
-        DemoShipment t1 = s1;
-        t1.shpVal = 100;
-        t1.shpNo = 0;
-        t1.payKeyNo = "KB+007";
-        t1.payKeySubNo = 7;
-        t1.bunoKBN = "1";
-        t1.instructionRows = 0;
-        t1.attachedRows = 1;
-        bl.shipments = {t1};
-        b.lines = {bl};
-        Ok(InsertDemoOrder(db, b, &e), e);
     }
 
     ShipmentRec Edit() const

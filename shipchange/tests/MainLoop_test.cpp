@@ -2,6 +2,8 @@
 // modal screens driven the way a user would.
 #include "MainInstallation.h"
 
+#include "ModalSteps.h"
+
 #include "DetailLink.h"
 #include "SC030010.h"
 #include "SC030111.h"
@@ -18,9 +20,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -29,9 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Steps run one after the other against the modal screen that is open;
-// a step returns false until it is done with the screen it sees.
-using Step = std::function<bool(QWidget*)>;
+using Step = ModalStep;
 
 // The search screen's step that lists one customer's lines.
 Step ListCustomer(const char* custCD)
@@ -54,29 +52,11 @@ protected:
     // (or after 20 s) is left with its 戻　る so that Main always ends.
     int runMain(std::vector<Step> steps)
     {
-        std::size_t next = 0;
-        const auto start = std::chrono::steady_clock::now();
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            sawScreen = true;
-            const bool late = std::chrono::steady_clock::now() - start > std::chrono::seconds(20);
-            if (next < steps.size() && !late) {
-                if (steps[next](modal))
-                    ++next;
-                return;
-            }
-            if (auto* exit = modal->findChild<QPushButton*>("cmdExit"))
-                exit->click();
-        });
-        driver.start();
-        const int rc = Main();
-        driver.stop();
-        EXPECT_EQ(next, steps.size()) << "steps left undone";
-        return rc;
+        const std::size_t count = steps.size();
+        const ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
+        sawScreen = run.sawScreen;
+        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
+        return run.result;
     }
 
     bool sawScreen = false;

@@ -22,7 +22,10 @@ namespace {
 
 const char* const kPrograms[] = {"QV030104", "QV030102", "QV030601", "QV030201"};
 // The programs that open their first screen after the start-up.
-bool WaitsForTheUser(const std::string& program) { return program == "QV030104" || program == "QV030201"; }
+bool WaitsForTheUser(const std::string& program)
+{
+    return program == "QV030104" || program == "QV030601" || program == "QV030201";
+}
 constexpr const char* kPassword = "Programs-Test-Key";
 
 // Lock folder and database password shared by the test and the programs

@@ -298,6 +298,22 @@ TEST_F(DemoDatabase, ListReportsOfTheDefaultCustomerTakeTwoPagesAndTwoCurrencies
     }
 }
 
+// The inquiry's product condition is a prefix of the line's own HinCD (the
+// customer's code), typed into a single-byte box of 25 bytes: every line's
+// code fits that box, and one customer's prefix picks its product alone.
+TEST_F(DemoDatabase, ProductCodesOfTheLinesCanBeTypedAsTheInquiryCondition)
+{
+    for (const auto& r : Query("Select HinCD From QVSP0010")) {
+        const std::string hin = r.at("HinCD").toString();
+        EXPECT_FALSE(hin.empty());
+        EXPECT_LE(SjisByteLen(hin), 25) << hin;
+        EXPECT_EQ(SjisByteLen(hin), Utf8CharCount(hin)) << hin;   // single-byte only
+    }
+    const Rows c001 = Query("Select Distinct AccHinCD From QVSP0010 Where CustCD = 'C001' And HinCD Like 'H001-1*'");
+    ASSERT_EQ(c001.size(), 1u);
+    EXPECT_EQ(c001[0].at("AccHinCD").toString(), "SP-CN10P-01");
+}
+
 // Every row a builder reads for a line is there, and the numbers agree.
 TEST_F(DemoDatabase, RowsOfEveryLineAreConsistent)
 {

@@ -1,0 +1,67 @@
+#include "bRecreateRun.h"
+
+#include "MsgBox.h"
+#include "SjisText.h"
+#include "bConfirmRun.h"
+#include "bConfirmState.h"
+#include "bMessage.h"
+
+#include <algorithm>
+
+namespace {
+
+std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::min(v, 32767)); }
+
+} // namespace
+
+bool AskRecreateShipmentInfo()
+{
+    return MsgBox("出荷情報も再作成しますか？", MsgButtons::YesNo, MsgIcon::Question, "出荷・納品情報再作成", 2)
+           == MsgAnswer::Yes;
+}
+
+RecreateOutcome RecreateRows(const std::vector<ListRowValues>& rows, bool withShipmentInfo,
+                             const EdiWriterSetup& setup)
+{
+    RecreateOutcome out;
+    int shpInf = 0;
+    int nohin = 0;
+    ShpInfCount = 0;
+    NohinInfCount = 0;
+    bool stopped = false;
+    for (const ListRowValues& row : rows) {
+        const EdiLine line = EdiLineFromTexts(row.Text(ColAccNo), row.Text(ColAccSubNo), row.Text(ColShpSubNo),
+                                              row.Text(ColCustCD));
+        if ((withShipmentInfo && !WriteShipmentInfoRecord(line, setup, shpInf))
+            || !WriteDeliveryInfoRecord(line, setup, nohin)) {
+            stopped = true;
+            break;
+        }
+        ++out.rowsProcessed;
+    }
+    ShpInfCount = Clamp16(shpInf);
+    NohinInfCount = Clamp16(nohin);
+    out.completed = !stopped;
+    return out;
+}
+
+std::string RecreateResultText(bool aborted, int nohinCount, int shpInfCount)
+{
+    const std::string cr = "\r";
+    std::string t = cr;
+    t += aborted ? "ここまでの処理結果は、以下の通りです。" : "処理結果は、以下の通りです。";
+    t += cr + cr + cr;
+    t += ResultCountLine("納品情報作成件数　　", nohinCount) + cr;
+    t += ResultCountLine("出荷情報作成件数　　", shpInfCount) + cr;
+    return t;
+}
+
+void ShowRecreateResult(bool aborted)
+{
+    const std::string text = RecreateResultText(aborted, NohinInfCount, ShpInfCount);
+    if (aborted) {
+        ShowMsg(95, text);
+        return;
+    }
+    MsgBox("出荷情報を再作成しました\r" + TrimAsciiBlanks(text), MsgButtons::OK, MsgIcon::Information, "情報");
+}

@@ -1,0 +1,58 @@
+// The re-creation run behind the list's 再作成: the EDI output of lines that
+// are already shipped is written once more, exactly as the change program's
+// writers build it from the database, so that a customer can be sent its
+// shipment information again and delivery slips can be printed again.
+//
+// What it changes: nothing in the database. No transaction is opened, no
+// table is written and the list is not read again; the list keeps its rows
+// and its selection. Each selected line gets, in grid order, its
+// shipment-information record (processing kind 1, only when the user asked
+// for it) and then its delivery-information record, appended to the
+// customer's files under the files' hold (bEdiWriters.h). The first writer
+// that fails stops the run: the rows after it are not touched and the
+// records appended before it stay in their files (they are append-only).
+// A delivery file written here is handed to the delivery-slip form
+// program when the program ends (NohinHandOver.h).
+//
+// The functions work on plain values (the selected rows as the list read
+// them) so that they run without a screen; the list reads its grid, asks
+// the question, runs RecreateRows and shows the result.
+#pragma once
+
+#include "bEdiWriters.h"
+#include "bListRow.h"
+
+#include <string>
+#include <vector>
+
+// The question of every run: "出荷情報も再作成しますか？", Yes and No, the
+// question icon, No the default, titled "出荷・納品情報再作成". True for Yes.
+bool AskRecreateShipmentInfo();
+
+// How a run ended.
+struct RecreateOutcome {
+    bool completed = false;    // every row was written
+    int rowsProcessed = 0;     // rows whose records were all written
+};
+
+// Writes the rows' records in order: with withShipmentInfo the
+// shipment-information record (WriteShipmentInfoRecord, the processing kind
+// being the program-wide ShpInfProcKind, which the list's row read sets to
+// 1), then the delivery-information record (WriteDeliveryInfoRecord); the
+// first false stops the run. ShpInfCount and NohinInfCount are set to 0
+// first and then hold what was written (shipment-information records, and
+// delivery-writer calls that wrote something).
+RecreateOutcome RecreateRows(const std::vector<ListRowValues>& rows, bool withShipmentInfo,
+                             const EdiWriterSetup& setup);
+
+// The result text: a line break, the heading ("ここまでの処理結果は、以下の通り
+// です。" when aborted, else "処理結果は、以下の通りです。"), three line breaks,
+// then the delivery and shipment-information counts, each line ended by a
+// line break; line breaks are a carriage return alone.
+std::string RecreateResultText(bool aborted, int nohinCount, int shpInfCount);
+
+// The result box of the run's counters: aborted, message 95 with the text;
+// otherwise "出荷情報を再作成しました", a line break and the text (blanks at
+// its ends trimmed), the information icon, OK, titled "情報". The
+// completion reads so also when only delivery information was written.
+void ShowRecreateResult(bool aborted);

@@ -1,0 +1,107 @@
+// The re-creation list on a fixture database, shown offscreen as Main shows
+// it: the fixture is filled by the test through the demo-data inserters,
+// the list lists one customer's shipped lines (or every customer's), and a
+// test selects rows and presses 再作成 with the answer to its question.
+#pragma once
+
+#include "ConfirmDb.h"
+#include "SC030111Recreate.h"
+#include "ScreenTestUtil.h"
+
+#include "GridControl.h"
+#include "bConfirmState.h"
+#include "bEditedLines.h"
+#include "bListRow.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bShipment.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+
+class RecreateDb : public ConfirmDb {
+protected:
+    void SetUp() override
+    {
+        ConfirmDb::SetUp();
+        SetProgramId("QV030601");
+        ListCustName.clear();
+        ListDateKind = "SHPDATE";
+        ListFromDate.clear();
+        ListToDate.clear();
+        ListOdrNo.clear();
+        ListMFactNo.clear();
+        LineAccHinCD.clear();
+        LinePayKeyNo.clear();
+        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
+        DetailRequested = -1;
+        ShpInfProcKind = 0;
+        ShpInfCount = -1;
+        NohinInfCount = -1;
+        ClearEditedLines();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        ConfirmDb::TearDown();
+    }
+
+    // The customer's lines (every customer's for "") listed as on the
+    // first showing after a search; the activation has run.
+    void openList(const std::string& custCD)
+    {
+        list.reset();
+        ListCustCD = custCD;
+        ListSQL.clear();
+        ListFirstShow = VbTrue;
+        list = std::make_unique<SC030111Recreate>();
+        list->show();
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        Pump(20);
+    }
+
+    GridControl* grid() { return list->spdDetail; }
+
+    // Selects grid rows from..to (and only them) as a block.
+    void selectRows(int from, int to)
+    {
+        grid()->clearSelection();
+        grid()->SetBlockMode(true);
+        grid()->SetCol(1);
+        grid()->SetCol2(kListColCount);
+        grid()->SetRow(from);
+        grid()->SetRow2(to);
+        grid()->Action(GridAction::SelectBlock);
+        grid()->SetBlockMode(false);
+    }
+    void selectAll() { selectRows(1, list->RowCount()); }
+
+    // 再作成, the question answered.
+    void recreate(MsgAnswer answer)
+    {
+        MsgBoxService::setNextAnswer(answer);
+        list->cmdCancel->click();
+    }
+
+    static const MsgBoxRecord& LastBox()
+    {
+        static const MsgBoxRecord none;
+        const auto& shown = MsgBoxService::shown();
+        return shown.empty() ? none : shown.back();
+    }
+
+    // Values of a grid column, top to bottom.
+    std::vector<std::string> column(int col)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r <= list->RowCount(); ++r)
+            out.push_back(CellValueOf(grid(), col, r));
+        return out;
+    }
+
+    std::unique_ptr<SC030111Recreate> list;
+};

@@ -1,0 +1,206 @@
+// The re-creation program's Main run in-process from a demo installation
+// (the program folder holds PLOVAN.INI, the database and the form-program
+// stand-in), its modal screens driven the way a user would.
+#include "../../foundation/tests/TestInstallation.h"
+
+#include "DemoData.h"
+#include "ModalSteps.h"
+#include "SC030010.h"
+#include "SC030111Recreate.h"
+#include "SC030310.h"
+#include "ScreenTestUtil.h"
+#include "DbPassword.h"
+#include "bDAO.h"
+#include "bListRow.h"
+#include "bQV030601.h"
+#include "bSC030111.h"
+#include "bStartup.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecreateMain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
+        SetProgramId("QV030601");
+        SetProgramDirForTest(prog.string());
+        MsgBoxService::clear();
+    }
+    void TearDown() override
+    {
+        SetProgramDirForTest(std::nullopt);
+        SetProgramId("");
+        MsgBoxService::clear();
+    }
+
+    void execute(const std::string& sql)
+    {
+        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
+        ASSERT_TRUE(DBExecute(sql)) << sql;
+        ASSERT_TRUE(DBClose());
+    }
+
+    ModalStepRun runMain(std::vector<ModalStep> steps)
+    {
+        const std::size_t count = steps.size();
+        ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
+        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
+        return run;
+    }
+
+    std::string ediFile(const char* cust, const char* name) const
+    {
+        return (prog / "edi" / cust / name).string();
+    }
+
+    TestInstallation inst;
+    fs::path prog = inst.programDir;
+    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
+    ScopedEnv password{"QV_DB_PASSWORD", "Recreate-Main-Test"};
+};
+
+ModalStep Search(const char* custCD)
+{
+    return [custCD](QWidget* w) {
+        auto* s = dynamic_cast<SC030010*>(w);
+        if (!s)
+            return false;
+        s->txtCustCD->setText(custCD);
+        s->cmdList->click();
+        return true;
+    };
+}
+
+TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
+{
+    std::string defaultCust;
+    bool productNameBox = true;
+    std::string keyOfRow2, keyInView, keyAfterView, sqlAtView, sqlAfterView;
+    bool registShown = true;
+    int activeAfterView = 0;
+    std::vector<std::string> secondCustomers;
+    const ModalStepRun run = runMain({
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            defaultCust = s->txtCustCD->text().toStdString();
+            productNameBox = s->txtAccHinName != nullptr;
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111Recreate*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            EXPECT_EQ(l->RowCount(), 3);
+            GridControl* g = l->spdDetail;
+            g->SetBlockMode(true);
+            g->SetCol(1);
+            g->SetCol2(kListColCount);
+            g->SetRow(1);
+            g->SetRow2(2);
+            g->Action(GridAction::SelectBlock);
+            g->SetBlockMode(false);
+            MsgBoxService::setNextAnswer(MsgAnswer::Yes);
+            l->cmdCancel->click();
+            keyOfRow2 = CellValueOf(g, ColPayKeyNo, 2);
+            sqlAtView = ListSQL;
+            ActivateCell(g, ColShpVal, 2);
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Return);
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* d = dynamic_cast<SC030310*>(w);
+            if (!d)
+                return false;
+            keyInView = d->txtPayKeyNo->text().toStdString();
+            registShown = d->cmdRegist->isVisible();
+            d->cmdExit->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111Recreate*>(w);
+            if (!l || !l->isVisible())
+                return false;
+            Pump(20);   // the activation rebuilds the handed row
+            activeAfterView = l->spdDetail->ActiveRow();
+            keyAfterView = CellValueOf(l->spdDetail, ColPayKeyNo, 2);
+            sqlAfterView = ListSQL;
+            l->cmdExit->click();
+            return true;
+        },
+        Search("C002"),
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111Recreate*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            for (int r = 1; r <= l->RowCount(); ++r)
+                secondCustomers.push_back(CellValueOf(l->spdDetail, ColCustCD, r));
+            l->cmdExit->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(defaultCust, "C001");
+    EXPECT_FALSE(productNameBox);
+    EXPECT_FALSE(keyOfRow2.empty());
+    EXPECT_EQ(keyInView, keyOfRow2);
+    EXPECT_FALSE(registShown);
+    EXPECT_EQ(activeAfterView, 2);
+    EXPECT_EQ(keyAfterView, keyOfRow2);
+    EXPECT_EQ(sqlAfterView, sqlAtView);
+    EXPECT_EQ(secondCustomers, (std::vector<std::string>{"C002", "C002"}));   // slip kind 14 is not listed
+
+    // Two lines re-created for C001 (shipment information asked for): at the
+    // end its delivery file went into the merged file and was deleted, and
+    // the form program ran once with the merged file.
+    EXPECT_EQ(ReadFileBytes(ediFile("C001", "SHPINF.TXT")).size(), 2u * 1440);
+    EXPECT_FALSE(fs::exists(ediFile("C001", "NOHIN.TXT")));
+    const std::string merged = ReadFileBytes((prog / "NOUHIN.DAT").string());
+    EXPECT_EQ(merged.size(), 2u * 2002);
+    const std::string log = ReadFileBytes((prog / "nohinform.log").string());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find((prog / "NOUHIN.DAT").string() + "\t4004"), std::string::npos) << log;
+    EXPECT_FALSE(DBIsOpen());
+}
+
+TEST_F(RecreateMain, NothingReCreatedHandsNothingOver)
+{
+    const ModalStepRun run = runMain({Search("C001")});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_FALSE(fs::exists(prog / "nohinform.log"));
+    EXPECT_FALSE(fs::exists(prog / "NOUHIN.DAT"));
+}
+
+TEST_F(RecreateMain, AnUnwritableCustomerFolderEndsBeforeAnyScreenButTheWarehouseIsNotProbed)
+{
+    // The warehouse's instruction file is the change program's only.
+    execute("UPDATE QVMT0070 SET IndFile = '/proc/no/such/SHIJI.TXT'");
+    ModalStepRun run = runMain({});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(run.sawScreen);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+
+    execute("UPDATE QVMT0040 SET NohinPath = '/proc/no/such/NOHIN.TXT' WHERE CustCD = 'C003'");
+    run = runMain({});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_FALSE(run.sawScreen);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("/proc/no/such/NOHIN.TXT"), std::string::npos);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("C003"), std::string::npos);
+    EXPECT_FALSE(DBIsOpen());
+}
+
+}  // namespace

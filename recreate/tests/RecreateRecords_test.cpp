@@ -1,0 +1,184 @@
+// The records the re-creation run writes, byte for byte against images
+// worked out field by field from the record tables, and a run that stops at
+// a file it cannot write.
+#include "RecreateDb.h"
+
+#include "ExpectedImage.h"
+#include "RoadFixture.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The "999G" record of order 1001's shipped line (slip 700): the order's
+// and line's values of the road fixture, kanji form (CustName), no remark
+// extract, yen.
+std::string DeliveryImage1001()
+{
+    ExpectedImage d(2000);
+    d.field(0, 10, "0000000700");
+    d.field(10, 4, "999G");
+    d.text(14, 12, "VAN100");
+    d.text(26, 30, "\x93\xBE\x88\xD3\x90\xE6\x95\x53");                     // 得意先百
+    d.text(56, 12, "SPL000000001");
+    d.text(68, 30, "\x93\x8C\x98\x61\x90\xB8\x8B\x40\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"); // 東和精機株式会社
+    d.text(98, 23, "ODR-1");
+    d.text(121, 3, "PC");
+    d.field(124, 12, "000000100000");   // the line's order quantity
+    d.text(143, 30, "PART ONE");
+    d.text(173, 25, "ACC-1");
+    d.text(198, 25, "H1");
+    d.field(226, 6, "241110");
+    d.field(232, 12, "000000100000");   // the order line's instruction
+    d.field(244, 12, "000000030000");
+    d.field(256, 3, "001");            // no pieces a package: one package of all
+    d.field(259, 12, "000000030000");
+    d.field(271, 6, "241105");
+    d.field(277, 6, "241106");
+    d.text(283, 23, "KA+001");
+    d.field(447, 13, "0000000050000");
+    d.field(460, 10, "0000005000");      // the order's amount
+    d.field(471, 14, Wide("", 0, 14));
+    d.field(485, 60, Wide("", 0, 60));
+    d.field(545, 40, Wide("", 0, 40));
+    d.field(585, 100, Wide("", 0, 100));
+    d.field(685, 50, Wide("", 0, 50));
+    d.field(738, 16, std::string(16, '0'));
+    d.field(754, 45, std::string(45, '0'));
+    d.field(1124, 40, Wide("", 0, 40));
+    d.field(1164, 60, Wide("", 0, 60));
+    d.field(1224, 240, Wide("", 0, 240));
+    d.field(1464, 40, Wide("", 0, 40));
+    d.field(1542, 2, "21");             // tax not included, taxable
+    return d.bytes();
+}
+
+class RecreateRecords : public RecreateDb {
+protected:
+    std::string shpFile = dir.file("SHP100.TXT");
+    std::string nohinFile = dir.file("NOH100.TXT");
+
+    void Populate(DbConnection& db) override { PopulateRoadOrders(db, shpFile, nohinFile); }
+};
+
+TEST_F(RecreateRecords, OneLineTwiceByteForByte)
+{
+    // Records already in the files: another program's shipment record 41
+    // and a delivery record.
+    const std::string shpBefore = "00041" + std::string(1433, 'x') + "\r\n";
+    const std::string nohinBefore = "0000000123" + std::string(1990, 'y') + "\r\n";
+    WriteFileBytes(shpFile, shpBefore);
+    WriteFileBytes(nohinFile, nohinBefore);
+
+    openList("C100");
+    ASSERT_EQ(list->RowCount(), 2);
+    ASSERT_EQ(CellValueOf(grid(), ColAccNo, 1), "1001");
+    selectRows(1, 1);
+    recreate(MsgAnswer::Yes);
+    recreate(MsgAnswer::Yes);
+
+    ShipInfoValues first;
+    first.seq = "00042";
+    first.kind = "1";   // as a first registration
+    ShipInfoValues second = first;
+    second.seq = "00043";
+    EXPECT_TRUE(SameImage(shpBefore + ShipInfoImage(first) + "\r\n" + ShipInfoImage(second) + "\r\n",
+                          ReadFileBytes(shpFile)));
+    // The slip number, not a sequence, begins each delivery record.
+    const std::string delivery = DeliveryImage1001() + "\r\n";
+    EXPECT_TRUE(SameImage(nohinBefore + delivery + delivery, ReadFileBytes(nohinFile)));
+    EXPECT_EQ(LastBox().text,
+              "出荷情報を再作成しました\r\r処理結果は、以下の通りです。\r\r\r"
+              "納品情報作成件数　　\t：   1 件\r出荷情報作成件数　　\t：   1 件\r");
+}
+
+TEST_F(RecreateRecords, ALineWhoseOrderIsGoneStopsAtTheDeliveryWriterWithoutItsBox)
+{
+    openList("C100");
+    ASSERT_EQ(list->RowCount(), 2);
+    Exec("UPDATE QVAC0010 SET DpoFlg = 1 WHERE AccNo = 1001");
+    selectAll();
+    MsgBoxService::clear();
+    recreate(MsgAnswer::No);
+    const auto& boxes = MsgBoxService::shown();
+    ASSERT_EQ(boxes.size(), 2u);   // the question, then the result
+    EXPECT_EQ(boxes[1].text,
+              "処理を中断しました\r\rここまでの処理結果は、以下の通りです。\r\r\r"
+              "納品情報作成件数　　\t：   0 件\r出荷情報作成件数　　\t：   0 件\r");
+    EXPECT_FALSE(fs::exists(nohinFile));   // row 2 was not reached
+}
+
+// Three lines listed in this order: 1001 (C100), 1500 (C200, whose
+// shipment-information folder cannot be made: a file stands in its place),
+// 2002 (C100).
+class RecreateFailure : public RecreateRecords {
+protected:
+    std::string blocked = dir.file("blocked");
+    std::string c200Nohin = dir.file("NOH200.TXT");
+
+    void Populate(DbConnection& db) override
+    {
+        RecreateRecords::Populate(db);
+        WriteFileBytes(blocked, "not a folder");
+        std::string e;
+        DemoCustomer c;
+        c.custCD = "C200";
+        c.custName = "得意先二百";
+        c.vanCD = "VAN200";
+        c.shpInfKBN = 4;
+        c.shpInfPath = blocked + "/SHP200.TXT";
+        c.nohinKBN = 5;
+        c.nohinPath = c200Nohin;
+        Ok(InsertDemoCustomer(db, c, &e), e);
+        DemoOrder o;
+        o.accNo = 1500;
+        o.custCD = "C200";
+        o.hinCD = "H1";
+        o.hinName = "PART ONE";
+        o.accHinCD = "ACC-1";
+        o.unitPrice = 50;
+        o.odrNo = "ODR-15";
+        DemoOrderLine l;
+        l.indVal = 10;
+        l.limDate = "20241110";
+        DemoShipment s;
+        s.shpSts = 3;
+        s.shpVal = 10;
+        s.shpDate = "20241105";
+        s.arvExpDate = "20241106";
+        s.shpNo = 800;
+        s.payKeyNo = "KC";
+        l.shipments = {s};
+        o.lines = {l};
+        Ok(InsertDemoOrder(db, o, &e), e);
+    }
+};
+
+TEST_F(RecreateFailure, AFileThatCannotBeWrittenStopsTheRunThere)
+{
+    openList("");
+    ASSERT_EQ(list->RowCount(), 3);
+    ASSERT_EQ(CellValueOf(grid(), ColAccNo, 2), "1500");
+    selectAll();
+    recreate(MsgAnswer::Yes);
+
+    const auto& boxes = MsgBoxService::shown();
+    ASSERT_GE(boxes.size(), 3u);
+    EXPECT_EQ(boxes[boxes.size() - 2].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(LastBox().text,
+              "処理を中断しました\r\rここまでの処理結果は、以下の通りです。\r\r\r"
+              "納品情報作成件数　　\t：   1 件\r出荷情報作成件数　　\t：   1 件\r");
+    EXPECT_EQ(LastBox().title, "注意");
+    // Row 1's records stay; row 2 got no delivery record and row 3 nothing.
+    ShipInfoValues first;
+    first.kind = "1";
+    EXPECT_TRUE(SameImage(ShipInfoImage(first) + "\r\n", ReadFileBytes(shpFile)));
+    EXPECT_TRUE(SameImage(DeliveryImage1001() + "\r\n", ReadFileBytes(nohinFile)));
+    EXPECT_FALSE(fs::exists(c200Nohin));
+    EXPECT_EQ(list->txtRecCnt->text().toStdString(), "3");
+    EXPECT_TRUE(list->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The read-only view's database: one order with everything the view shows,
+// and the rows that tell its fall-backs and remark sources apart.
+//
+//   customer C1 "東京商事" (VANCD 103235..., own prices, CustBiko "CUST BIKO")
+//   destinations of 103235: D1 "第一倉庫", D2 a kanji name of 31 bytes,
+//     D3 one of 30 bytes
+//   order 5001: C1, product H1 / 品名1 / yen, destination D1, TanKBN "1",
+//     ShpVal 1, ZanVal 7, AccBiko "ORDER BIKO"; EDI rows in all three
+//     tables (QVEI0012 KanAccBiko "注文漢字")
+//   products of C1 / H1 / 品名1: yen (AH001, ReadTime 5, HinBiko "製品abc")
+//     and, flagged deleted, USD (HinBiko "ﾄﾞﾙﾋﾝ")
+//   order 5002: product H9 not in the master, no EDI rows
+//   line 5001-1-1 (Line()): shipped, slip 4321, yen, remarks on all tabs
+#pragma once
+
+#include "BusinessDbFixture.h"
+#include "InquiryLinks.h"
+#include "bRecords.h"
+#include "bStartup.h"
+
+#include <string>
+
+class ShipmentViewDb : public BusinessDbFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessDbFixture::SetUp();
+        InitCompanyInfo(CompanyInfo);
+        CompanyInfo.AccBikoKBN = 55;
+        ViewOpening = 0;
+
+        InsertRow("QVMT0040", {{"CustCD", "C1"}, {"CustName", "東京商事"}, {"VANCD", "103235XYZ"},
+                               {"TankaSaiyoKBN", 0}, {"CustBiko", "CUST BIKO"}, {"DpoFlg", 0}});
+        Destination("D1", "第一倉庫");
+        Destination("D2", "一二三四五六七八九十一二三四五A");   // 31 bytes
+        Destination("D3", "一二三四五六七八九十一二三四五");    // 30 bytes
+        Order(5001, "H1", "D1", 1, 7);
+        InsertRow("QVAC0010", {{"AccNo", 5002}, {"CustCD", "C1"}, {"HinCD", "H9"}, {"HinName", "未登録品"},
+                               {"CurrCD", ""}, {"PayDstCD", "D1"}, {"TanKBN", "3"}, {"ShpVal", 0},
+                               {"ZanVal", 4}, {"DpoFlg", 0}});
+        Product("", "AH001", "製品abc", 5, 0);
+        Product("USD", "AH001", "ﾄﾞﾙﾋﾝ", 5, 1);
+        InsertRow("QVEI0010", {{"AccNo", 5001}, {"KobaiTanto", "ｺｳﾊﾞｲ"}, {"DstAreaName", "ｴﾘｱ1"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0011", {{"AccNo", 5001}, {"F082", "2"}, {"DpoFlg", 0}});
+        InsertRow("QVEI0012", {{"AccNo", 5001}, {"KanKobaiTanto", "購買太郎"}, {"KanDstAreaName", "東エリア"},
+                               {"F279", "資材部"}, {"KanAccBiko", "注文漢字"}, {"DpoFlg", 0}});
+    }
+    void TearDown() override
+    {
+        ViewOpening = 0;
+        InitCompanyInfo(CompanyInfo);
+        BusinessDbFixture::TearDown();
+    }
+
+    static ShipmentRec Line()
+    {
+        ShipmentRec r;
+        InitShipmentRec(r);
+        r.AccNo = 5001;
+        r.ShpSubNo = 1;
+        r.AccSubNo = 1;
+        r.OdrNo = "ODR-5001";
+        r.ShpNo = 4321;
+        r.CustCD = "C1";
+        r.CustSecCD = "S01";
+        r.CustSecName = "ﾌﾞﾓﾝ";
+        r.PayDstCD = "D1";
+        r.LimDate = "20240205";
+        r.PayNo = "P001";
+        r.PayKeyNo = "K-5001";
+        r.HinCD = "H1";
+        r.AccHinCD = "LN001";
+        r.MFactNo = "MF-1";
+        r.Unit = "PCS";
+        r.Tan = 120;
+        r.AccVal = 1234.5;
+        r.IndVal = 4;
+        r.ShpVal = 3;
+        r.ShpKin = 360;
+        r.ShpDate = "20240131";
+        r.ArvExpDate = "20240202";
+        r.AnsLimDate = "20240203";
+        r.AnsLimUmu = 3;
+        r.OdrBarCD = "OBAR1";
+        r.AccBarCD = "ABAR1";
+        r.OdrBiko = "ODR KANA";
+        r.AccBiko = "LINE KANA";
+        r.Biko = "BIKO3";
+        r.KanOdrBiko = "発注abc";
+        r.KanAccBiko = "行の漢字";
+        r.KanBiko = "備考三";
+        r.DenKBN = 1;
+        r.ShpSts = 3;
+        return r;
+    }
+
+    static void Insert(const ShipmentRec& r) { ASSERT_TRUE(DBExecute(ShipmentInsertSql(r))); }
+
+    // What the status list does before it opens the view.
+    static void HandOver(const ShipmentRec& r)
+    {
+        DtlAccNo = r.AccNo;
+        DtlAccSubNo = r.AccSubNo;
+        DtlShpSubNo = r.ShpSubNo;
+        ViewOpening = 1;
+    }
+
+    static void Destination(const std::string& code, const std::string& kanName)
+    {
+        InsertRow("QVMT0050", {{"CustCoCD", "103235"}, {"PayDstCD", code}, {"PayDstName", "ｶﾅ" + code},
+                               {"KanPayDstName", kanName}, {"PayNeedDays", 2}, {"DpoFlg", 0}});
+    }
+    static void Order(double accNo, const std::string& hinCD, const std::string& payDstCD, double shpVal,
+                      double zanVal)
+    {
+        InsertRow("QVAC0010", {{"AccNo", accNo}, {"CustCD", "C1"}, {"HinCD", hinCD}, {"HinName", "品名1"},
+                               {"CurrCD", ""}, {"PayDstCD", payDstCD}, {"TanKBN", "1"}, {"ShpVal", shpVal},
+                               {"ZanVal", zanVal}, {"AccBiko", "ORDER BIKO"}, {"DpoFlg", 0}});
+    }
+    static void Product(const std::string& currCD, const std::string& accHinCD, const std::string& hinBiko,
+                        int readTime, int dpoFlg)
+    {
+        InsertRow("QVMT0020", {{"CustCD", "C1"}, {"HinCD", "H1"}, {"HinName", "品名1"}, {"CurrCD", currCD},
+                               {"AccHinCD", accHinCD}, {"AccHinName", "ｼｮｳﾋﾝ1"}, {"KanAccHinName", "商品一号"},
+                               {"ReadTime", readTime}, {"HinBiko", hinBiko}, {"DpoFlg", dpoFlg}});
+    }
+};
