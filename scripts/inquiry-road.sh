@@ -28,7 +28,7 @@
 #      and their pages PNGs (pdftoppm, 70 dpi)         -> OUTDIR/pdf/<report>-<page>.png
 #   8. 戻 る: the program ends by itself with exit code 0.
 #   9. The program again, without QV_PRINT_DIR: the three reports of the
-#      default customer ticked, 印 刷, each report's preview in turn
+#      customer C004 ticked, 印 刷, each report's preview in turn
 #                                                      -> OUTDIR/preview-delay.png
 #                                                      -> OUTDIR/preview-schedule.png
 #                                                      -> OUTDIR/preview-shipped.png
@@ -241,14 +241,17 @@ wait_end() {
 }
 wait_end
 
-# 9. On the desktop each report opens in the preview, one after the other
-#    (the default customer C001 only): from the tab strip on through the
-#    boxes to the three report boxes (得意先毎に印刷 is off), then 印 刷.
+# 9. On the desktop each report opens in the preview, one after the other:
+#    the customer C004 (two pages a report, yen and dollars) typed over the
+#    default one, then on through the boxes to the three report boxes
+#    (得意先毎に印刷 stays off for a known customer), then 印 刷.
 "$EXE" &
 pid=$!
 wait_for "$SC030020"
 focus "$SC030020"
-keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space Tab space Tab space Tab Return
+keys Tab Tab Tab ctrl+a BackSpace
+typed C004
+keys Tab Tab Tab Tab Tab Tab Tab Tab space Tab space Tab space Tab Return
 for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一覧表:shipped; do
     wait_for "${kind%%:*}"
     sleep 1

@@ -256,11 +256,10 @@ TEST_F(DemoDatabase, StatusListHasEveryMarkAndLateLines)
     EXPECT_TRUE(deleted);
 }
 
-// The inquiry's list reports of the default customer C001 each run onto a
-// second page (more than 14 lines) and total two currencies; late,
-// scheduled and shipped lines of other customers follow on pages of their
-// own.
-TEST_F(DemoDatabase, ListReportsOfTheDefaultCustomerTakeTwoPagesAndTwoCurrencies)
+// The inquiry's list reports of C004 each run onto a second page (more
+// than 14 lines) and total two currencies; late, scheduled and shipped
+// lines of other customers follow on pages of their own.
+TEST_F(DemoDatabase, ListReportsOfOneCustomerTakeTwoPagesAndTwoCurrencies)
 {
     const std::string from =
         " From ((QVSP0010 Inner Join QVAC0010 On QVSP0010.AccNo = QVAC0010.AccNo)"
@@ -280,19 +279,19 @@ TEST_F(DemoDatabase, ListReportsOfTheDefaultCustomerTakeTwoPagesAndTwoCurrencies
                         " Where QVSP0010.DpoFlg = 0 And QVSP0010.DenKBN In (2, 14, 15) And QVSP0010.ShpSts >= 3"},
     };
     for (const auto& r : reports) {
-        std::size_t c001 = 0;
+        std::size_t c004 = 0;
         std::set<std::string> currencies, others;
         for (const auto& l : Query(r.sql)) {
             const std::string cust = l.at("CustCD").toString();
-            if (cust == "C001") {
-                ++c001;
+            if (cust == "C004") {
+                ++c004;
                 currencies.insert(l.at("CurrCD").toString());
             } else {
                 others.insert(cust);
             }
         }
-        EXPECT_GT(c001, 14u) << r.report;
-        EXPECT_LT(c001, 28u) << r.report;   // two pages, not three
+        EXPECT_GT(c004, 14u) << r.report;
+        EXPECT_LT(c004, 28u) << r.report;   // two pages, not three
         EXPECT_EQ(currencies, (std::set<std::string> {"", "USD"})) << r.report;
         EXPECT_GE(others.size(), 2u) << r.report;
     }
