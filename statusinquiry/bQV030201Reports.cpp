@@ -527,7 +527,7 @@ std::string BuildReportWhere()
     if (!CondCustCD.empty())
         sql += " And " + PickPrefixCondition("QVSP0010.CustCD", Utf8Left(CondCustCD, 12));
     if (!CondAccHinCD.empty())
-        sql += " And " + PickPrefixCondition("QVSP0010.HinCD", Utf8Left(CondAccHinCD, 25));
+        sql += " And " + PickPrefixCondition(kCondProductColumn, Utf8Left(CondAccHinCD, 25));
     sql += RangeCondition("QVSP0010.ShpDate", CondShpDate);
     sql += RangeCondition("QVSP0010.LimDate", CondLimDate);
     sql += RangeCondition("QVAC0010.AccDate", CondAccDate);

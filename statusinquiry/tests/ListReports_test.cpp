@@ -3,6 +3,7 @@
 // failures, each worked out by hand from the report's layout.
 #include "ReportDb.h"
 
+#include "InquiryLinks.h"
 #include "InquiryTestUtil.h"
 #include "bDAO.h"
 
@@ -270,6 +271,19 @@ TEST_F(ListReports, YenAmountsRoundedByTheCustomersKind)
         EXPECT_TRUE(Has(calls, "RXYPrint(230, 30, \"" + std::string(c.first) + "\") = True"));
         EXPECT_TRUE(Has(calls, "RXYPrint(230, 40, \"" + std::string(c.second) + "\") = True"));
     }
+}
+
+// 印 刷 of the condition screen and of the status list reach the reports
+// through their hooks.
+TEST(ReportValues, HooksPrintTheReports)
+{
+    using Run = void (*)();
+    ASSERT_NE(PrintDelayList.target<Run>(), nullptr);
+    EXPECT_EQ(*PrintDelayList.target<Run>(), &PrintDelayListReport);
+    ASSERT_NE(PrintScheduleList.target<Run>(), nullptr);
+    EXPECT_EQ(*PrintScheduleList.target<Run>(), &PrintScheduleListReport);
+    ASSERT_NE(PrintShippedList.target<Run>(), nullptr);
+    EXPECT_EQ(*PrintShippedList.target<Run>(), &PrintShippedListReport);
 }
 
 TEST(ReportValues, PickReportQuantity)
