@@ -2,6 +2,8 @@
 
 #include "bDAO.h"
 #include "bMessage.h"
+#include "bPlovan.h"
+#include "SjisText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,21 +31,6 @@ const OutputKindInfo kKinds[] = {
     {"倉庫", "IndFile", "", "出荷指示情報", true},
 };
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-// A stored value as text: "" for Null, else trimmed of blanks.
-std::string nzTrim(const Variant& v)
-{
-    return v.isNull() ? std::string() : trimBlanks(v.toString());
-}
-
 bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -52,7 +39,7 @@ bool isSeparator(char c)
 bool isDirectory(const std::string& folder)
 {
     struct stat st {};
-    return stat(trimBlanks(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(TrimAsciiBlanks(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A probe file an earlier run left behind: a plain file of this user. A
@@ -86,7 +73,7 @@ const OutputKindInfo* FindOutputKind(const std::string& kind)
 bool CheckOutputFolder(const std::string& path, std::string& reason)
 {
     reason.clear();
-    if (trimBlanks(path).empty()) {
+    if (TrimAsciiBlanks(path).empty()) {
         reason = kReasonBlank;
         return false;
     }
@@ -154,7 +141,7 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
             failureText = kNoWarehouse;
             return false;
         }
-        const std::string path = nzTrim(*indFile);
+        const std::string path = NzTrim(*indFile);
         std::string reason;
         if (CheckOutputFolder(path, reason))
             return true;
@@ -177,7 +164,7 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
     }
 
     for (const std::string& value : distinct) {
-        const std::string path = nzTrim(Variant(value));
+        const std::string path = NzTrim(Variant(value));
         std::string reason;
         if (CheckOutputFolder(path, reason))
             continue;

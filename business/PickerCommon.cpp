@@ -27,14 +27,6 @@ std::string PickRowItem(const std::string& value)
     return out;
 }
 
-std::string PickTrim(const std::string& text)
-{
-    const auto b = text.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 PickBusyPointer::PickBusyPointer()
 {
     if (qApp) {

@@ -24,8 +24,6 @@ std::string PickKeyCondition(const std::string& column, const std::string& value
 // which would start another cell or row, become spaces.
 std::string PickRowItem(const std::string& value);
 
-// ASCII blanks at both ends removed.
-std::string PickTrim(const std::string& text);
 
 // Shows the busy pointer for its lifetime.
 class PickBusyPointer {

@@ -2,8 +2,10 @@
 
 #include "SjisText.h"
 #include "bDAO.h"
+#include "bDbRow.h"
 #include "bDate.h"
 #include "bEIAJDEF.h"
+#include "bLookup.h"
 #include "bRecords.h"
 #include "bValue.h"
 
@@ -28,29 +30,15 @@ double Int16Round(double v)
     return r;
 }
 
-std::string FieldText(const Recordset& rs, const char* column) { return rs.Field(column).toString(); }
+std::string FieldText(const OneRow& row, const char* column) { return row.Field(column).toString(); }
 
 } // namespace
-
-std::string RTrimSpaces(const std::string& text)
-{
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string TrimSpaces(const std::string& text)
-{
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
 
 bool IsBlankSpaces(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 bool IsYenCurrencyText(const std::string& currText)
 {
-    const std::string t = TrimSpaces(currText);
+    const std::string t = TrimAsciiBlanks(currText);
     return t.empty() || t == "円";
 }
 
@@ -63,19 +51,6 @@ std::string DateShowForm(const std::string& stored) { return DateAddSlash(DropCe
 std::string DateBoxValue(const std::string& boxText)
 {
     return AddCentury(DateDelSlash(boxText, DateModeYYMMDD));
-}
-
-std::string AddDaysYmd(const std::string& ymd, int days)
-{
-    if (!IsDate8(ymd))
-        return {};
-    using namespace std::chrono;
-    const year_month_day d{year{std::stoi(ymd.substr(0, 4))}, month{unsigned(std::stoi(ymd.substr(4, 2)))},
-                           day{unsigned(std::stoi(ymd.substr(6, 2)))}};
-    const year_month_day r{sys_days{d} + std::chrono::days{days}};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02u%02u", int(r.year()), unsigned(r.month()), unsigned(r.day()));
-    return buf;
 }
 
 std::int16_t ShippedPerMille(double shpVal, double zanVal)
@@ -147,39 +122,22 @@ std::string ShownAreaName(const std::string& lineKan, const std::string& ediKan,
 
 std::int16_t GetOrderTankaSaiyoKBN(double accNo)
 {
-    const std::string custCD = DBLookup("CustCD", "QVAC0010", "AccNo = " + DecimalText(accNo));
-    const std::string kbn = DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + Quoted(custCD));
-    return static_cast<std::int16_t>(Int16Round(Variant(kbn).toDouble()));
+    return GetCustTankaSaiyoKBN(DBLookup("CustCD", "QVAC0010", "AccNo = " + DecimalText(accNo)));
 }
 
 std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD, const std::string& payDstCD)
 {
-    const std::string sql =
-        "Select B.PayNeedDays From QVMT0040 A, QVMT0050 B Where A.CustCD = " + Quoted(custCD) +
-        " And A.DpoFlg = 0 And B.CustCoCD = Left(A.VANCD, 6) And B.PayDstCD = " + Quoted(payDstCD) +
-        " And B.DpoFlg = 0";
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
     const std::string ymd = DateDelSlash(shipDate, DateModeYYYYMMDD);
-    std::string result;
-    if (rs && !RsEOF(rs) && IsDate8(ymd)) {
-        const double days = rs->Field("PayNeedDays").toDouble();
-        result = DateAddSlash(DropCentury(AddDaysYmd(ymd, static_cast<int>(Int16Round(days)))), DateModeYYMMDD);
-    } else {
-        result = DateAddSlash(DateDelSlash(shipDate, DateModeYYMMDD), DateModeYYMMDD);
-    }
-    RsClose(rs);
-    return result;
+    if (!IsDate8(ymd))
+        return DateAddSlash(DateDelSlash(shipDate, DateModeYYMMDD), DateModeYYMMDD);
+    return DateShowForm(AddPayNeedDays(ymd, custCD, payDstCD));
 }
 
 double RoundByFrcKBN(double amount, const std::string& custCD, const std::string& kinFormat)
 {
-    RecordsetPtr rs = DBOpenRecordset(
-        "Select FrcKBN From QVMT0040 Where CustCD = " + Quoted(RTrimSpaces(custCD)) + " And DpoFlg = 0", true);
-    double result = 0;
-    if (rs && !RsEOF(rs))
-        result = RoundToSpec(amount, FieldText(*rs, "FrcKBN"), kinFormat);
-    RsClose(rs);
-    return result;
+    const OneRow customer = ReadOneRow("Select FrcKBN From QVMT0040 Where CustCD = " +
+                                       Quoted(RTrimAsciiBlanks(custCD)) + " And DpoFlg = 0");
+    return customer.row ? RoundToSpec(amount, FieldText(customer, "FrcKBN"), kinFormat) : 0;
 }
 
 double MasterPriceForArrival(const Variant& accTan, const Variant& swichTan, const Variant& swichDay,
@@ -198,63 +156,51 @@ ShipmentDetailRows ReadShipmentDetail(double accNo, double shpSubNo, double accS
 {
     ShipmentDetailRows d;
     InitShipmentRec(d.line);
-    RecordsetPtr line = DBOpenRecordset("Select * From QVSP0010 Where AccNo = " + DecimalText(accNo) +
-                                            " And ShpSubNo = " + DecimalText(shpSubNo) +
-                                            " And AccSubNo = " + DecimalText(accSubNo) + " And DpoFlg = 0",
-                                        true);
-    RecordsetPtr order = DBOpenRecordset("Select * From QVAC0010 Where AccNo = " + DecimalText(accNo), true);
-    if (!line || RsEOF(line)) {
-        RsClose(line);
-        RsClose(order);
+    const OneRow line = ReadOneRow("Select * From QVSP0010 Where AccNo = " + DecimalText(accNo) +
+                                   " And ShpSubNo = " + DecimalText(shpSubNo) +
+                                   " And AccSubNo = " + DecimalText(accSubNo) + " And DpoFlg = 0");
+    if (!line.row)
         return d;
-    }
     d.lineFound = true;
     for (const auto& field : ShipmentRecFields())
-        SetFieldValue(d.line, field, line->Field(field.name));
+        SetFieldValue(d.line, field, line.Field(field.name));
 
-    if (order && !RsEOF(order)) {
+    const OneRow order = ReadOneRow("Select * From QVAC0010 Where AccNo = " + DecimalText(accNo));
+    if (order.row) {
         d.orderFound = true;
-        d.orderCustCD = FieldText(*order, "CustCD");
-        d.orderHinCD = FieldText(*order, "HinCD");
-        d.orderHinName = FieldText(*order, "HinName");
-        d.orderCurrCD = FieldText(*order, "CurrCD");
-        d.orderPayDstCD = FieldText(*order, "PayDstCD");
-        d.orderTanKBN = FieldText(*order, "TanKBN");
-        d.orderShpVal = order->Field("ShpVal").toDouble();
-        d.orderZanVal = order->Field("ZanVal").toDouble();
+        d.orderCustCD = FieldText(order, "CustCD");
+        d.orderHinCD = FieldText(order, "HinCD");
+        d.orderHinName = FieldText(order, "HinName");
+        d.orderCurrCD = FieldText(order, "CurrCD");
+        d.orderPayDstCD = FieldText(order, "PayDstCD");
+        d.orderTanKBN = FieldText(order, "TanKBN");
+        d.orderShpVal = order.Field("ShpVal").toDouble();
+        d.orderZanVal = order.Field("ZanVal").toDouble();
 
-        RecordsetPtr product = DBOpenRecordset(
+        const OneRow product = ReadOneRow(
             "Select * From QVMT0020 Where CustCD = " + Quoted(d.orderCustCD) + " And HinCD = " +
-                Quoted(d.orderHinCD) + " And HinName = " + Quoted(d.orderHinName) +
-                " And CurrCD = " + Quoted(d.orderCurrCD),
-            true);
-        if (product && !RsEOF(product)) {
+            Quoted(d.orderHinCD) + " And HinName = " + Quoted(d.orderHinName) + " And CurrCD = " +
+            Quoted(d.orderCurrCD));
+        if (product.row) {
             d.productFound = true;
-            d.prodAccHinCD = FieldText(*product, "AccHinCD");
-            d.prodHinCD = FieldText(*product, "HinCD");
-            d.prodHinName = FieldText(*product, "HinName");
-            d.prodAccHinName = FieldText(*product, "AccHinName");
-            d.prodKanAccHinName = FieldText(*product, "KanAccHinName");
-            d.prodReadTime = product->Field("ReadTime");
+            d.prodAccHinCD = FieldText(product, "AccHinCD");
+            d.prodHinCD = FieldText(product, "HinCD");
+            d.prodHinName = FieldText(product, "HinName");
+            d.prodAccHinName = FieldText(product, "AccHinName");
+            d.prodKanAccHinName = FieldText(product, "KanAccHinName");
+            d.prodReadTime = product.Field("ReadTime");
         }
-        RsClose(product);
     }
 
-    RecordsetPtr edi = DBOpenRecordset(
+    const OneRow edi = ReadOneRow(
         "Select E0.KobaiTanto, E0.DstAreaName, E1.F082, E2.KanDstAreaName, E2.KanKobaiTanto, E2.F279 "
         "From QVAC0010 A, QVEI0010 E0, QVEI0011 E1, QVEI0012 E2 Where A.AccNo = " + DecimalText(accNo) +
-            " And E0.AccNo = A.AccNo And E1.AccNo = A.AccNo And E2.AccNo = A.AccNo",
-        true);
-    if (edi && !RsEOF(edi)) {
-        d.ediKobaiTanto = RTrimSpaces(FieldText(*edi, "KobaiTanto"));
-        d.ediDstAreaName = RTrimSpaces(FieldText(*edi, "DstAreaName"));
-        d.ediF082 = RTrimSpaces(FieldText(*edi, "F082"));
-        d.ediKanDstAreaName = RTrimSpaces(FieldText(*edi, "KanDstAreaName"));
-        d.ediKanKobaiTanto = RTrimSpaces(FieldText(*edi, "KanKobaiTanto"));
-        d.ediF279 = RTrimSpaces(FieldText(*edi, "F279"));
+        " And E0.AccNo = A.AccNo And E1.AccNo = A.AccNo And E2.AccNo = A.AccNo");
+    if (edi.row) {
+        for (auto [member, column] : {std::pair{&d.ediKobaiTanto, "KobaiTanto"}, {&d.ediDstAreaName, "DstAreaName"},
+                                      {&d.ediF082, "F082"}, {&d.ediKanDstAreaName, "KanDstAreaName"},
+                                      {&d.ediKanKobaiTanto, "KanKobaiTanto"}, {&d.ediF279, "F279"}})
+            *member = RTrimAsciiBlanks(FieldText(edi, column));
     }
-    RsClose(line);
-    RsClose(order);
-    RsClose(edi);
     return d;
 }

@@ -13,9 +13,6 @@
 #include <optional>
 #include <string>
 
-// Text without trailing / leading and trailing half-width spaces.
-std::string RTrimSpaces(const std::string& text);
-std::string TrimSpaces(const std::string& text);
 // Empty once half-width spaces are trimmed.
 bool IsBlankSpaces(const std::string& text);
 
@@ -30,8 +27,6 @@ std::string GetTanFormat(const std::string& currText);
 std::string DateShowForm(const std::string& stored);
 // A date box's text ("YY/MM/DD" or its six digits) as "YYYYMMDD".
 std::string DateBoxValue(const std::string& boxText);
-// "YYYYMMDD" plus a number of calendar days; "" when the date is invalid.
-std::string AddDaysYmd(const std::string& ymd, int days);
 
 // Per-mille share of the shipped quantity in shipped plus remaining, a half
 // to the even whole number, held within the 16-bit range; 0 when the sum
@@ -69,8 +64,9 @@ std::string ShownAreaName(const std::string& lineKan, const std::string& ediKan,
 std::int16_t GetOrderTankaSaiyoKBN(double accNo);
 
 // The arrival date ("YY/MM/DD") of a ship date ("YY/MM/DD") for the live
-// customer's live delivery destination: the date plus its lead days; the
-// ship date itself when there is no such destination or the date is invalid.
+// customer's live delivery destination: the date plus its lead days
+// (AddPayNeedDays, bLookup.h); the ship date itself when there is no such
+// destination or the date is invalid.
 std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD,
                            const std::string& payDstCD);
 

@@ -2,6 +2,7 @@
 
 #include "PickerCommon.h"
 #include "SC040230R.h"
+#include "SjisText.h"
 #include "bDAO.h"
 #include "bLookup.h"
 #include "bMessage.h"
@@ -72,9 +73,9 @@ ProductPickList LoadProductPickList(const std::string& custCD, bool customerExac
 
 std::string ProductPickRowText(const ProductPickRow& row)
 {
-    const std::string& name = PickTrim(row.kanAccHinName).empty() ? row.accHinName : row.kanAccHinName;
-    const std::string currency = PickTrim(row.currCD).empty() ? std::string("円 ") : row.currCD;
-    const std::string& ordererName = PickTrim(row.kanHinName).empty() ? row.hinName : row.kanHinName;
+    const std::string& name = TrimAsciiBlanks(row.kanAccHinName).empty() ? row.accHinName : row.kanAccHinName;
+    const std::string currency = TrimAsciiBlanks(row.currCD).empty() ? std::string("円 ") : row.currCD;
+    const std::string& ordererName = TrimAsciiBlanks(row.kanHinName).empty() ? row.hinName : row.kanHinName;
     return PickRowItem(row.accHinCD) + "\t" + PickRowItem(name) + "\t" + PickRowItem(currency) + "\t"
            + PickRowItem(row.custCD) + "\t" + PickRowItem(row.hinCD) + "\t" + PickRowItem(row.hinName)
            + "\t" + PickRowItem(ordererName);
@@ -216,7 +217,7 @@ void SC040220R::InitProductPicker()
     txtCustCD->setText(QString::fromStdString(PickCustCD));
     const std::string name = GetCustName(PickCustCD);
     txtCustName->setText(QString::fromStdString(name));
-    if (!PickTrim(name).empty()) {
+    if (!TrimAsciiBlanks(name).empty()) {
         txtCustCD->setReadOnly(true);
         txtCustName->setReadOnly(true);
         cmdTSansho->setEnabled(false);
@@ -236,7 +237,7 @@ void SC040220R::LoadProductList()
     PickBusyPointer busy;
     spdPrdt->SetReDraw(false);
     spread_.Clear();
-    const bool exact = !PickTrim(txtCustName->text().toStdString()).empty();
+    const bool exact = !TrimAsciiBlanks(txtCustName->text().toStdString()).empty();
     const ProductPickList list =
         LoadProductPickList(txtCustCD->text().toStdString(), exact, PickAccHinCD, PickCurrCD);
     if (list.rows.empty()) {
@@ -289,7 +290,7 @@ void SC040220R::cmdSure_Click()
         PickAccHinCD = code;
     PickAccHinName = cell(2);
     PickCurrCD = cell(3);
-    if (PickTrim(PickCurrCD) == "円")
+    if (TrimAsciiBlanks(PickCurrCD) == "円")
         PickCurrCD.clear();
     PickCustCD = cell(4);
     PickHinCD = cell(5);
@@ -332,7 +333,7 @@ void SC040220R::cmdTSansho_Click()
 
 void SC040220R::txtCustCD_LostFocus()
 {
-    const std::string code = PickTrim(txtCustCD->text().toStdString());
+    const std::string code = TrimAsciiBlanks(txtCustCD->text().toStdString());
     if (code == lastLoadedCustCD_)
         return;
     const std::string name = GetCustName(txtCustCD->text().toStdString());

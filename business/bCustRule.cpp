@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string RTrimBlanks(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 // A whole number with at least `digits` digits, zero-padded on the left,
 // a minus sign in front of the padding when negative.
 std::string ZeroPadded(long long value, int digits)
@@ -50,7 +43,7 @@ std::string Rsv3Part(bool customerFound, const std::string& rsv3, int part)
 bool AppendPayKeySuffix(std::string& payKeyNo, std::int16_t& payKeySubNo, double shpNo,
                         std::int16_t custKind)
 {
-    payKeyNo = RTrimBlanks(payKeyNo);
+    payKeyNo = RTrimAsciiBlanks(payKeyNo);
     if (custKind == 9) {
         // Customers of kind 9 tell the deliveries of one key apart by the
         // slip number, so the sub number goes back to 0.
@@ -88,7 +81,7 @@ std::string TanKindText(const std::string& code)
 {
     static const char* const texts[] = {
         "確定", "変更", "未定", "別途算定方法", "未定(試作品等)", "未定(修理委託)", "未定(仕様未定)"};
-    const std::string c = RTrimBlanks(code);
+    const std::string c = RTrimAsciiBlanks(code);
     if (c.size() == 1 && c[0] >= '1' && c[0] <= '7')
         return texts[c[0] - '1'];
     return "";

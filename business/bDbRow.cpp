@@ -4,17 +4,52 @@
 
 #include <cmath>
 
+OneRow ReadOneRow(const std::string& sql, MissingRow missing, const std::string& table)
+{
+    OneRow one;
+    RecordsetPtr rs = DBOpenRecordset(sql, true);
+    if (!rs) {
+        one.read = RowRead::Failed;
+        return one;
+    }
+    if (!RsEOF(rs)) {
+        one.read = RowRead::Found;
+        one.row.emplace(std::move(*rs));
+    } else if (missing == MissingRow::Report) {
+        ReportMissingRow(table);
+    }
+    if (!RsClose(rs))
+        one.read = RowRead::Failed;
+    return one;
+}
+
+bool BuildRow::read(const std::string& sql, MissingRow missing)
+{
+    row_ = ReadOneRow(sql, state_.failed ? MissingRow::Quiet : missing, table_);
+    // A failed close after the row was read still leaves the row to read;
+    // the builder decides what a failed close means (close()).
+    closeFailed_ = row_.failed();
+    opened_ = !row_.failed() || row_.row.has_value();
+    if (!opened_ || (missing == MissingRow::Report && row_.read == RowRead::Missing)) {
+        state_.failed = true;
+        return false;
+    }
+    return true;
+}
+
 bool BuildRow::open(const std::string& sql)
 {
-    rs_ = DBOpenRecordset(sql, true);
-    if (!rs_)
-        state_.failed = true;
-    return rs_ != nullptr;
+    return read(sql, MissingRow::Quiet);
+}
+
+bool BuildRow::openRequired(const std::string& sql)
+{
+    return read(sql, MissingRow::Report);
 }
 
 bool BuildRow::hasRow() const
 {
-    return rs_ && !rs_->IsEOF();
+    return row_.row.has_value();
 }
 
 Variant BuildRow::value(const std::string& column)
@@ -23,16 +58,16 @@ Variant BuildRow::value(const std::string& column)
         return {};
     if (!hasRow()) {
         state_.failed = true;
-        if (rs_)   // an unopened recordset has had its box already
+        if (opened_)   // an unopened query has had its box already
             ReportMissingRow(table_);
         return {};
     }
-    if (!rs_->HasField(column)) {
+    if (!row_.row->HasField(column)) {
         state_.failed = true;
         ReportMissingColumn(table_, column);
         return {};
     }
-    return rs_->Field(column);
+    return row_.row->Field(column);
 }
 
 std::string BuildRow::text(const std::string& column)
@@ -43,11 +78,6 @@ std::string BuildRow::text(const std::string& column)
 double BuildRow::number(const std::string& column)
 {
     return value(column).toDouble();
-}
-
-bool BuildRow::close()
-{
-    return RsClose(rs_);
 }
 
 std::string VariantText(const Variant& value)

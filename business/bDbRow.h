@@ -1,5 +1,6 @@
-// The first row of one table, read through the database layer, for the
-// record builders that take one row of each table they need.
+// Reading one row through the database layer: the first row of a query,
+// read and the query closed at once (ReadOneRow), and the rows of the record
+// builders that take one row of each table they need (BuildRow).
 //
 // A build that reads a column of a row that is not there (no row matched,
 // or the table lacks the column) must not go on with made-up values: the
@@ -15,6 +16,42 @@
 #include <optional>
 #include <string>
 
+// ---- One row ----------------------------------------------------------------
+
+// What reading the first row of a query found.
+enum class RowRead {
+    Found,     // the row is there
+    Missing,   // the query gave no row
+    Failed,    // the database layer saw an error and showed its box; a caller
+               // inside a transaction rolls it back
+};
+
+// Whether a missing row is a plain answer to the caller (Quiet) or an error
+// the database layer shows in its box, naming the table (Report): for a row
+// the caller cannot go on without.
+enum class MissingRow { Quiet, Report };
+
+// The first row of a query. `row` holds the result positioned on its first
+// row whenever one was read, also when only the closing of the query failed
+// afterwards (then `read` is Failed).
+struct OneRow {
+    RowRead read = RowRead::Missing;
+    std::optional<Recordset> row;
+
+    bool found() const { return read == RowRead::Found; }
+    bool failed() const { return read == RowRead::Failed; }
+    // The column of the row read; Null without a row or such a column.
+    Variant Field(const std::string& column) const { return row ? row->Field(column) : Variant(); }
+    Variant Field(int index) const { return row ? row->Field(index) : Variant(); }
+};
+
+// Opens the query read-only, keeps its first row and closes the query
+// before it returns.
+OneRow ReadOneRow(const std::string& sql, MissingRow missing = MissingRow::Quiet,
+                  const std::string& table = {});
+
+// ---- Rows of a record build ------------------------------------------------------
+
 // Failure shared by the rows of one build.
 struct BuildReadState {
     bool failed = false;
@@ -24,10 +61,15 @@ class BuildRow {
 public:
     BuildRow(const char* table, BuildReadState& state) : table_(table), state_(state) {}
 
-    // Opens the query read-only. False when the database layer could not
-    // open it (its box is shown); the build is then failed as well.
+    // Reads the first row of the query (ReadOneRow). False when the
+    // database layer could not open it (its box is shown); the build is
+    // then failed as well. A missing row is left to the caller (hasRow).
     bool open(const std::string& sql);
-    // Opened and positioned on a row.
+    // The same for a row the build cannot do without: a missing row also
+    // shows the database layer's box, unless the build has shown one
+    // already, and fails the build.
+    bool openRequired(const std::string& sql);
+    // Read and a row found.
     bool hasRow() const;
 
     // The column of the first row; Null, with the box on the build's first
@@ -39,15 +81,20 @@ public:
     // Numeric value: Null 0, a text its leading number.
     double number(const std::string& column);
 
-    // Closes the recordset; false (after the layer's box) when that fails.
-    bool close();
+    // Whether the query was closed without error when its row was read
+    // (the layer's box has been shown for a failed close).
+    bool close() const { return !closeFailed_; }
 
     const char* table() const { return table_; }
 
 private:
+    bool read(const std::string& sql, MissingRow missing);
+
     const char* table_;
     BuildReadState& state_;
-    RecordsetPtr rs_;
+    OneRow row_;
+    bool opened_ = false;
+    bool closeFailed_ = false;
 };
 
 // Text form of a database value as the builders write it (see BuildRow::text).

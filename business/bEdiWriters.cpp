@@ -9,6 +9,7 @@
 #include "bFileIO.h"
 #include "bNohinDEF.h"
 #include "bShipment.h"
+#include "SjisText.h"
 
 #include <cmath>
 #include <optional>
@@ -69,13 +70,6 @@ std::string CutDeliveryInfoImage(const std::string& image999G, int version)
 
 namespace {
 
-std::string TrimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 std::int16_t SubNumber(const std::string& text)
 {
     // Whole numbers as the row holds them; a fraction rounds half to even.
@@ -85,14 +79,14 @@ std::int16_t SubNumber(const std::string& text)
     return static_cast<std::int16_t>(v);
 }
 
-std::string FieldText(const Recordset& rs, const char* name)
+std::string FieldText(const OneRow& row, const char* name)
 {
-    return rs.Field(name).toString();
+    return row.Field(name).toString();
 }
 
-long FieldSwitch(const Recordset& rs, const char* name)
+long FieldSwitch(const OneRow& row, const char* name)
 {
-    return static_cast<long>(std::trunc(rs.Field(name).toDouble()));
+    return static_cast<long>(std::trunc(row.Field(name).toDouble()));
 }
 
 // The customer's output settings as the writers read them.
@@ -110,50 +104,31 @@ struct OutputSettings {
 // leaves every switch 0.
 bool ReadOutputSettings(const std::string& custCD, OutputSettings& out)
 {
-    RecordsetPtr rs = DBOpenRecordset(
+    const OneRow row = ReadOneRow(
         "SELECT ShpInfKBN, ShpInfPath, NohinKBN, NohinPath, FormOdrMSGFlg, FormOdrMSG FROM QVMT0040 "
-        "WHERE CustCD = " + SqlText(custCD),
-        true);
-    if (!rs)
-        return false;
-    if (!RsEOF(rs)) {
-        out.shpInfKBN = FieldSwitch(*rs, "ShpInfKBN");
-        out.shpInfPath = FieldText(*rs, "ShpInfPath");
-        out.nohinKBN = FieldSwitch(*rs, "NohinKBN");
-        out.nohinPath = FieldText(*rs, "NohinPath");
-        out.formOdrMSGFlg = FieldSwitch(*rs, "FormOdrMSGFlg");
-        out.formOdrMSG = FieldText(*rs, "FormOdrMSG");
-    }
-    return RsClose(rs);
+        "WHERE CustCD = " + SqlText(custCD));
+    if (row.row)
+        out = {.shpInfKBN = FieldSwitch(row, "ShpInfKBN"), .shpInfPath = FieldText(row, "ShpInfPath"),
+               .nohinKBN = FieldSwitch(row, "NohinKBN"), .nohinPath = FieldText(row, "NohinPath"),
+               .formOdrMSGFlg = FieldSwitch(row, "FormOdrMSGFlg"), .formOdrMSG = FieldText(row, "FormOdrMSG")};
+    return !row.failed();
 }
-
-enum class Lookup { Found, Missing, Failed };
 
 // Whether the line's order has a live row; the query's own close is part
 // of the answer.
-Lookup LiveOrder(double accNo)
+RowRead LiveOrder(double accNo)
 {
-    RecordsetPtr rs = DBOpenRecordset(
-        "SELECT AccNo FROM QVAC0010 WHERE AccNo = " + SqlNumber(accNo) + " AND DpoFlg = 0", true);
-    if (!rs)
-        return Lookup::Failed;
-    const bool found = !RsEOF(rs);
-    if (!RsClose(rs))
-        return Lookup::Failed;
-    return found ? Lookup::Found : Lookup::Missing;
+    return ReadOneRow("SELECT AccNo FROM QVAC0010 WHERE AccNo = " + SqlNumber(accNo) + " AND DpoFlg = 0").read;
 }
 
 // NohinKBN of the customer's live row; 0 for a row that is not live.
 std::optional<long> LiveDeliverySwitch(const std::string& custCD)
 {
-    RecordsetPtr rs = DBOpenRecordset(
-        "SELECT NohinKBN FROM QVMT0040 WHERE CustCD = " + SqlText(custCD) + " AND DpoFlg = 0", true);
-    if (!rs)
+    const OneRow row =
+        ReadOneRow("SELECT NohinKBN FROM QVMT0040 WHERE CustCD = " + SqlText(custCD) + " AND DpoFlg = 0");
+    if (row.failed())
         return std::nullopt;
-    const long value = RsEOF(rs) ? 0 : FieldSwitch(*rs, "NohinKBN");
-    if (!RsClose(rs))
-        return std::nullopt;
-    return value;
+    return row.row ? FieldSwitch(row, "NohinKBN") : 0;
 }
 
 int ClampVersion(long v)
@@ -170,7 +145,7 @@ EdiLine EdiLineFromTexts(const std::string& accNo, const std::string& accSubNo, 
     line.AccNo = LeadingNumber(accNo);
     line.AccSubNo = SubNumber(accSubNo);
     line.ShpSubNo = SubNumber(shpSubNo);
-    line.CustCD = TrimRight(custCD);
+    line.CustCD = RTrimAsciiBlanks(custCD);
     return line;
 }
 
@@ -231,7 +206,7 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 {
     OutputSettings settings;
     // A failed read is not "no customer": the line would go out without its record.
-    if (!ReadOutputSettings(TrimRight(line.CustCD), settings)) {
+    if (!ReadOutputSettings(RTrimAsciiBlanks(line.CustCD), settings)) {
         ShowFileWriteError();
         return false;
     }
@@ -262,7 +237,7 @@ std::string DeliveryLine(int version)
 
 bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount)
 {
-    const std::string custCD = TrimRight(line.CustCD);
+    const std::string custCD = RTrimAsciiBlanks(line.CustCD);
     OutputSettings settings;
     if (!ReadOutputSettings(custCD, settings)) {
         ShowFileWriteError();
@@ -273,11 +248,11 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 
     if (setup.deliveryNeedsLiveOrder) {
         switch (LiveOrder(line.AccNo)) {
-        case Lookup::Found:
+        case RowRead::Found:
             break;
-        case Lookup::Missing:
+        case RowRead::Missing:
             return false;
-        case Lookup::Failed:
+        case RowRead::Failed:
             ShowFileWriteError();
             return false;
         }

@@ -1,5 +1,6 @@
 #include "bFileIO.h"
 
+#include "LeadingNumber.h"
 #include "MsgBox.h"
 #include "bMessage.h"
 #include "SjisText.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -60,34 +62,13 @@ int fdOf(int fileNo)
     return it == openFiles().end() ? -1 : it->second.fd;
 }
 
-std::string trimSpaces(const std::string& s)
+// The sequence number that a record's first characters begin with, as a
+// whole number: the fraction dropped; a number too large for one (only a
+// text that is no record number holds one) reads as 0.
+long long leadingSeqNo(const std::string& chars)
 {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-// The number that the text begins with: leading blanks passed over, an
-// optional sign, then digits up to the first character that is not one.
-long long leadingNumber(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    long long n = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        if (n > 99999999999999999LL)
-            break;
-        n = n * 10 + (s[i] - '0');
-    }
-    return negative ? -n : n;
+    const double d = std::trunc(LeadingNumber(chars));
+    return std::fabs(d) < 1e18 ? static_cast<long long>(d) : 0;
 }
 
 // Digits of a record's sequence number: the control-record lengths carry
@@ -122,7 +103,7 @@ bool readLastSeqNo(int fd, int recordLength, long long& result)
     if (got < 0)
         return false;
     buf.resize(static_cast<std::size_t>(got));
-    result = leadingNumber(buf);
+    result = leadingSeqNo(buf);
     return true;
 }
 
@@ -165,7 +146,7 @@ bool readLastLineSeqNo(int fd, int recordLength, long long& result)
     else
         return readLastSeqNo(fd, recordLength, result);
     const std::size_t count = seqNoWidth(recordLength);
-    result = leadingNumber(tail.substr(start, std::min(count, end - start)));
+    result = leadingSeqNo(tail.substr(start, std::min(count, end - start)));
     return true;
 }
 
@@ -301,7 +282,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     default:
         return 0;
     }
-    const std::string trimmed = trimSpaces(path);
+    const std::string trimmed = TrimAsciiBlanks(path);
     const int fd = OpenLockedDescriptor(trimmed, flags, lock);
     if (fd < 0) {
         showOpenError(trimmed, errno);

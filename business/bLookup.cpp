@@ -1,6 +1,7 @@
 #include "bLookup.h"
 
 #include "SjisText.h"
+#include "bDate.h"
 #include "bDbRow.h"
 #include "bPlovan.h"
 #include "bRecords.h"
@@ -20,17 +21,12 @@ void MarkFailed(bool* failed)
 // query (`failed` set). A Null value comes back as a Null Variant.
 std::optional<Variant> FirstValue(const std::string& sql, bool* failed)
 {
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
-    if (!rs) {
+    const OneRow one = ReadOneRow(sql);
+    if (one.failed())
         MarkFailed(failed);
+    if (!one.row)
         return std::nullopt;
-    }
-    std::optional<Variant> value;
-    if (!RsEOF(rs))
-        value = rs->Field(0);
-    if (!RsClose(rs))
-        MarkFailed(failed);
-    return value;
+    return one.Field(0);
 }
 
 // A stored number or numeric text; nullopt also for no row.
@@ -64,6 +60,14 @@ std::string DestinationColumn(const char* column, const std::string& custCD,
     return TrimmedText(FirstValue(sql, failed));
 }
 
+// The date's first eight characters plus the days; the date unchanged when
+// they are no calendar date.
+std::string PlusDaysOrSame(const std::string& ymd, int days)
+{
+    const std::string arrival = AddDaysYmd(Utf8Left(ymd, 8), days);
+    return arrival.empty() ? ymd : arrival;
+}
+
 } // namespace
 
 std::string GetPayDstName(const std::string& custCD, const std::string& payDstCD, bool* failed)
@@ -85,6 +89,32 @@ std::int16_t GetPayNeedDays(const std::string& custCD, const std::string& payDst
     const std::string sql = "Select PayNeedDays From QVMT0050 Where CustCoCD = " + SqlText(companyCD) +
                             " And PayDstCD = " + SqlText(payDstCD) + " And DpoFlg = 0";
     return AsInt16(FirstValue(sql, failed)).value_or(0);
+}
+
+std::string GetOrderPayDstCD(double accNo, bool* failed)
+{
+    return DBLookup("PayDstCD", "QVAC0010", "AccNo = " + DecimalText(accNo), failed);
+}
+
+std::string AddDeliveryDays(const std::string& shipYmd, const std::string& custCD, const std::string& payDstCD,
+                            bool* failed)
+{
+    const int days = GetPayNeedDays(custCD, payDstCD, failed);
+    return days == 0 ? shipYmd : PlusDaysOrSame(shipYmd, days);
+}
+
+std::string AddPayNeedDays(const std::string& shipYmd, const std::string& custCD, const std::string& payDstCD,
+                           bool* failed)
+{
+    const std::string sql =
+        "Select QVMT0050.PayNeedDays From QVMT0040 Inner Join QVMT0050"
+        " On QVMT0050.CustCoCD = Left(QVMT0040.VANCD, 6)"
+        " Where QVMT0040.CustCD = " + SqlText(custCD) + " And QVMT0040.DpoFlg = 0"
+        " And QVMT0050.PayDstCD = " + SqlText(payDstCD) + " And QVMT0050.DpoFlg = 0";
+    const std::optional<Variant> days = FirstValue(sql, failed);
+    if (!days)
+        return shipYmd;
+    return PlusDaysOrSame(shipYmd, AsInt16(days).value_or(0));
 }
 
 std::string GetCustName(const std::string& custCD, bool* failed)

@@ -11,7 +11,9 @@
 // the destination's lead days are taken from rows whose DpoFlg is 0 only;
 // the customer kind, sales timing, packed settings (RSV3), the VANCD read
 // for the lead days and the order read of OpenOrderProduct take the row
-// whatever its flag.
+// whatever its flag. Of the two arrival-date rules, AddDeliveryDays takes
+// the VANCD whatever the customer's flag and AddPayNeedDays a live
+// customer only.
 #pragma once
 
 #include "bDAO.h"
@@ -36,6 +38,9 @@ std::string GetKanPayDstName(const std::string& custCD, const std::string& payDs
 // company code finds none).
 std::int16_t GetPayNeedDays(const std::string& custCD, const std::string& payDstCD,
                             bool* failed = nullptr);
+// PayDstCD of the order (QVAC0010 by AccNo, whatever its flag), as stored;
+// "" when the order is missing.
+std::string GetOrderPayDstCD(double accNo, bool* failed = nullptr);
 // CustName of the live customer row, trimmed; "" when none.
 std::string GetCustName(const std::string& custCD, bool* failed = nullptr);
 // The live QVMT0020 rows of the order's product (CustCD, HinCD, HinName,
@@ -47,6 +52,26 @@ RecordsetPtr OpenOrderProduct(double accNo, bool* failed = nullptr);
 // trimmed; "" when the order or its product row does not exist.
 std::string GetOrderAccHinCD(double accNo, bool* failed = nullptr);
 std::string GetOrderAccHinName(double accNo, bool* failed = nullptr);
+
+// ---- Arrival dates (database) ---------------------------------------------------
+// A ship date "YYYYMMDD" plus the lead days of a delivery destination, each
+// rule once; the caller names the destination (the line's own PayDstCD, or
+// the order's: GetOrderPayDstCD).
+
+// Plus GetPayNeedDays (the customer's VANCD whatever its flag, the live
+// destination): the rule of the change and re-creation lists. The date
+// unchanged when the lead days are 0 or its first eight characters are no
+// calendar date.
+std::string AddDeliveryDays(const std::string& shipYmd, const std::string& custCD,
+                            const std::string& payDstCD, bool* failed = nullptr);
+// Plus the PayNeedDays of the live customer's live destination (the live
+// QVMT0040 row joined to the live QVMT0050 row of the first six characters
+// of its VANCD, codes right-trimmed): the rule of the change detail screen
+// (CalcArvExpDate) and of the entry list's leave-cell rule. The date
+// unchanged when there is no such destination or its first eight
+// characters are no calendar date.
+std::string AddPayNeedDays(const std::string& shipYmd, const std::string& custCD,
+                           const std::string& payDstCD, bool* failed = nullptr);
 
 // ---- Customer rules (database) -----------------------------------------------
 

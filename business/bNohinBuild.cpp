@@ -21,24 +21,16 @@ int clampedInt(double value, int lo, int hi, int outside)
     return static_cast<int>(std::trunc(value));
 }
 
-// First row of a query, read without any box for a missing row or column:
-// an item value that is not there is the empty text.
-std::string silentFirstValue(const std::string& sql, const std::string& column, bool* rowFound = nullptr)
+// The column of a query's first row as text; "" without a row or such a
+// column: an item value that is not there is the empty text, without a box.
+std::string itemValue(const OneRow& row, const std::string& column)
 {
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
-    if (rowFound)
-        *rowFound = false;
-    if (!rs)
-        return {};
-    std::string value;
-    if (!RsEOF(rs)) {
-        if (rowFound)
-            *rowFound = true;
-        if (rs->HasField(column))
-            value = VariantText(rs->Field(column));
-    }
-    RsClose(rs);   // a failed close has shown the layer's box
-    return value;
+    return row.row && row.row->HasField(column) ? VariantText(row.row->Field(column)) : std::string();
+}
+
+std::string itemValue(const std::string& sql, const std::string& column)
+{
+    return itemValue(ReadOneRow(sql), column);
 }
 
 } // namespace
@@ -59,19 +51,18 @@ std::string GetEiajItemValue(std::int16_t ItemNo, double AccNo, std::int16_t Acc
     case EiajSource::Edi11:
     case EiajSource::Edi12:
     case EiajSource::Edi13:
-        return silentFirstValue("SELECT * FROM " + table + " WHERE " + acc, item->column);
+        return itemValue("SELECT * FROM " + table + " WHERE " + acc, item->column);
     case EiajSource::OrderLine:
-        return silentFirstValue("SELECT * FROM " + table + " WHERE " + acc + " AND AccSubNo = " +
-                                    std::to_string(AccSubNo),
-                                item->column);
+        return itemValue("SELECT * FROM " + table + " WHERE " + acc + " AND AccSubNo = " + std::to_string(AccSubNo),
+                         item->column);
     case EiajSource::Line:
-        return silentFirstValue("SELECT * FROM QVSP0010 WHERE " + lineKey, item->column);
+        return itemValue("SELECT * FROM QVSP0010 WHERE " + lineKey, item->column);
     case EiajSource::Customer: {
-        bool found = false;
-        const std::string custCD = silentFirstValue("SELECT * FROM QVSP0010 WHERE " + lineKey, "CustCD", &found);
-        if (!found)
+        const OneRow line = ReadOneRow("SELECT * FROM QVSP0010 WHERE " + lineKey);
+        if (!line.row)
             return {};
-        return silentFirstValue("SELECT * FROM QVMT0040 WHERE CustCD = " + SqlText(custCD), item->column);
+        return itemValue("SELECT * FROM QVMT0040 WHERE CustCD = " + SqlText(itemValue(line, "CustCD")),
+                         item->column);
     }
     }
     return {};
@@ -104,15 +95,15 @@ bool BuildNohinData(double AccNo, double ShpSubNo, double AccSubNo)
                  " AND AccSubNo = " + SqlNumber(AccSubNo) + live) ||
         !sp.hasRow())
         return false;
-    if (!mt20.open("SELECT * FROM QVMT0020 WHERE CustCD = " + SqlText(ac.text("CustCD")) +
+    if (!mt20.openRequired("SELECT * FROM QVMT0020 WHERE CustCD = " + SqlText(ac.text("CustCD")) +
                    " AND HinCD = " + SqlText(ac.text("HinCD")) +
                    " AND HinName = " + SqlText(ac.text("HinName")) +
                    " AND CurrCD = " + SqlText(ac.text("CurrCD")) + live))
         return false;
-    if (!mt40.open("SELECT * FROM QVMT0040 WHERE CustCD = " + SqlText(sp.text("CustCD")) + live))
+    if (!mt40.openRequired("SELECT * FROM QVMT0040 WHERE CustCD = " + SqlText(sp.text("CustCD")) + live))
         return false;
     for (BuildRow* ei : {&ei10, &ei11, &ei12, &ei13}) {
-        if (!ei->open("SELECT * FROM " + std::string(ei->table()) + " WHERE " + acc + live))
+        if (!ei->openRequired("SELECT * FROM " + std::string(ei->table()) + " WHERE " + acc + live))
             return false;
     }
 
@@ -201,10 +192,5 @@ bool BuildNohinData(double AccNo, double ShpSubNo, double AccSubNo)
     ApplyNohinCurrencyRule(r, ac.text("CurrCD"));
 
     // A failed close has shown its box; the record is complete all the same.
-    for (BuildRow* row : {&sp, &mt20, &mt40, &ei10, &ei11, &ei12})
-        row->close();
-    ac.close();
-    ac20.close();
-    ei13.close();
     return !state.failed;
 }

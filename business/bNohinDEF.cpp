@@ -143,9 +143,7 @@ std::pair<double, double> PackageCountFor(double shpVal, double inzu)
 
 std::string OrderDateField(const std::string& date)
 {
-    const auto first = date.find_first_not_of(' ');
-    const auto last = date.find_last_not_of(' ');
-    if (first == std::string::npos || last - first + 1 < 2)
+    if (TrimAsciiBlanks(date).size() < 2)
         return {};
     return Utf8Mid(date, 3);
 }

@@ -20,20 +20,6 @@ std::int16_t Int16(const Variant& v)
     return VariantInt16(v).value_or(0);
 }
 
-// Opens the query and hands its first row to `take`. False when the query
-// failed, the row is missing, or the result could not be closed.
-template <class Take>
-bool ReadRow(const std::string& sql, Take take)
-{
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
-    if (!rs)
-        return false;
-    const bool found = !RsEOF(rs);
-    if (found)
-        take(*rs);
-    return RsClose(rs) && found;
-}
-
 } // namespace
 
 int InsertShipmentSales(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo,
@@ -45,42 +31,34 @@ int InsertShipmentSales(double accNo, std::int16_t accSubNo, std::int16_t shpSub
                                 " And AccSubNo = " + std::to_string(accSubNo) +
                                 " And ShpSubNo = " + std::to_string(shpSubNo);
 
-    SalesOrderValues order;
-    if (!ReadRow("Select TanKBN, ConsKBN, TaxKBN From QVAC0010 Where AccNo = " + DecimalText(accNo),
-                 [&](const Recordset& rs) {
-                     order.TanKBN = Text(rs.Field("TanKBN"));
-                     order.ConsKBN = Int16(rs.Field("ConsKBN"));
-                     order.TaxKBN = Int16(rs.Field("TaxKBN"));
-                 }))
+    // Each read needs its row: a missing one fails the booking like a failed
+    // query or close.
+    const OneRow orderRow =
+        ReadOneRow("Select TanKBN, ConsKBN, TaxKBN From QVAC0010 Where AccNo = " + DecimalText(accNo));
+    const OneRow lineRow = orderRow.found() ? ReadOneRow("Select * From QVSP0010 Where " + lineKey) : OneRow();
+    const OneRow seqRow = lineRow.found()
+        ? ReadOneRow("Select Max(SeqNo) As MaxSeqNo From QVUA0010 Where " + lineKey) : OneRow();
+    if (!seqRow.found())
         return kSalesFailed;
-
     ShipmentRec line;
-    if (!ReadRow("Select * From QVSP0010 Where " + lineKey, [&](const Recordset& rs) {
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                SetShipmentColumn(line, rs.FieldName(i), rs.Field(i));
-        }))
-        return kSalesFailed;
+    for (int i = 0; i < lineRow.row->FieldCount(); ++i)
+        SetShipmentColumn(line, lineRow.row->FieldName(i), lineRow.Field(i));
+    const Variant maxSeqNo = seqRow.Field(0);
+    const double seqNo = (maxSeqNo.isNull() ? 0 : maxSeqNo.toDouble()) + 1;
 
-    double seqNo = 0;
-    if (!ReadRow("Select Max(SeqNo) As MaxSeqNo From QVUA0010 Where " + lineKey,
-                 [&](const Recordset& rs) {
-                     const Variant v = rs.Field(0);
-                     seqNo = v.isNull() ? 0 : v.toDouble();
-                 }))
+    const OneRow customerRow =
+        ReadOneRow("Select SalKBN, CloseDay, FrcKBN, TaxFrcKBN, AskCustCD From QVMT0040 Where CustCD = '" +
+                   SqlQuote(line.CustCD) + "' And DpoFlg = 0");
+    if (!customerRow.found())
         return kSalesFailed;
-    seqNo += 1;
-
-    SalesCustomerValues customer;
-    if (!ReadRow("Select SalKBN, CloseDay, FrcKBN, TaxFrcKBN, AskCustCD From QVMT0040 Where CustCD = '" +
-                     SqlQuote(line.CustCD) + "' And DpoFlg = 0",
-                 [&](const Recordset& rs) {
-                     customer.SalKBN = Int16(rs.Field("SalKBN"));
-                     customer.CloseDay = Int16(rs.Field("CloseDay"));
-                     customer.FrcKBN = Text(rs.Field("FrcKBN"));
-                     customer.TaxFrcKBN = Text(rs.Field("TaxFrcKBN"));
-                     customer.AskCustCD = Text(rs.Field("AskCustCD"));
-                 }))
-        return kSalesFailed;
+    const SalesOrderValues order{.TanKBN = Text(orderRow.Field("TanKBN")),
+                                 .ConsKBN = Int16(orderRow.Field("ConsKBN")),
+                                 .TaxKBN = Int16(orderRow.Field("TaxKBN"))};
+    const SalesCustomerValues customer{.SalKBN = Int16(customerRow.Field("SalKBN")),
+                                       .CloseDay = Int16(customerRow.Field("CloseDay")),
+                                       .FrcKBN = Text(customerRow.Field("FrcKBN")),
+                                       .TaxFrcKBN = Text(customerRow.Field("TaxFrcKBN")),
+                                       .AskCustCD = Text(customerRow.Field("AskCustCD"))};
     if (customer.SalKBN != 0)
         return kSalesBooked;
 

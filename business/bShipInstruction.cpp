@@ -24,17 +24,13 @@ struct WarehouseSettings {
 
 bool ReadWarehouse(WarehouseSettings& out)
 {
-    RecordsetPtr rs = DBOpenRecordset("SELECT IndFile, IndKind, ExchangeFLG, VANCode FROM QVMT0070", true);
-    if (!rs)
-        return false;
-    if (!RsEOF(rs)) {
-        out.found = true;
-        out.indFile = rs->Field("IndFile").toString();
-        out.indKind = static_cast<long>(std::trunc(rs->Field("IndKind").toDouble()));
-        out.exchangeFLG = static_cast<long>(std::trunc(rs->Field("ExchangeFLG").toDouble()));
-        out.vanCode = rs->Field("VANCode").toString();
-    }
-    return RsClose(rs);
+    const OneRow row = ReadOneRow("SELECT IndFile, IndKind, ExchangeFLG, VANCode FROM QVMT0070");
+    if (row.row)
+        out = {.found = true, .indFile = row.Field("IndFile").toString(),
+               .indKind = static_cast<long>(std::trunc(row.Field("IndKind").toDouble())),
+               .exchangeFLG = static_cast<long>(std::trunc(row.Field("ExchangeFLG").toDouble())),
+               .vanCode = row.Field("VANCode").toString()};
+    return !row.failed();
 }
 
 } // namespace
@@ -70,13 +66,9 @@ bool WriteInstructionInfoRecord(double AccNo, std::int16_t AccSubNo, std::int16_
 bool CancelShipmentInstruction(const EdiLine& line, const ShipmentInfoBuilder& build, int& indInfCount)
 {
     const std::string where = LineCondition(line.AccNo, line.AccSubNo, line.ShpSubNo);
-    RecordsetPtr rs = DBOpenRecordset("SELECT AccNo FROM QVSP0022" + where, true);
-    if (!rs)
-        return false;
-    bool ok = true;
-    if (!RsEOF(rs)) {
-        ok = WriteInstructionInfoRecord(line.AccNo, line.AccSubNo, line.ShpSubNo, build, indInfCount)
-             && DBExecute("DELETE FROM QVSP0022" + where);
-    }
-    return RsClose(rs) && ok;
+    const RowRead instructed = ReadOneRow("SELECT AccNo FROM QVSP0022" + where).read;
+    if (instructed != RowRead::Found)
+        return instructed == RowRead::Missing;
+    return WriteInstructionInfoRecord(line.AccNo, line.AccSubNo, line.ShpSubNo, build, indInfCount)
+           && DBExecute("DELETE FROM QVSP0022" + where);
 }

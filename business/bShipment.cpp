@@ -10,14 +10,6 @@ namespace {
 
 const std::string kWideSpace = "\xE3\x80\x80"; // U+3000
 
-std::string trimHalfWidth(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 } // namespace
 
 bool IsBlankText(const std::string& text)
@@ -73,7 +65,7 @@ std::string SingleByteOrEmpty(const std::string& text)
 
 std::string VendorCodeFor(const std::string& rsv3, const std::string& vdrCD, const std::string& coCD)
 {
-    const std::string fromSettings = trimHalfWidth(Utf8Mid(rsv3, 60, 12));
+    const std::string fromSettings = TrimAsciiBlanks(Utf8Mid(rsv3, 60, 12));
     if (!IsBlankText(fromSettings))
         return fromSettings;
     if (!IsBlankText(vdrCD))

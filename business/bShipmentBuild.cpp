@@ -46,16 +46,16 @@ bool BuildShipmentInfo(double AccNo, std::int16_t ShpSubNo, std::int16_t AccSubN
                  " AND DpoFlg = 0") ||
         !sp.hasRow())
         return false;
-    if (!ei10.open("SELECT * FROM QVEI0010 WHERE AccNo = " + acc + " AND DpoFlg = 0"))
+    if (!ei10.openRequired("SELECT * FROM QVEI0010 WHERE AccNo = " + acc + " AND DpoFlg = 0"))
         return false;
-    if (!ei12.open("SELECT * FROM QVEI0012 WHERE AccNo = " + acc + " AND DpoFlg = 0"))
+    if (!ei12.openRequired("SELECT * FROM QVEI0012 WHERE AccNo = " + acc + " AND DpoFlg = 0"))
         return false;
-    if (!mt20.open("SELECT * FROM QVMT0020 WHERE CustCD = " + SqlText(ac.text("CustCD")) +
+    if (!mt20.openRequired("SELECT * FROM QVMT0020 WHERE CustCD = " + SqlText(ac.text("CustCD")) +
                    " AND HinCD = " + SqlText(ac.text("HinCD")) +
                    " AND HinName = " + SqlText(ac.text("HinName")) +
                    " AND CurrCD = " + SqlText(ac.text("CurrCD")) + " AND DpoFlg = 0"))
         return false;
-    if (!mt40.open("SELECT * FROM QVMT0040 WHERE CustCD = " + SqlText(sp.text("CustCD")) +
+    if (!mt40.openRequired("SELECT * FROM QVMT0040 WHERE CustCD = " + SqlText(sp.text("CustCD")) +
                    " AND DpoFlg = 0"))
         return false;
 
@@ -138,13 +138,8 @@ bool BuildShipmentInfo(double AccNo, std::int16_t ShpSubNo, std::int16_t AccSubN
 
     ApplyShipmentCurrencyRule(r);
 
-    // Every recordset is closed whatever happened, so a failed close is
-    // reported even after a failed read.
-    bool closed = sp.close();
-    closed = ei10.close() && closed;
-    closed = ei12.close() && closed;
-    closed = mt20.close() && closed;
-    ac.close();
-    mt40.close();
+    // Every query was closed when its row was read; a failed close of the
+    // line, EDI or product row fails the record.
+    const bool closed = sp.close() && ei10.close() && ei12.close() && mt20.close();
     return closed && !state.failed;
 }

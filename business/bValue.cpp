@@ -1,5 +1,8 @@
 #include "bValue.h"
 
+#include "LeadingNumber.h"
+#include "SjisText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,15 +18,6 @@ struct Decimal {
     bool hasPoint = false;
 };
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 double parsePlain(const std::string& s)
@@ -36,7 +30,7 @@ double parsePlain(const std::string& s)
 // Strict reading of a numeric text into its digits.
 bool parseDecimal(const std::string& text, Decimal& out)
 {
-    const std::string t = trimBlanks(text);
+    const std::string t = TrimAsciiBlanks(text);
     std::size_t i = 0;
     Decimal d;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
@@ -83,32 +77,6 @@ Decimal decimalOf(const NumberArg& v)
     return d;
 }
 
-// The number a text begins with: blanks, a sign, digits, a point and
-// decimals; 0 when it begins with no number.
-double leadingNumber(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    std::string clean;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-')
-            clean += '-';
-        ++i;
-    }
-    std::string digits;
-    for (; i < s.size() && isDigit(s[i]); ++i)
-        digits += s[i];
-    std::string frac;
-    if (i < s.size() && s[i] == '.')
-        for (++i; i < s.size() && isDigit(s[i]); ++i)
-            frac += s[i];
-    if (digits.empty() && frac.empty())
-        return 0;
-    clean += (digits.empty() ? "0" : digits) + "." + frac + "0";
-    return parsePlain(clean);
-}
-
 double numberOf(const NumberArg& v)
 {
     if (!v.isText())
@@ -123,16 +91,22 @@ std::string textForm(const NumberArg& v)
     return v.isText() ? v.text() : DecimalText(v.number());
 }
 
+// A digit count of a spec: the leading number of its side, the fraction
+// dropped, held within 0 to 99 (a double carries at most 17 digits).
+int specDigits(const std::string& side)
+{
+    const double d = std::trunc(LeadingNumber(side));
+    return d < 0 ? 0 : d > 99 ? 99 : static_cast<int>(d);
+}
+
 // Splits a spec "N.M"; false when it carries no digit rule.
 bool splitSpec(const std::string& spec, int& n, int& m)
 {
     const auto p = spec.find('.');
     if (p == std::string::npos || p == 0 || p + 1 == spec.size())
         return false;
-    n = static_cast<int>(leadingNumber(spec.substr(0, p)));
-    m = static_cast<int>(leadingNumber(spec.substr(p + 1)));
-    if (n < 0) n = 0;
-    if (m < 0) m = 0;
+    n = specDigits(spec.substr(0, p));
+    m = specDigits(spec.substr(p + 1));
     return true;
 }
 
@@ -275,19 +249,21 @@ double RoundToSpec(const NumberArg& value, const std::string& kind, const std::s
     return parsePlain(kept);
 }
 
+double Round4(double value) { return RoundToSpec(value, "2", "11.4"); }
+
 std::string FormatPlainNumber(const NumberArg& value)
 {
     const std::string s = textForm(value);
     std::size_t places = 0;
     const auto p = s.find('.');
-    if (p != std::string::npos && leadingNumber(s.substr(p + 1)) != 0)
+    if (p != std::string::npos && LeadingNumber(s.substr(p + 1)) != 0)
         places = s.size() - p - 1;
 
     double number = 0;
     if (!value.isText())
         number = value.number();
     else if (!ParseNumberText(s, number))
-        number = leadingNumber(s);
+        number = LeadingNumber(s);
 
     Decimal d = roundHalfUp(decimalOfDouble(number), places);
     while (!d.fracDigits.empty() && d.fracDigits.back() == '0')
@@ -358,7 +334,7 @@ bool IsNumberForSpec(const std::string& text, const std::string& spec)
     int n = 0, m = 0;
     if (spec.empty() || spec.front() == '.' || !splitSpec(spec, n, m))
         return false;
-    std::string t = trimBlanks(text);
+    std::string t = TrimAsciiBlanks(text);
     if (t.find(',') != std::string::npos) {
         // Only a well-formed number may have its separators dropped, or
         // "12,a" would pass as 12.

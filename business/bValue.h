@@ -51,6 +51,11 @@ bool ParseNumberText(const std::string& text, double& value);
 // magnitude; the sign goes back afterwards.
 double RoundByKind(double value, const std::string& kind);
 
+// Quantities and amounts the runs compute for database rows: rounded half
+// up to four decimal places on the value's decimal form (RoundToSpec with
+// kind "2" and spec "11.4").
+double Round4(double value);
+
 // Rounds to M decimals by the rounding kind and keeps the last N + M digits
 // (digits beyond them are cut off the front, a minus sign counting as one).
 // A spec without "." or starting with "." returns the value unchanged.

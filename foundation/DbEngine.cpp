@@ -5,6 +5,7 @@
 
 #include "DbEngine.h"
 #include "JetSql.h"
+#include "SjisText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -35,22 +36,6 @@ bool g_collecting = false;
 struct FailureScope {
     FailureScope() { g_collecting = false; }
 };
-
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 } // namespace
 
@@ -86,7 +71,7 @@ std::optional<std::string> ConnectPassword(const std::string& connect)
             end = connect.size();
         std::string part = connect.substr(pos, end - pos);
         std::size_t eq = part.find('=');
-        if (eq != std::string::npos && lowerAscii(trim(part.substr(0, eq))) == "pwd")
+        if (eq != std::string::npos && LowerAscii(TrimAsciiBlanks(part.substr(0, eq))) == "pwd")
             return part.substr(eq + 1);
         pos = end + 1;
     }
@@ -367,9 +352,9 @@ bool Recordset::MoveLast()
 
 int Recordset::find(const std::string& name) const
 {
-    std::string want = lowerAscii(name);
+    std::string want = LowerAscii(name);
     for (std::size_t i = 0; i < names_.size(); ++i)
-        if (lowerAscii(names_[i]) == want)
+        if (LowerAscii(names_[i]) == want)
             return static_cast<int>(i);
     std::size_t dot = want.rfind('.');
     if (dot == std::string::npos)
@@ -377,9 +362,9 @@ int Recordset::find(const std::string& name) const
     std::string table = want.substr(0, dot), column = want.substr(dot + 1);
     int any = -1;
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (lowerAscii(names_[i]) != column)
+        if (LowerAscii(names_[i]) != column)
             continue;
-        if (lowerAscii(tables_[i]) == table)
+        if (LowerAscii(tables_[i]) == table)
             return static_cast<int>(i);
         if (any < 0)
             any = static_cast<int>(i);

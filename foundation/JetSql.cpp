@@ -1,5 +1,7 @@
 #include "JetSql.h"
 
+#include "SjisText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -23,13 +25,6 @@ std::string upper(std::string s)
 {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -410,7 +405,7 @@ private:
         if (f == "UCASE") { need(1, 1); return "upper(" + a[0] + ")"; }
         if (f == "LCASE") { need(1, 1); return "lower(" + a[0] + ")"; }
         if (f == "NZ") { need(1, 2); return "COALESCE(" + a[0] + ", " + (a.size() == 2 ? a[1] : "''") + ")"; }
-        if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") { need(1, 1); return lowerAscii(f) + "(" + a[0] + ")"; }
+        if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") { need(1, 1); return LowerAscii(f) + "(" + a[0] + ")"; }
         if (f == "ISNULL") { need(1, 1); return "((" + a[0] + ") IS NULL)"; }
         if (f == "VAL") { need(1, 1); return "CAST(" + a[0] + " AS REAL)"; }
         if (f == "IIF") {

@@ -203,3 +203,11 @@ std::string RTrimAsciiBlanks(const std::string& text)
     const auto e = text.find_last_not_of(' ');
     return e == std::string::npos ? std::string() : text.substr(0, e + 1);
 }
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}

@@ -35,3 +35,5 @@ bool IsSingleByteChar(char32_t c);
 std::string TrimAsciiBlanks(const std::string& text);
 // The text without the half-width blanks (' ') at its end.
 std::string RTrimAsciiBlanks(const std::string& text);
+// The text with its ASCII letters in lower case; every other byte kept.
+std::string LowerAscii(std::string text);

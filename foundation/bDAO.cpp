@@ -53,14 +53,6 @@ void start()
     g_lastFailedBusy = false;
 }
 
-std::string trimBlanks(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 } // namespace
 
 // ---- database and statements ----------------------------------------------
@@ -147,17 +139,12 @@ bool DBExists(const std::string& sql)
 {
     std::string q = sql;
     if (q.size() >= 6) {
-        std::string head = q.substr(0, 6);
-        for (char& c : head)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (head == "delete") {
+        if (LowerAscii(q.substr(0, 6)) == "delete") {
             q = "Select" + q.substr(6);
             // "Delete From T" has no column list to keep; the rows are asked with "*".
             std::size_t w = q.find_first_not_of(" \t\r\n", 6);
             if (w != std::string::npos && w > 6 && q.size() >= w + 4) {
-                std::string word = q.substr(w, 4);
-                for (char& c : word)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string word = LowerAscii(q.substr(w, 4));
                 bool endsWord = q.size() == w + 4 || q[w + 4] == ' ' || q[w + 4] == '\t' || q[w + 4] == '\r'
                                 || q[w + 4] == '\n' || q[w + 4] == '[';
                 if (word == "from" && endsWord)
@@ -361,8 +348,8 @@ void ShowDBError()
 bool DBCompact(const std::string& folder, const std::string& fileName, const std::string& connect)
 {
     start();
-    std::filesystem::path dir(trimBlanks(folder));
-    std::string name = trimBlanks(fileName);
+    std::filesystem::path dir(TrimAsciiBlanks(folder));
+    std::string name = TrimAsciiBlanks(fileName);
     std::string dbPath = (dir / name).string();
     std::string tempPath = (dir / ("$" + name)).string();
 
@@ -395,9 +382,7 @@ std::string SqlQuote(const std::string& text)
         if (c == '\'')
             out += '\'';
     }
-    std::size_t end = out.find_last_not_of(' ');
-    out.erase(end == std::string::npos ? 0 : end + 1);
-    return out;
+    return RTrimAsciiBlanks(out);
 }
 
 // Every character with a meaning in a LIKE pattern is bracketed in one

@@ -4,6 +4,7 @@
 #include "SjisText.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -159,6 +160,20 @@ bool IsDate8(const std::string& text)
     else if (m == 2)
         last = ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 29 : 28;
     return day >= 1 && day <= last;
+}
+
+std::string AddDaysYmd(const std::string& ymd, int days)
+{
+    if (!IsDate8(ymd))
+        return {};
+    using namespace std::chrono;
+    const year_month_day d{year{static_cast<int>(leadingWhole(mid(ymd, 1, 4)))},
+                           month{static_cast<unsigned>(leadingWhole(mid(ymd, 5, 2)))},
+                           day{static_cast<unsigned>(leadingWhole(mid(ymd, 7, 2)))}};
+    const year_month_day r{sys_days{d} + std::chrono::days{days}};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02u%02u", int(r.year()), unsigned(r.month()), unsigned(r.day()));
+    return buf;
 }
 
 std::string GetCloseYM(const std::string& date, int closeDay)

@@ -31,6 +31,9 @@ std::string AddCentury(const std::string& text);
 std::string DropCentury(const std::string& text);
 // True for a valid "YYYYMMDD" date of the years 1900 to 3000.
 bool IsDate8(const std::string& text);
+// A "YYYYMMDD" date plus a number of calendar days (back for a negative
+// number), as "YYYYMMDD"; "" when the date is not valid (IsDate8).
+std::string AddDaysYmd(const std::string& ymd, int days);
 // Month of account ("YYYYMM") of a "YYYYMMDD" date for a closing day: a day
 // after the closing day belongs to the next month; closing day 0 (and 31 or
 // more) means month end. A date whose day, year or month does not read as a

@@ -1,6 +1,7 @@
 #include "bRecords.h"
 
 #include "Schema.h"
+#include "SjisText.h"
 #include "bDAO.h"
 
 #include <cctype>
@@ -76,19 +77,10 @@ const RecordField<Rec>* FindField(const std::vector<RecordField<Rec>>& fields, s
     return nullptr;
 }
 
-std::string TrimBlanks(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // A text read as a number only when the whole of it (blanks aside) is one.
 std::optional<double> TextAsNumber(const std::string& text)
 {
-    std::string t = TrimBlanks(text);
+    std::string t = TrimAsciiBlanks(text);
     if (t.empty())
         return std::nullopt;
     const char* begin = t.c_str();
@@ -310,8 +302,8 @@ double MasterUnitPrice(double accTan, double swichTan, const std::string& swichD
 {
     // Both dates are trimmed: a switch day stored with a trailing blank
     // would otherwise sort after the same day and delay the switch by one.
-    const std::string day = TrimBlanks(swichDay);
-    const std::string ref = TrimBlanks(referenceDate);
+    const std::string day = TrimAsciiBlanks(swichDay);
+    const std::string ref = TrimAsciiBlanks(referenceDate);
     if (ref < day || swichTan == 0 || day.empty() || ref.empty())
         return accTan;
     return swichTan;
@@ -321,12 +313,9 @@ std::string DBLookupSql(const std::string& column, const std::string& table,
                         const std::string& condition)
 {
     std::string sql = "Select Top 1 " + column + " From " + table;
-    if (TrimBlanks(condition).empty())
+    if (TrimAsciiBlanks(condition).empty())
         return sql;
-    std::string probe = " " + condition;
-    for (char& c : probe)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (probe.find(" where ") != std::string::npos)
+    if (LowerAscii(" " + condition).find(" where ") != std::string::npos)
         return sql + " " + condition;
     return sql + " Where " + condition;
 }

@@ -247,6 +247,13 @@ double GetUnitPrice(double accNo, std::int16_t accSubNo,
                     std::optional<std::int16_t> shpSubNo = std::nullopt,
                     bool* failed = nullptr);
 
+// The customer's price adoption kind: TankaSaiyoKBN of the QVMT0040 row of
+// the code (whatever its flag, through DBLookup), read as a number and
+// rounded half to even to a 16-bit whole number; 0 when the customer is
+// missing or the value blank. 0 takes the line's own price, any other kind
+// the product master's (MasterUnitPrice).
+std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD, bool* failed = nullptr);
+
 // The value of the column in the first row the condition selects, as text
 // (Null as ""); "" when no row is selected.
 std::string DBLookup(const std::string& column, const std::string& table,

@@ -1,7 +1,9 @@
 // The record procedures that read or write the database: the unit price of
 // an order line, the one-value look-up and the shipment slip counter.
+#include "LeadingNumber.h"
 #include "bDAO.h"
 #include "bMessage.h"
+#include "bPlovan.h"
 #include "bRecords.h"
 
 #include <cmath>
@@ -14,32 +16,9 @@ void MarkFailed(bool* failed)
         *failed = true;
 }
 
-std::string Trimmed(const Variant& v)
-{
-    std::string s = v.isNull() ? std::string() : v.toString();
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 bool IsBlank(const Variant& v)
 {
-    return Trimmed(v).empty();
-}
-
-// A text such as "1" or " 2 " as a whole number rounded half to even; 0 for
-// "" and for a text that is not a number.
-long long TextAsWholeNumber(const std::string& text)
-{
-    const std::string t = Trimmed(Variant(text));
-    if (t.empty())
-        return 0;
-    char* end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(d))
-        return 0;
-    return static_cast<long long>(std::nearbyint(d));
+    return NzTrim(v).empty();
 }
 
 double AsNumber(const Variant& v)
@@ -84,6 +63,14 @@ std::string DBLookup(const std::string& column, const std::string& table,
     return value;
 }
 
+std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD, bool* failed)
+{
+    const double kind =
+        std::nearbyint(LeadingNumber(DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = '" + SqlQuote(custCD) + "'",
+                                              failed)));
+    return kind > 32767 ? 32767 : kind < -32768 ? -32768 : static_cast<std::int16_t>(kind);
+}
+
 double GetUnitPrice(double accNo, std::int16_t accSubNo, std::optional<std::int16_t> shpSubNo,
                     bool* failed)
 {
@@ -101,9 +88,7 @@ double GetUnitPrice(double accNo, std::int16_t accSubNo, std::optional<std::int1
     }
     const bool orderInYen = IsBlank(order->Field("CurrCD"));
 
-    const long long kind = TextAsWholeNumber(
-        DBLookup("TankaSaiyoKBN", "QVMT0040",
-                 "CustCD = '" + SqlQuote(order->Field("CustCD").toString()) + "'", failed));
+    const std::int16_t kind = GetCustTankaSaiyoKBN(order->Field("CustCD").toString(), failed);
 
     double price = 0;
     if (kind == 0) {
@@ -154,7 +139,7 @@ double GetUnitPrice(double accNo, std::int16_t accSubNo, std::optional<std::int1
             price = orderInYen ? AsNumber(line->Field("Tan")) : AsNumber(line->Field("GaiTan"));
             decided = true;
         } else if (!IsBlank(line->Field("ArvExpDate"))) {
-            referenceDate = Trimmed(line->Field("ArvExpDate"));
+            referenceDate = NzTrim(line->Field("ArvExpDate"));
         }
         Close(line, failed);
     }

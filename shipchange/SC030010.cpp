@@ -1,6 +1,7 @@
 #include "SC030010.h"
 
 #include "PickerLink.h"
+#include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDate.h"
 #include "bLookup.h"
@@ -36,11 +37,6 @@ void SetText(QLineEdit* box, const std::string& s)
 {
     if (box)
         box->setText(QString::fromStdString(s));
-}
-std::string RTrim(const std::string& s)
-{
-    auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -426,7 +422,7 @@ void SC030010::dateLostFocus(QLineEdit* box)
 
 void SC030010::custCDLostFocus()
 {
-    const std::string code = RTrim(Text(txtCustCD));
+    const std::string code = RTrimAsciiBlanks(Text(txtCustCD));
     SetText(txtCustName, code.empty() ? std::string() : GetCustName(code));
 }
 

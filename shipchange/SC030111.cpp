@@ -2,9 +2,11 @@
 
 #include "GridControl.h"
 #include "bEditedLines.h"
+#include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDAO.h"
 #include "bListRow.h"
+#include "bLookup.h"
 #include "bMessage.h"
 #include "bPlovan.h"
 #include "bRecords.h"
@@ -27,16 +29,6 @@
 
 namespace {
 
-std::string RTrim(const std::string& s)
-{
-    auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-std::string Trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : RTrim(s.substr(b));
-}
 std::string Num(double v) { return DecimalText(v); }
 
 }  // namespace
@@ -178,19 +170,18 @@ void SC030111::spdDetail_Change(int col, int row)
 
     if (col == ColShpDate) {
         ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shpDate = Trim(RowValues.Text(ColShpDate));
+        const std::string shpDate = TrimAsciiBlanks(RowValues.Text(ColShpDate));
         if (shpDate.empty() || !IsDate8(shpDate)) {
             SetCellValue(ColShpDate, row, "");
             SetCellValue(ColArvExpDate, row, "");
         } else {
-            const std::string payDst =
-                DBLookup("PayDstCD", "QVAC0010", "AccNo = " + Num(RowValues.Number(ColAccNo)));
-            SetCellValue(ColArvExpDate, row, AddDeliveryDays(shpDate, Trim(RowValues.Text(ColCustCD)), payDst));
+            const std::string payDst = GetOrderPayDstCD(RowValues.Number(ColAccNo));
+            SetCellValue(ColArvExpDate, row, AddDeliveryDays(shpDate, TrimAsciiBlanks(RowValues.Text(ColCustCD)), payDst));
         }
     } else if (col == ColArvExpDate) {
         ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shp = Trim(RowValues.Text(ColShpDate));
-        const std::string arv = Trim(RowValues.Text(ColArvExpDate));
+        const std::string shp = TrimAsciiBlanks(RowValues.Text(ColShpDate));
+        const std::string arv = TrimAsciiBlanks(RowValues.Text(ColArvExpDate));
         if (shp > arv)
             SetCellValue(ColShpDate, row, arv);
     }

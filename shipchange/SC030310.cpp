@@ -372,9 +372,9 @@ void SC030310::DispShipmentDetail()
 void SC030310::TabStrip1Click()
 {
     const int t = CurrentRemarkTab;
-    RemarkSlots[t] = RTrimSpaces(S(txtBarCD));
-    RemarkSlots[t + 3] = RTrimSpaces(S(txtBiko));
-    RemarkSlots[t + 6] = RTrimSpaces(S(txtKanBiko));
+    RemarkSlots[t] = RTrimAsciiBlanks(S(txtBarCD));
+    RemarkSlots[t + 3] = RTrimAsciiBlanks(S(txtBiko));
+    RemarkSlots[t + 6] = RTrimAsciiBlanks(S(txtKanBiko));
 
     const int s = TabStrip1->currentIndex() + 1;
     if (s < 1 || s > 3)
@@ -490,12 +490,12 @@ void SC030310::StoreRemarkBox(QLineEdit* box)
 {
     const int t = CurrentRemarkTab;
     if (box == txtBarCD) {
-        RemarkSlots[t] = RTrimSpaces(S(box));
+        RemarkSlots[t] = RTrimAsciiBlanks(S(box));
     } else if (box == txtBiko) {
-        RemarkSlots[t + 3] = RTrimSpaces(S(box));
+        RemarkSlots[t + 3] = RTrimAsciiBlanks(S(box));
     } else if (box == txtKanBiko) {
         box->setText(Q(KanjiRemarkText(S(box))));
-        RemarkSlots[t + 6] = RTrimSpaces(S(box));
+        RemarkSlots[t + 6] = RTrimAsciiBlanks(S(box));
     }
 }
 
@@ -513,8 +513,8 @@ void SC030310::ShpDateLostFocus(QWidget* newFocus)
     txtShpDate->setText(Q(DateAddSlash(S(txtShpDate), DateModeYYMMDD)));
     const std::string shipDate = DateDelSlash(S(txtShpDate), DateModeYYYYMMDD);
     if (IsBlankSpaces(S(txtArvExpDate)) || shipDate != ShpDateOnFocus)
-        txtArvExpDate->setText(Q(CalcArvExpDate(RTrimSpaces(S(txtShpDate)), RTrimSpaces(S(txtCustCD)),
-                                                RTrimSpaces(S(txtPayDstCD)))));
+        txtArvExpDate->setText(Q(CalcArvExpDate(RTrimAsciiBlanks(S(txtShpDate)), RTrimAsciiBlanks(S(txtCustCD)),
+                                                RTrimAsciiBlanks(S(txtPayDstCD)))));
 }
 
 void SC030310::ArvExpDateLostFocus(QWidget* newFocus)
@@ -663,8 +663,8 @@ void SC030310::cmdRegistClick()
         e.GaiTan = price;
         e.GaiKin = boxNumber(txtShpKin);
     }
-    e.PayKeyNo = TrimSpaces(S(txtPayKeyNo));
-    e.PayNo = TrimSpaces(S(txtPayNo));
+    e.PayKeyNo = TrimAsciiBlanks(S(txtPayKeyNo));
+    e.PayNo = TrimAsciiBlanks(S(txtPayNo));
     e.OdrBarCD = RemarkSlots[1];
     e.OdrBiko = RemarkSlots[4];
     e.KanOdrBiko = RemarkSlots[7];

@@ -4,6 +4,7 @@
 #include "SjisText.h"
 #include "StatusPanels.h"
 #include "bListRow.h"
+#include "bLookup.h"
 #include "bMessage.h"
 #include "bPlovan.h"
 #include "bSC030111.h"

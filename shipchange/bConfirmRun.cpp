@@ -12,6 +12,7 @@
 #include "bMessage.h"
 #include "bSales.h"
 #include "bShipInstruction.h"
+#include "bShipList.h"
 #include "bShipment.h"
 #include "bValue.h"
 #include "LeadingNumber.h"
@@ -23,22 +24,6 @@ namespace {
 
 // The box title of the program's file description.
 constexpr const char* kFileDescription = "出荷変更・取消し";
-
-std::string RTrim(const std::string& s)
-{
-    std::size_t end = s.size();
-    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t'))
-        --end;
-    return s.substr(0, end);
-}
-
-std::string Trim(const std::string& s)
-{
-    std::size_t b = 0;
-    while (b < s.size() && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    return RTrim(s.substr(b));
-}
 
 // A column's numeric value: a text that does not begin with a number is 0.
 double Num(const ListRowValues& row, int col)
@@ -169,15 +154,13 @@ EdiLine LineOf(const ListRowValues& row)
     line.AccNo = Num(row, ColAccNo);
     line.AccSubNo = Int16Of(Num(row, ColAccSubNo));
     line.ShpSubNo = Int16Of(Num(row, ColShpSubNo));
-    line.CustCD = RTrim(row.Text(ColCustCD));
+    line.CustCD = RTrimAsciiBlanks(row.Text(ColCustCD));
     return line;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 } // namespace
-
-double Round4(double value) { return RoundToSpec(value, "2", "11.4"); }
 
 // ---- validation ------------------------------------------------------------------
 
@@ -193,7 +176,7 @@ bool CheckOverShipment(const ListRowValues& row, const std::vector<ConfirmRow>& 
     RsClose(rs);
 
     std::string part;
-    GetCustRsv3Part(RTrim(row.Text(ColCustCD)), 8, part);
+    GetCustRsv3Part(RTrimAsciiBlanks(row.Text(ColCustCD)), 8, part);
     double p = LeadingNumber(part);
     if (p < 100)
         p = 100;
@@ -218,8 +201,8 @@ std::optional<RowCheckFailure> CheckChangedRows(std::vector<ConfirmRow>& selecte
         if (v.Text(ColRowState) != RowStateChange)
             continue;
         auto fail = [&](int msg, int col) { return RowCheckFailure{msg, {r.gridRow, col}}; };
-        const std::string ship = Trim(v.Text(ColShpDate));
-        const std::string arv = Trim(v.Text(ColArvExpDate));
+        const std::string ship = TrimAsciiBlanks(v.Text(ColShpDate));
+        const std::string arv = TrimAsciiBlanks(v.Text(ColArvExpDate));
         if (ship.empty())
             return fail(10, ColShpDate);
         if (!IsDate8(ship))
@@ -328,11 +311,11 @@ bool ApplyDetailEdits(const ShipmentRec& e, double q)
     if (!live)
         return true;
     bool failed = false;
-    const std::string k = std::to_string(GetCustFrcKBN(RTrim(e.CustCD), &failed));
+    const std::string k = std::to_string(GetCustFrcKBN(RTrimAsciiBlanks(e.CustCD), &failed));
     if (failed)
         return false;
     std::string sql = "UPDATE QVSP0010 SET PAYNO = " + SqlText(e.PayNo) + ", ACCBARCD = " + SqlText(e.AccBarCD);
-    if (Trim(e.CurrCD).empty())
+    if (TrimAsciiBlanks(e.CurrCD).empty())
         sql += ", Tan = " + NumSql(e.Tan) + ", GaiTan = 0, ShpKin = " + NumSql(RoundToSpec(q * e.Tan, k, "10.0"))
                + ", GaiKin = 0";
     else
@@ -352,7 +335,7 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
     const double accSubNo = Num(row, ColAccSubNo);
     const double shpSubNo = Num(row, ColShpSubNo);
     const double q = Num(row, ColShpVal);
-    const std::string custCD = RTrim(row.Text(ColCustCD));
+    const std::string custCD = RTrimAsciiBlanks(row.Text(ColCustCD));
 
     RecordsetPtr line = Open("SELECT CurrCD, Tan, GaiTan FROM QVSP0010"
                              + LiveLineWhere(accNo, accSubNo, shpSubNo), true);
@@ -362,21 +345,21 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
         MsgBox("出荷情報のデータが取得できませんでした", MsgButtons::OK, MsgIcon::Exclamation, kFileDescription);
         return false;
     }
-    const bool yen = Trim(Txt(line, "CurrCD")).empty();
+    const bool yen = TrimAsciiBlanks(Txt(line, "CurrCD")).empty();
 
     bool failed = false;
-    const std::string kindText = DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + SqlText(custCD), &failed);
+    const std::int16_t kind = GetCustTankaSaiyoKBN(custCD, &failed);
     if (failed)
         return false;
     double p = 0;
-    if (LeadingNumber(kindText) == 0) {
+    if (kind == 0) {
         p = yen ? Fld(line, "Tan") : Fld(line, "GaiTan");
     } else {
         RecordsetPtr product = OpenOrderProduct(accNo, &failed);
         if (failed || !product || RsEOF(product))
             return false;
         p = MasterUnitPrice(product->Field("AccTan").toDouble(), product->Field("SwichTan").toDouble(),
-                            product->Field("SwichDay").toString(), Trim(row.Text(ColArvExpDate)));
+                            product->Field("SwichDay").toString(), TrimAsciiBlanks(row.Text(ColArvExpDate)));
         if (!RsClose(product))
             return false;
     }
@@ -386,8 +369,8 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
 
     // The kind is written as the number the cell holds, never as raw text.
     std::string sql = "UPDATE QVSP0010 SET SHPKBN = " + NumSql(Int16Of(Num(row, ColShpKBN)))
-                      + ", SHPDATE = " + SqlText(RTrim(row.Text(ColShpDate)))
-                      + ", ARVEXPDATE = " + SqlText(RTrim(row.Text(ColArvExpDate)));
+                      + ", SHPDATE = " + SqlText(RTrimAsciiBlanks(row.Text(ColShpDate)))
+                      + ", ARVEXPDATE = " + SqlText(RTrimAsciiBlanks(row.Text(ColArvExpDate)));
     if (yen)
         sql += ", Tan = " + NumSql(p) + ", GaiTan = 0, ShpKin = " + NumSql(RoundByKind(p * q, k)) + ", GaiKin = 0";
     else
@@ -420,20 +403,6 @@ bool IsPayKeyNoFree(double accNo, const std::string& payKeyNo, bool* failed)
     const bool free = RsEOF(rs);
     RsClose(rs);
     return free;
-}
-
-bool GetRemainingIndVal(double accNo, std::int16_t accSubNo, double& remaining)
-{
-    remaining = 0;
-    RecordsetPtr rs = Open("SELECT IndVal, ShpVal FROM QVAC0020 WHERE AccNo = " + SqlNumber(accNo)
-                           + " AND AccSubNo = " + std::to_string(accSubNo), true);
-    if (!rs)
-        return false;
-    if (!RsEOF(rs)) {
-        const double r = Round4(Fld(rs, "IndVal") - Fld(rs, "ShpVal"));
-        remaining = r > 0 ? r : 0;
-    }
-    return RsClose(rs);
 }
 
 void LoadShipmentRecord(const Recordset& rs)
@@ -488,7 +457,7 @@ bool InsertRemainderLine(const ListRowValues& row, double remaining)
     ShpRec.ShpNo = 0;
     ShpRec.BunoCount = 0;
     ShpRec.PayKeySubNo = 0;
-    if (Trim(ShpRec.CurrCD).empty())
+    if (TrimAsciiBlanks(ShpRec.CurrCD).empty())
         ShpRec.Tan = price;
     else
         ShpRec.GaiTan = price;
@@ -544,7 +513,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     const std::string k = std::to_string(GetCustFrcKBN(custCD, &failed));
     if (failed)
         return false;
-    const bool yen = Trim(Txt(line, "CurrCD")).empty();
+    const bool yen = TrimAsciiBlanks(Txt(line, "CurrCD")).empty();
     const double lineShp = Fld(line, "ShpVal");
     const double amount = yen ? RoundByKind(lineShp * Fld(line, "Tan"), k)
                               : RoundToSpec(lineShp * Fld(line, "GaiTan"), k, "12.3");
@@ -562,7 +531,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
         subNo = Int16Of(Fld(line, "PayKeySubNo"));
         AppendPayKeySuffix(key, subNo, slip, custKind);
     }
-    key = RTrim(Utf8Left(key, 23));
+    key = RTrimAsciiBlanks(Utf8Left(key, 23));
     const double denKbn = Fld(line, "DenKBN");
     if (denKbn == 15 || denKbn == 2) {
         const bool free = IsPayKeyNoFree(accNo, key, &failed);
@@ -586,7 +555,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
         sql += ", AnsVal = 0";
     if (odrType == 1)
         sql += ", PayKeySubNo = " + std::to_string(subNo);
-    const std::string van = DBLookup("VANCD", "QVMT0040", "CustCD = " + SqlText(RTrim(row.Text(ColCustCD))), &failed);
+    const std::string van = DBLookup("VANCD", "QVMT0040", "CustCD = " + SqlText(RTrimAsciiBlanks(row.Text(ColCustCD))), &failed);
     if (failed)
         return false;
     if (StartsWith(van, "103235")) {

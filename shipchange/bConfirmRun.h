@@ -143,11 +143,6 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
 // above 0) carries the key. `failed` is set on a failed query.
 bool IsPayKeyNoFree(double accNo, const std::string& payKeyNo, bool* failed = nullptr);
 
-// The order line's IndVal - ShpVal rounded to four places, 0 when negative
-// or when the order line is missing (whatever its flag). False on a failed
-// query.
-bool GetRemainingIndVal(double accNo, std::int16_t accSubNo, double& remaining);
-
 // Inserts the remainder line of `remaining` built from the row's source
 // line (column 21), numbered after the largest ShpSubNo of the order.
 bool InsertRemainderLine(const ListRowValues& row, double remaining);
@@ -171,6 +166,3 @@ std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount
 
 // Message 95 (interrupted) or 96 with the result text of the counters.
 void ShowConfirmResult(bool interrupted, const std::string& changedLine = {});
-
-// Round to four decimal places, on the value's decimal form.
-double Round4(double value);

@@ -3,6 +3,7 @@
 #include "GridControl.h"
 #include "bDate.h"
 #include "bShipment.h"
+#include "SjisText.h"
 
 #include <algorithm>
 
@@ -10,20 +11,11 @@ ListRowValues RowValues;
 
 namespace {
 
-std::string Trimmed(const std::string& s)
-{
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // A stored date has its century taken again from its two-digit year, so a
 // year 2051 or later reads back as 19xx.
 std::string RecenturyDate(const std::string& value)
 {
-    if (Trimmed(value).empty())
+    if (TrimAsciiBlanks(value).empty())
         return value;
     return AddCentury(DropCentury(value));
 }
@@ -49,7 +41,7 @@ void ReadListRow(GridControl* grid, int row, ListRowValues& out)
             break;
         case ColShpDate:
         case ColArvExpDate:
-            if (Trimmed(value).empty())
+            if (TrimAsciiBlanks(value).empty())
                 out[c] = Variant(grid->Text().toStdString());
             else
                 out[c] = Variant(RecenturyDate(value));

@@ -14,16 +14,11 @@
 #include "bSearchConditions.h"
 #include "bSortKey.h"
 #include "bStartup.h"
+#include "SjisText.h"
 
 #include <memory>
 
 namespace {
-
-std::string RTrim(const std::string& s)
-{
-    auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
 
 void RunListLoop()
 {
@@ -66,7 +61,7 @@ int Main()
     }
     ResetSearchConditions();
     SrchSortKeys = LoadSortKeys(SettingsDir);
-    SrchCustCD = RTrim(CompanyInfo.DefCustCD);
+    SrchCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);
     SrchCustName = SrchCustCD.empty() ? std::string() : GetCustName(SrchCustCD);
 
     for (;;) {

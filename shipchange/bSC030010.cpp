@@ -12,3 +12,4 @@ std::string SrchMFactNo;
 std::string SrchPayKeyNo;
 SortKeyOrder SrchSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
 std::int16_t GoToList = 0;
+std::int16_t SrchUnshippedMode = 0;

@@ -24,6 +24,9 @@ extern std::string SrchPayKeyNo;
 extern SortKeyOrder SrchSortKeys;
 // How the search screen was left: 1 with 一 覧 (show the list), 0 with 戻　る.
 extern std::int16_t GoToList;
+// The entry program sets 0 once before its first search: the search screen
+// keeps its full layout. No other value is used.
+extern std::int16_t SrchUnshippedMode;
 
 // The three date kinds of the search screen.
 inline constexpr const char* kDateKindShip = "SHPDATE";

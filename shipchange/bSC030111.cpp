@@ -11,6 +11,8 @@ SortKeyOrder ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE
 std::string ListSQL;
 std::int16_t ListFirstShow = 0;
 std::int16_t DetailRequested = 0;
+std::int16_t ListShippedMode = 0;
+std::int16_t DetailUpdated = 0;
 
 std::string LineAccHinCD;
 std::string LinePayKeyNo;

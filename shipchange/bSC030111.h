@@ -29,6 +29,13 @@ extern std::string ListSQL;
 extern std::int16_t ListFirstShow;
 // How the list was left: 1 to open the detail screen, 0 back to the search.
 extern std::int16_t DetailRequested;
+// The entry list: 0 lists the rows still to ship; Main sets it before every
+// showing of the list.
+extern std::int16_t ListShippedMode;
+// The entry detail screen sets it True (-1) only after its update has been
+// committed and the Line variables hold the new values; the entry list then
+// rebuilds its active row from them.
+extern std::int16_t DetailUpdated;
 
 extern std::string LineAccHinCD;     // column 3, or the product-code condition
 extern std::string LinePayKeyNo;     // column 2, or the delivery-key condition

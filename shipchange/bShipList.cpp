@@ -5,6 +5,7 @@
 #include "SjisText.h"
 #include "bEIAJDEF.h"
 #include "bDate.h"
+#include "bDbRow.h"
 #include "bEditedLines.h"
 #include "bLookup.h"
 #include "bSC030111.h"
@@ -17,12 +18,6 @@
 #include <cmath>
 
 namespace {
-
-std::string RTrim(const std::string& s)
-{
-    auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -38,7 +33,7 @@ std::string PrefixLike(const std::string& column, const std::string& value)
 // "YY/MM/DD" as the stored "YYYYMMDD".
 std::string StoredDate(const std::string& typed)
 {
-    return RTrim(AddCentury(DateDelSlash(typed, DateModeYYMMDD)));
+    return RTrimAsciiBlanks(AddCentury(DateDelSlash(typed, DateModeYYMMDD)));
 }
 
 // The QVSP0010 column of a sort key; "" for a name that is no key.
@@ -55,8 +50,6 @@ std::string SortColumn(const std::string& key)
 }
 
 std::string NumberText(const Variant& v) { return DecimalText(v.toDouble()); }
-
-double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 std::string AccNoText(double accNo) { return DecimalText(accNo); }
 
@@ -222,18 +215,6 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
     return true;
 }
 
-std::string AddDeliveryDays(const std::string& shpDate, const std::string& custCD,
-                            const std::string& payDstCD)
-{
-    const int days = GetPayNeedDays(custCD, payDstCD);
-    if (days == 0)
-        return shpDate;
-    if (shpDate.size() < 8)
-        return shpDate;
-    const std::string arrival = AddDaysYmd(shpDate.substr(0, 8), days);
-    return arrival.empty() ? shpDate : arrival;
-}
-
 double GetOrderZanVal(double accNo)
 {
     Variant v;
@@ -270,15 +251,6 @@ std::string OrderRemainText(double zanVal)
     return "この注文の注残数は、" + sign + grouped + frac + " です";
 }
 
-std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD)
-{
-    Variant v;
-    bool found = false;
-    if (!DBScalar("Select TankaSaiyoKBN From QVMT0040 Where CustCD = " + Quoted(custCD), v, &found) || !found)
-        return 0;
-    return static_cast<std::int16_t>(std::nearbyint(v.toDouble()));
-}
-
 std::int16_t GetOrderType(double accNo)
 {
     Variant v;
@@ -302,16 +274,16 @@ std::int16_t GetAnsLimUmu(double accNo, std::int16_t accSubNo, std::int16_t shpS
     return static_cast<std::int16_t>(v.toInt64());
 }
 
-double GetRemainingIndVal(double accNo, std::int16_t accSubNo)
+bool GetRemainingIndVal(double accNo, std::int16_t accSubNo, double& remaining)
 {
-    RecordsetPtr rs = DBOpenRecordset("Select IndVal, ShpVal From QVAC0020 Where AccNo = " + AccNoText(accNo) +
-                                          " And AccSubNo = " + std::to_string(accSubNo),
-                                      true);
-    double r = 0;
-    if (rs && !RsEOF(rs))
-        r = Round4(rs->Field("IndVal").toDouble() - rs->Field("ShpVal").toDouble());
-    RsClose(rs);
-    return r < 0 ? 0 : r;
+    remaining = 0;
+    const OneRow line = ReadOneRow("Select IndVal, ShpVal From QVAC0020 Where AccNo = " + AccNoText(accNo) +
+                                   " And AccSubNo = " + std::to_string(accSubNo));
+    if (line.row) {
+        const double r = Round4(line.Field("IndVal").toDouble() - line.Field("ShpVal").toDouble());
+        remaining = r > 0 ? r : 0;
+    }
+    return !line.failed();
 }
 
 namespace {
@@ -413,14 +385,9 @@ bool SeedPendingEdit(double accNo, double accSubNo, double shpSubNo, double shpV
     if (GetCustTankaSaiyoKBN(line->Field("CustCD").toString()) != 0) {
         double price = 0;
         RecordsetPtr product = OpenOrderProduct(accNo);
-        if (product && !RsEOF(product)) {
-            const double swichTan = product->Field("SwichTan").toDouble();
-            const std::string swichDay = product->Field("SwichDay").toString();
-            if (swichTan != 0 && !IsBlank(swichDay) && !IsBlank(arvExpDate) && arvExpDate >= swichDay)
-                price = swichTan;
-            else
-                price = product->Field("AccTan").toDouble();
-        }
+        if (product && !RsEOF(product))
+            price = MasterUnitPrice(product->Field("AccTan").toDouble(), product->Field("SwichTan").toDouble(),
+                                    product->Field("SwichDay").toString(), arvExpDate);
         RsClose(product);
         if (foreign) {
             entry->GaiTan = price;

@@ -47,24 +47,20 @@ std::string BuildGridRowText(const Recordset& rs);
 bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts,
                       int maxRows = kMaxListRows);
 
-// Ship date "YYYYMMDD" plus the destination's lead days; the date unchanged
-// when there are none or the date is no valid calendar date.
-std::string AddDeliveryDays(const std::string& shpDate, const std::string& custCD,
-                            const std::string& payDstCD);
-
 // ZanVal of the live order; 0 when missing or negative.
 double GetOrderZanVal(double accNo);
 // The status-bar text of the order's remainder.
 std::string OrderRemainText(double zanVal);
-// TankaSaiyoKBN of the customer whatever its flag, rounded; 0 when missing.
-std::int16_t GetCustTankaSaiyoKBN(const std::string& custCD);
 // OdrType of the live order; 0 when missing.
 std::int16_t GetOrderType(double accNo);
 // AnsLimUmu of the live shipment line; 1 when missing.
 std::int16_t GetAnsLimUmu(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo);
-// IndVal minus ShpVal of the order line (whatever its flag), four decimals;
-// 0 when missing or negative.
-double GetRemainingIndVal(double accNo, std::int16_t accSubNo);
+// The order line's remaining instruction: IndVal minus ShpVal of the order
+// line (whatever its flag) rounded to four decimal places (Round4), into
+// `remaining`; 0 when that is negative or the line is missing. False, with
+// `remaining` 0, when the query failed (the database layer's box shown):
+// the caller decides what a failure means (the confirm run rolls back).
+bool GetRemainingIndVal(double accNo, std::int16_t accSubNo, double& remaining);
 
 // Default supplier remarks of a shipment line (an open QVSP0010 row) by the
 // company's remark-source setting: the kana one (single-byte only, else

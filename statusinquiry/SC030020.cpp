@@ -35,11 +35,6 @@ std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 void SetText(QLineEdit* box, const std::string& s) { box->setText(QString::fromStdString(s)); }
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::string RTrim(const std::string& s)
-{
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // The small bar chart beside the graph buttons: a picture, not data.
@@ -81,7 +76,7 @@ SC030020::SC030020(QWidget* parent) : QDialog(parent)
     CenterForm(this);
 
     ClearTextBoxes(this);
-    CondCustCD = RTrim(CompanyInfo.DefCustCD);
+    CondCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);
     stbMain->SetText("DATE", TodayString());
     currentDateTab_ = DateKindShip;
     showConditionRecord();

@@ -2,6 +2,7 @@
 
 #include "InquiryLinks.h"
 #include "ShipGauge.h"
+#include "SjisText.h"
 #include "bMessage.h"
 #include "bPlovan.h"
 #include "bScreen.h"
@@ -123,9 +124,9 @@ void SC030310View::DispShipmentDetail()
 void SC030310View::TabStrip1Click()
 {
     const int t = CurrentRemarkTab;
-    RemarkTexts[t] = RTrimSpaces(S(txtBarCD));
-    RemarkTexts[t + 3] = RTrimSpaces(S(txtBiko));
-    RemarkTexts[t + 6] = RTrimSpaces(S(txtKanBiko));
+    RemarkTexts[t] = RTrimAsciiBlanks(S(txtBarCD));
+    RemarkTexts[t + 3] = RTrimAsciiBlanks(S(txtBiko));
+    RemarkTexts[t + 6] = RTrimAsciiBlanks(S(txtKanBiko));
 
     const int s = TabStrip1->currentIndex() + 1;
     if (s < 1 || s > 3)

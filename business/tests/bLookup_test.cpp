@@ -136,6 +136,40 @@ TEST_F(Lookups, LeadDaysFromAnyCustomerRowAndALiveDestination)
     EXPECT_FALSE(failed);
 }
 
+TEST_F(Lookups, TheTwoArrivalDateRulesDifferInTheCustomersFlag)
+{
+    struct Case {
+        const char* ship;
+        const char* cust;
+        const char* dst;
+        const char* delivery;   // AddDeliveryDays: the VANCD whatever the customer's flag
+        const char* payNeed;    // AddPayNeedDays: a live customer only
+        const char* what;
+    };
+    const Case cases[] = {
+        {"20240130", "C001", "D1", "20240202", "20240202", "live rows, across a month end"},
+        {"20240130", "C001 ", "D1 ", "20240202", "20240202", "codes with trailing blanks"},
+        {"20240130", "C002", "D1", "20240203", "20240130", "deleted customer"},
+        {"20240130", "C001", "D2", "20240130", "20240130", "deleted destination"},
+        {"20240130", "C001", "D3", "20240130", "20240130", "no days stored"},
+        {"20240130", "C004", "D1", "20240201", "20240201", "2.5 days round to the even 2"},
+        {"20240130", "CX", "D1", "20240130", "20240130", "missing customer"},
+        {"20240231", "C001", "D1", "20240231", "20240231", "no calendar date"},
+        {"", "C001", "D1", "", "", "no date"},
+    };
+    bool failed = false;
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddDeliveryDays(c.ship, c.cust, c.dst, &failed), c.delivery) << c.what;
+        EXPECT_EQ(AddPayNeedDays(c.ship, c.cust, c.dst, &failed), c.payNeed) << c.what;
+    }
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+
+    Exec("Drop Table QVMT0050");
+    EXPECT_EQ(AddPayNeedDays("20240130", "C001", "D1", &failed), "20240130");
+    EXPECT_TRUE(failed);
+}
+
 TEST_F(Lookups, CustomerRulesAndTheirFlagRules)
 {
     bool failed = false;

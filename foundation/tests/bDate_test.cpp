@@ -74,6 +74,14 @@ TEST(Dates, IsDate8)
         EXPECT_EQ(IsDate8(c.text), c.valid) << c.text;
 }
 
+TEST(Dates, AddDaysYmd)
+{
+    EXPECT_EQ(AddDaysYmd("20240227", 3), "20240301");
+    EXPECT_EQ(AddDaysYmd("20250227", 3), "20250302");
+    EXPECT_EQ(AddDaysYmd("20241231", 1), "20250101");
+    EXPECT_EQ(AddDaysYmd("20240230", 1), "");
+}
+
 TEST(Dates, CloseMonth)
 {
     struct Case { const char* date; int closeDay; const char* expected; };

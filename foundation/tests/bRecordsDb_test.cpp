@@ -153,6 +153,32 @@ TEST_F(UnitPrice, QueryFailureIsReportedApartFromAMissingRow)
     EXPECT_FALSE(failed);
 }
 
+TEST_F(UnitPrice, PriceAdoptionKindIsOneRoundedNumberOfAnyCustomerRow)
+{
+    struct Case {
+        const char* cust;
+        const char* stored;
+        std::int16_t kind;
+    };
+    const Case cases[] = {
+        {"T1", "1", 1},     {"T2", "2.5", 2},     {"T3", "3.5", 4},   {"T4", "''", 0},
+        {"T5", "Null", 0},  {"T6", "' 1'", 1},   {"T7", "'1a'", 1}, {"T8", "99999", 32767},
+    };
+    for (const Case& c : cases)
+        Exec("Insert Into QVMT0040 (CustCD, TankaSaiyoKBN, DpoFlg) Values ('" + std::string(c.cust) + "', " +
+             c.stored + ", 0)");
+    bool failed = false;
+    for (const Case& c : cases)
+        EXPECT_EQ(GetCustTankaSaiyoKBN(c.cust, &failed), c.kind) << c.stored;
+    EXPECT_EQ(GetCustTankaSaiyoKBN("K2", &failed), 2);   // flagged deleted: still read
+    EXPECT_EQ(GetCustTankaSaiyoKBN("nobody", &failed), 0);
+    EXPECT_FALSE(failed);
+
+    Exec("Drop Table QVMT0040");
+    EXPECT_EQ(GetCustTankaSaiyoKBN("K1", &failed), 0);
+    EXPECT_TRUE(failed);
+}
+
 TEST_F(UnitPrice, LookupOfOneValue)
 {
     Exec("Insert Into QVMT0040 (CustCD, CustName, VANCD) Values ('K''9', 'O''Brien 商会', Null)");

@@ -49,4 +49,40 @@ TEST_F(ListLookupsTest, PriceAdoptionKindIsReadWhateverTheCustomersFlagAndRounde
     EXPECT_EQ(GetCustTankaSaiyoKBN("B1'"), 0);   // a quote in the code is part of it
 }
 
+TEST_F(ListLookupsTest, RemainingInstructionIsRoundedToFourPlacesAndTellsAFailedQuery)
+{
+    struct Case {
+        int accSubNo;
+        double indVal, shpVal;
+        int dpoFlg;
+        double expected;
+    };
+    const Case cases[] = {
+        {1, 20, 12.5, 0, 7.5},
+        {1, 1.00005, 0, 0, 1.0001},   // a half rounds up on the decimal form
+        {1, 0.3, 0.1, 0, 0.2},        // not 0.19999999999999998
+        {1, 5, 7.25, 0, 0},           // over-shipped: nothing remains
+        {1, 20, 12.5, 1, 7.5},        // the order line's flag is not tested
+    };
+    double remaining = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.indVal);
+        ASSERT_TRUE(DBExecute("UPDATE QVAC0020 SET IndVal = " + DecimalText(c.indVal) + ", ShpVal = " +
+                              DecimalText(c.shpVal) + ", DpoFlg = " + std::to_string(c.dpoFlg) +
+                              " WHERE AccNo = 3 AND AccSubNo = " + std::to_string(c.accSubNo)));
+        EXPECT_TRUE(GetRemainingIndVal(3, static_cast<std::int16_t>(c.accSubNo), remaining));
+        EXPECT_DOUBLE_EQ(remaining, c.expected);
+    }
+    EXPECT_TRUE(GetRemainingIndVal(3, 9, remaining));   // no such order line
+    EXPECT_EQ(remaining, 0);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+
+    Exec("DROP TABLE QVAC0020");
+    remaining = -1;
+    EXPECT_FALSE(GetRemainingIndVal(3, 1, remaining));
+    EXPECT_EQ(remaining, 0);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+}
+
 }  // namespace

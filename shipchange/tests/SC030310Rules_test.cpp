@@ -120,10 +120,6 @@ TEST(ShipDetailRules, DatesAndDays)
     EXPECT_EQ(DateBoxValue("24/01/31"), "20240131");
     EXPECT_EQ(DateBoxValue("240131"), "20240131");
     EXPECT_EQ(DateBoxValue("99/12/31"), "19991231");
-    EXPECT_EQ(AddDaysYmd("20240227", 3), "20240301");
-    EXPECT_EQ(AddDaysYmd("20250227", 3), "20250302");
-    EXPECT_EQ(AddDaysYmd("20241231", 1), "20250101");
-    EXPECT_EQ(AddDaysYmd("20240230", 1), "");
 }
 
 TEST(ShipDetailRules, MasterPriceSwitchesOnItsDay)

@@ -1,5 +1,6 @@
 #include "ShipListDb.h"
 #include "bListRow.h"
+#include "bLookup.h"
 #include "bShipList.h"
 
 #include <QString>

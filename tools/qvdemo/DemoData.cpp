@@ -211,19 +211,8 @@ std::string DemoToday()
 
 std::string DemoDate(const std::string& yyyymmdd, int days)
 {
-    if (yyyymmdd.size() != 8)
-        return yyyymmdd;
-    std::tm t {};
-    t.tm_year = std::atoi(yyyymmdd.substr(0, 4).c_str()) - 1900;
-    t.tm_mon = std::atoi(yyyymmdd.substr(4, 2).c_str()) - 1;
-    t.tm_mday = std::atoi(yyyymmdd.substr(6, 2).c_str()) + days;
-    t.tm_hour = 12;
-    const std::time_t when = timegm(&t);
-    std::tm out {};
-    gmtime_r(&when, &out);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", out.tm_year + 1900, out.tm_mon + 1, out.tm_mday);
-    return buf;
+    const std::string date = AddDaysYmd(yyyymmdd, days);
+    return date.empty() ? yyyymmdd : date;
 }
 
 // ---- master data --------------------------------------------------------------
@@ -502,9 +491,7 @@ std::string Rsv3(const std::string& overPercent, const std::string& vendorCode)
     pct.resize(3, ' ');
     s += pct;
     s += vendorCode;
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
+    return RTrimAsciiBlanks(s);
 }
 
 std::vector<CustomerPlan> CustomerPlans(const std::string& dir)
