@@ -31,7 +31,18 @@
 #   6. the customer's product code typed ("H001-1"), 一 覧: only that
 #      product's lines                                  -> OUTDIR/sc030210-product.png
 #      戻 る back to the condition screen
-#   7. 戻 る: the program ends by itself with exit code 0.
+#   7. every condition emptied, the three reports ticked, 印 刷: with
+#      QV_PRINT_DIR=OUTDIR/pdf the three list reports of every customer
+#      become PDFs                                     -> OUTDIR/sc030020-reports.png
+#                                                      -> OUTDIR/pdf/QV030201_<title>_*.pdf
+#      and their pages PNGs (pdftoppm, 70 dpi)         -> OUTDIR/pdf/<report>-<page>.png
+#   8. 戻 る: the program ends by itself with exit code 0.
+#   9. The program again, without QV_PRINT_DIR: the three reports of the
+#      customer C004 ticked, 印 刷, each report's preview in turn
+#                                                      -> OUTDIR/preview-delay.png
+#                                                      -> OUTDIR/preview-schedule.png
+#                                                      -> OUTDIR/preview-shipped.png
+#      each closed with Esc, then 戻 る.
 # Needs xvfb-run, xdotool, ImageMagick's import and poppler-utils
 # (scripts/install-deps.sh).
 set -eu
@@ -45,8 +56,8 @@ if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
         [ -x "$BUILD_DIR/bin/$exe" ] || { echo "$BUILD_DIR/bin/$exe has not been built" >&2; exit 1; }
     done
     mkdir -p "$OUT"
-    # The graphs of an earlier run; nothing else in OUTDIR/pdf is touched.
-    rm -f "$OUT"/pdf/QV030201_月度別出荷グラフ_*.pdf "$OUT"/pdf/graph-*.png
+    # The PDFs of an earlier run; nothing else in OUTDIR/pdf is touched.
+    rm -f "$OUT"/pdf/QV030201_*.pdf "$OUT"/pdf/graph-*.png "$OUT"/pdf/delay-*.png "$OUT"/pdf/schedule-*.png "$OUT"/pdf/shipped-*.png
     # Only a demo installation of an earlier run (it holds the form
     # program's stand-in) is replaced; any other folder there is left alone.
     if [ -e "$OUT/demo" ]; then
@@ -270,17 +281,69 @@ focus "$SC030210"
 keys Tab Tab Tab Return
 wait_gone "$SC030210"
 
-# 7. 戻 る ends the program: the condition screen opens afresh with the
-#    focus on the tab strip, whose Shift+Tab wraps round to 戻 る.
+# 7. The list reports of every customer: the condition screen opens afresh
+#    with the focus on the tab strip; the To date, the customer and the
+#    product are emptied (leaving the customer box turns 得意先毎に印刷 on,
+#    so it takes the focus on the way), the three report boxes ticked, then
+#    印 刷. File mode writes each job as a PDF.
 wait_for "$SC030020"
 focus "$SC030020"
-keys shift+Tab Return
+keys Tab Tab ctrl+a BackSpace
+keys Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab Tab space Tab space Tab space
+shot sc030020-reports
+keys Tab Return
 i=0
-while kill -0 $pid 2>/dev/null; do
+until [ "$(ls "$OUT"/pdf/QV030201_*.pdf 2>/dev/null | wc -l)" -ge 3 ]; do
     i=$((i + 1))
-    [ $i -le 50 ] || fail "QV030201 did not end after 戻 る"
+    [ $i -le 150 ] || fail "the three report PDFs were not written"
+    kill -0 $pid 2>/dev/null || fail "QV030201 ended while printing"
     sleep 0.2
 done
-wait $pid || fail "QV030201 ended with exit code $?"
+sleep 1
+for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一覧表:shipped; do
+    pdf=$(ls "$OUT"/pdf/QV030201_"${kind%%:*}"_*.pdf | head -1)
+    echo "  $pdf ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') pages)"
+    pdftoppm -png -r 70 "$pdf" "$OUT/pdf/${kind#*:}"
+done
+
+# 8. 戻 る ends the program (the focus is on 印 刷; 一 覧, then 戻 る).
+focus "$SC030020"
+keys Tab Tab Return
+wait_end() {
+    i=0
+    while kill -0 $pid 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -le 50 ] || fail "QV030201 did not end after 戻 る"
+        sleep 0.2
+    done
+    wait $pid || fail "QV030201 ended with exit code $?"
+}
+wait_end
+
+# 9. On the desktop each report opens in the preview, one after the other:
+#    the customer C004 (two pages a report, yen and dollars) typed over the
+#    default one, then on through the boxes to the three report boxes
+#    (得意先毎に印刷 stays off for a known customer), then 印 刷.
+"$EXE" &
+pid=$!
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Tab ctrl+a BackSpace
+typed C004
+keys Tab Tab Tab Tab Tab Tab Tab Tab space Tab space Tab space Tab Return
+for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一覧表:shipped; do
+    wait_for "${kind%%:*}"
+    sleep 1
+    shot "preview-${kind#*:}"
+    focus "${kind%%:*}"
+    keys Escape
+    wait_gone "${kind%%:*}"
+done
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Return
+wait_end
 trap - EXIT
 echo "QV030201 ended with exit code 0."

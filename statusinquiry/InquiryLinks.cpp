@@ -4,6 +4,7 @@
 #include "SC030210.h"
 #include "SC030310View.h"
 #include "bMonthlyGraphPrint.h"
+#include "bQV030201Reports.h"
 
 #include <QApplication>
 
@@ -23,9 +24,9 @@ std::function<void()> RunShipmentView = [] {
     SC030310View view(QApplication::activeModalWidget());
     view.exec();
 };
-std::function<void()> PrintDelayList = [] {};
-std::function<void()> PrintScheduleList = [] {};
-std::function<void()> PrintShippedList = [] {};
+std::function<void()> PrintDelayList = PrintDelayListReport;
+std::function<void()> PrintScheduleList = PrintScheduleListReport;
+std::function<void()> PrintShippedList = PrintShippedListReport;
 std::function<bool(bool)> PrintMonthlyGraphs = PrintMonthlyGraphPages;
 
 double DtlAccNo = 0;
