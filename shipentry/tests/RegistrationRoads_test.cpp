@@ -9,6 +9,8 @@
 // basic method, 10 pieces, due 2024-11-10, one order line of 10 and its one
 // unshipped line of 10 (key K1, slip kind 2, shipping 2024-11-05, arriving
 // 2024-11-06, 100 a piece, 1000). Each case changes what it needs first.
+// A selected row whose quantity differs from the loaded one is saved first
+// (counted as changed), then registered.
 #include "EntryDb.h"
 
 #include <map>
