@@ -734,7 +734,7 @@ bool SaveRow(EntryRow& r, bool isNew)
 }
 
 // The registration of a selected row in its own transaction.
-bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetup& setup)
+bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetup& setup, const ShowCell& showCell)
 {
     const ListRowValues& row = r.values;
     if (!Begin())
@@ -749,7 +749,7 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
         return false;
     }
     int remainders = 0;
-    if (!RegisterShipment(r, next, remainders, setup.showCell))
+    if (!RegisterShipment(r, next, remainders, showCell))
         return false;
 
     const EdiLine line = EdiLineFromTexts(row.Text(ColAccNo), row.Text(ColAccSubNo), row.Text(ColShpSubNo),
@@ -808,7 +808,7 @@ bool RunRow(std::vector<EntryRow>& rows, std::size_t i, const RegistrationSetup&
     if (!CheckOverShipment(r, showCell))
         return false;
     const EntryRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-    return RegisterRow(r, next, setup);
+    return RegisterRow(r, next, setup, showCell);
 }
 
 } // namespace
