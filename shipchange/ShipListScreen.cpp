@@ -344,9 +344,10 @@ void ShipListScreen::Form_KeyPress(std::int16_t& keyAscii)
     QWidget* focused = QApplication::focusWidget();
     const bool inGrid = focused && (focused == spdDetail || spdDetail->isAncestorOf(focused));
     if (keyAscii == 13) {
-        if (auto* b = qobject_cast<QPushButton*>(focused)) {
-            keyAscii = 0;   // Enter on a button presses it
-            b->click();
+        if (qobject_cast<QPushButton*>(focused)) {
+            // Enter on a button does nothing: a stray Enter must not start
+            // a run that changes data (確　定, 出荷登録). Space presses it.
+            keyAscii = 0;
             return;
         }
         if (inGrid && spdDetail->ActiveCol() == ColShpDate) {
@@ -464,8 +465,10 @@ void ShipListScreen::LoadShippedLines(const char* caption, const char* title)
 
     spdDetail->SetReDraw(false);
     spdList.Clear();
-    for (const std::string& text : rows)
-        spdList.AddItem(text);
+    std::vector<GridRowLoad> loads(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        loads[i].values = std::move(rows[i]);
+    spdList.AddItems(loads);
     spdDetail->SetReDraw(true);
     stbMain->SetText("MSG", "");
     ShowRecordCount(static_cast<int>(rows.size()));
