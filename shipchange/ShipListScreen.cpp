@@ -298,8 +298,7 @@ void ShipListScreen::spdDetail_LeaveCell(int col, int row, int newCol, int newRo
         // arrival date: an arrival date the user typed stays otherwise.
         const std::string shpDate = CellValue(ColShpDate, row);
         if (shpDate != ShpDateOnReturn) {
-            SetCellValue(ColArvExpDate, row,
-                         AddDeliveryDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row)));
+            SetCellValue(ColArvExpDate, row, LeaveCellArrivalDate(shpDate, row));
             ShpDateOnReturn = shpDate;
         }
     }
@@ -310,6 +309,11 @@ void ShipListScreen::spdDetail_LeaveCell(int col, int row, int newCol, int newRo
     }
     if (newCol == ColShpDate && newRow >= 1)
         ShpDateOnReturn = CellValue(ColShpDate, newRow);
+}
+
+std::string ShipListScreen::LeaveCellArrivalDate(const std::string& shpDate, int row)
+{
+    return AddDeliveryDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row));
 }
 
 void ShipListScreen::spdDetail_KeyDown(int& keyCode, int /*shift*/)
@@ -356,6 +360,13 @@ void ShipListScreen::Form_KeyPress(std::int16_t& keyAscii)
         }
         MoveNextControl();
         keyAscii = 0;
+        return;
+    }
+    if (keyAscii == 27 && !spdDetail->EditMode()) {
+        // Esc presses the version's cancel button, if it has one (reject);
+        // in a cell being edited it only ends the edit.
+        keyAscii = 0;
+        reject();
         return;
     }
     if (!inGrid || keyAscii == 8)
