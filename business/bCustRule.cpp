@@ -86,3 +86,15 @@ std::string TanKindText(const std::string& code)
         return texts[c[0] - '1'];
     return "";
 }
+
+std::string GetShpKBNName(std::int16_t shpKBN)
+{
+    switch (shpKBN) {
+    case 1: return "売上";
+    case 2: return "取消";
+    case 3: return "返品";
+    case 4: return "不良品";
+    case 9: return "その他";
+    default: return "";
+    }
+}

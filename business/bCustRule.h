@@ -1,6 +1,6 @@
 // Customer rules and code texts that need no database: the parts of the
 // packed customer settings (RSV3), the delivery-key suffix of a shipment
-// line, and the texts of the payment-terms and unit-price kinds.
+// line, and the texts of the payment-terms, unit-price and shipment kinds.
 #pragma once
 
 #include <cstdint>
@@ -37,3 +37,6 @@ std::string PayMethodKindText(const std::string& code);
 // Unit-price kind text of a TanKBN code, trailing blanks removed first;
 // "" for another code.
 std::string TanKindText(const std::string& code);
+// Shipment kind text of ShpKBN: 1 "売上", 2 "取消", 3 "返品", 4 "不良品",
+// 9 "その他"; "" for another kind.
+std::string GetShpKBNName(std::int16_t shpKBN);

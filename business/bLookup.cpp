@@ -150,6 +150,32 @@ RecordsetPtr OpenOrderProduct(double accNo, bool* failed)
     return product;
 }
 
+namespace {
+
+std::string OrderProductColumn(double accNo, const char* column, bool* failed)
+{
+    // OpenOrderProduct reads the order first and gives nothing without it.
+    RecordsetPtr product = OpenOrderProduct(accNo, failed);
+    if (!product)
+        return {};
+    const std::string value = RsEOF(product) ? std::string() : NzTrim(product->Field(column));
+    if (!RsClose(product))
+        MarkFailed(failed);
+    return value;
+}
+
+} // namespace
+
+std::string GetOrderAccHinCD(double accNo, bool* failed)
+{
+    return OrderProductColumn(accNo, "AccHinCD", failed);
+}
+
+std::string GetOrderAccHinName(double accNo, bool* failed)
+{
+    return OrderProductColumn(accNo, "AccHinName", failed);
+}
+
 std::int16_t GetCustKBN(const std::string& custCD, bool* failed)
 {
     return AsInt16(FirstValue("Select CustKBN From QVMT0040 Where CustCD = " + SqlText(custCD), failed))
@@ -163,13 +189,13 @@ bool IsShipmentSalesCustomer(const std::string& custCD, bool* failed)
     return !salKBN || *salKBN != 1;
 }
 
-std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed)
+std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed, std::int16_t whenMissing)
 {
     // Read-only: the look-up only reads, whatever recordset kind it asks for.
     return AsInt16(FirstValue("Select FrcKBN From QVMT0040 Where CustCD = " + SqlText(custCD) +
                                   " And DpoFlg = 0",
                               failed))
-        .value_or(0);
+        .value_or(whenMissing);
 }
 
 bool GetCustRsv3Part(const std::string& custCD, int part, std::string& out, bool* failed)

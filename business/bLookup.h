@@ -48,6 +48,10 @@ std::string GetCustName(const std::string& custCD, bool* failed = nullptr);
 // empty. nullptr when the order does not exist or a query failed. The
 // caller closes it.
 RecordsetPtr OpenOrderProduct(double accNo, bool* failed = nullptr);
+// AccHinCD, or AccHinName, of the order's product row (OpenOrderProduct),
+// trimmed; "" when the order or its product row does not exist.
+std::string GetOrderAccHinCD(double accNo, bool* failed = nullptr);
+std::string GetOrderAccHinName(double accNo, bool* failed = nullptr);
 
 // ---- Arrival dates (database) ---------------------------------------------------
 // A ship date "YYYYMMDD" plus the lead days of a delivery destination, each
@@ -77,8 +81,10 @@ std::int16_t GetCustKBN(const std::string& custCD, bool* failed = nullptr);
 // true for any other value and for a missing customer.
 bool IsShipmentSalesCustomer(const std::string& custCD, bool* failed = nullptr);
 // FrcKBN (the rounding kind) of the live customer row as a number, the
-// code right-trimmed first; 0 when none.
-std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed = nullptr);
+// code right-trimmed first; `whenMissing` when there is no such row or its
+// code is no number (0 for the change program, 2 = half up for the
+// inquiry's reports).
+std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed = nullptr, std::int16_t whenMissing = 0);
 // Part 1 to 8 of the customer's packed settings RSV3 (whatever its flag)
 // into `out`; always true. See Rsv3Part (bCustRule.h).
 bool GetCustRsv3Part(const std::string& custCD, int part, std::string& out,

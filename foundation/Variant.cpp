@@ -13,11 +13,11 @@ std::string shortestDecimal(double d)
 {
     if (std::isnan(d) || std::isinf(d))
         return "0";
-    if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-        return buf == std::string("-0") ? "0" : buf;
-    }
+    // Whole numbers (most positions and counts) without the C library's
+    // floating-point formatting, which costs a print job's recording more
+    // than the rest of a call. -0 becomes 0.
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return std::to_string(static_cast<long long>(d));
     // 15 significant digits, as the engine prints a double, then trailing
     // zeros dropped; std::chars_format::fixed never writes an exponent.
     char buf[512];

@@ -12,7 +12,17 @@
 #   3. 印 刷 with no report ticked: message 69         -> OUTDIR/sc030020-msg69.png
 #   4. the ship-date From blanked, 表 示 on the picked product: the monthly
 #      graph of the last twelve months                -> OUTDIR/sc030202-graph.png
+#      its 印　刷 with QV_PRINT_DIR=OUTDIR/pdf: the product's graph of every
+#      customer as a PDF, no box                       -> OUTDIR/pdf/graph-screen-<page>.png
 #      閉じる back to the condition screen             -> OUTDIR/sc030020-back.png
+#      the product emptied, 得意先合計を印刷: the question, OK, the closing box
+#                                                      -> OUTDIR/sc030020-graph-ask.png
+#                                                      -> OUTDIR/sc030020-graph-done.png
+#      C001's products, one page each                  -> OUTDIR/pdf/graph-total-<page>.png
+#      the customer emptied, 得意先毎に印刷: every customer's products
+#                                                      -> OUTDIR/pdf/graph-customers-<page>.png
+#      (the PDFs are OUTDIR/pdf/QV030201_月度別出荷グラフ_*.pdf; pages at 70 dpi
+#      by pdftoppm); C001 typed back.
 #   5. the To date and the product cleared, 一 覧: the status list of the
 #      default customer C001, every mark it has, late lines red
 #                                                      -> OUTDIR/sc030210-list.png
@@ -21,8 +31,20 @@
 #   6. the customer's product code typed ("H001-1"), 一 覧: only that
 #      product's lines                                  -> OUTDIR/sc030210-product.png
 #      戻 る back to the condition screen
-#   7. 戻 る: the program ends by itself with exit code 0.
-# Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
+#   7. every condition emptied, the three reports ticked, 印 刷: with
+#      QV_PRINT_DIR=OUTDIR/pdf the three list reports of every customer
+#      become PDFs                                     -> OUTDIR/sc030020-reports.png
+#                                                      -> OUTDIR/pdf/QV030201_<title>_*.pdf
+#      and their pages PNGs (pdftoppm, 70 dpi)         -> OUTDIR/pdf/<report>-<page>.png
+#   8. 戻 る: the program ends by itself with exit code 0.
+#   9. The program again, without QV_PRINT_DIR: the three reports of the
+#      customer C004 ticked, 印 刷, each report's preview in turn
+#                                                      -> OUTDIR/preview-delay.png
+#                                                      -> OUTDIR/preview-schedule.png
+#                                                      -> OUTDIR/preview-shipped.png
+#      each closed with Esc, then 戻 る.
+# Needs xvfb-run, xdotool, ImageMagick's import and poppler-utils
+# (scripts/install-deps.sh).
 set -eu
 
 if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
@@ -34,6 +56,8 @@ if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
         [ -x "$BUILD_DIR/bin/$exe" ] || { echo "$BUILD_DIR/bin/$exe has not been built" >&2; exit 1; }
     done
     mkdir -p "$OUT"
+    # The PDFs of an earlier run; nothing else in OUTDIR/pdf is touched.
+    rm -f "$OUT"/pdf/QV030201_*.pdf "$OUT"/pdf/graph-*.png "$OUT"/pdf/delay-*.png "$OUT"/pdf/schedule-*.png "$OUT"/pdf/shipped-*.png
     # Only a demo installation of an earlier run (it holds the form
     # program's stand-in) is replaced; any other folder there is left alone.
     if [ -e "$OUT/demo" ]; then
@@ -51,7 +75,7 @@ fi
 # ---- on the virtual display ---------------------------------------------------
 
 export QV_SYSTEM_DIR="$OUT/demo" XDG_RUNTIME_DIR="$RUN"
-"$EXE" &
+QV_PRINT_DIR="$OUT/pdf" "$EXE" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
@@ -84,6 +108,35 @@ focus() {
     xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 }
 keys() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.5; }
+# Waits for a box of that title other than the window given, and prints
+# its id (a question and the box after it share the title 月度別出荷グラフ).
+wait_box() {
+    i=0
+    while :; do
+        for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            [ "$w" = "${2:-}" ] || { sleep 1; echo "$w"; return; }
+        done
+        i=$((i + 1))
+        [ $i -le 100 ] || fail "no box \"$1\""
+        kill -0 $pid 2>/dev/null || fail "QV030201 ended while waiting for \"$1\""
+        sleep 0.2
+    done
+}
+# Waits until the n-th graph PDF of the run is written, then renders its
+# pages as NAME-<page>.png beside it.
+graph_pdf() {
+    i=0
+    until [ "$(ls "$OUT"/pdf/QV030201_月度別出荷グラフ_*.pdf 2>/dev/null | wc -l)" -ge "$2" ]; do
+        i=$((i + 1))
+        [ $i -le 150 ] || fail "graph PDF $2 was not written"
+        kill -0 $pid 2>/dev/null || fail "QV030201 ended while printing"
+        sleep 0.2
+    done
+    sleep 0.5
+    pdf=$(ls -t "$OUT"/pdf/QV030201_月度別出荷グラフ_*.pdf | head -1)
+    echo "  $pdf ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') pages)"
+    pdftoppm -png -r 70 "$pdf" "$OUT/pdf/$1"
+}
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 shot() { import -window root "$OUT/$1.png"; echo "  $OUT/$1.png"; }
 
@@ -137,12 +190,54 @@ keys Tab Tab Tab Tab ctrl+a BackSpace
 keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
 wait_for "$SC030202"
 shot sc030202-graph
+# 印　刷 prints the product's graph, the customers summed, with no box of
+# its own: the focus is on 閉じる, Shift+Tab goes to 印　刷.
+focus "$SC030202"
+keys shift+Tab Return
+graph_pdf graph-screen 1
 # 閉じる is the default button.
 focus "$SC030202"
-keys Return
+keys Tab Return
 wait_gone "$SC030202"
 wait_for "$SC030020"
 shot sc030020-back
+
+# The graph print buttons: the condition screen opens afresh with the
+# focus on the tab strip. The product emptied (every product), then on
+# through its 参照 to 得意先合計を印刷 (得意先毎に印刷 is off while C001 is
+# chosen): the question of the last twelve months, OK, the closing box.
+focus "$SC030020"
+keys Tab Tab Tab Tab Tab Tab Tab ctrl+a BackSpace
+keys Tab Tab Return
+ask=$(wait_box "$SC030202")
+shot sc030020-graph-ask
+xdotool windowactivate --sync "$ask" 2>/dev/null || true
+keys Return
+graph_pdf graph-total 2
+done_box=$(wait_box "$SC030202" "$ask")
+shot sc030020-graph-done
+xdotool windowactivate --sync "$done_box" 2>/dev/null || true
+keys Return
+# The customer emptied (leaving it turns 得意先毎に印刷 on): back from
+# 得意先合計を印刷 through the product's 参照, product, key and order, the
+# customer's 参照 to the customer box; then on to 得意先毎に印刷.
+focus "$SC030020"
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab Tab Tab Return
+ask=$(wait_box "$SC030202")
+xdotool windowactivate --sync "$ask" 2>/dev/null || true
+keys Return
+graph_pdf graph-customers 3
+done_box=$(wait_box "$SC030202" "$ask")
+xdotool windowactivate --sync "$done_box" 2>/dev/null || true
+keys Return
+# C001 back in the customer box and the focus on the tab strip, as the
+# screen opens: from 得意先毎に印刷 back to the customer box, then on back
+# through To and From.
+focus "$SC030020"
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+typed C001
+keys shift+Tab shift+Tab shift+Tab
 
 # 5. The status list of C001 with no other condition. The condition screen
 #    opens afresh with the focus on the tab strip; From and To, then the
@@ -186,17 +281,69 @@ focus "$SC030210"
 keys Tab Tab Tab Return
 wait_gone "$SC030210"
 
-# 7. 戻 る ends the program: the condition screen opens afresh with the
-#    focus on the tab strip, whose Shift+Tab wraps round to 戻 る.
+# 7. The list reports of every customer: the condition screen opens afresh
+#    with the focus on the tab strip; the To date, the customer and the
+#    product are emptied (leaving the customer box turns 得意先毎に印刷 on,
+#    so it takes the focus on the way), the three report boxes ticked, then
+#    印 刷. File mode writes each job as a PDF.
 wait_for "$SC030020"
 focus "$SC030020"
-keys shift+Tab Return
+keys Tab Tab ctrl+a BackSpace
+keys Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab Tab space Tab space Tab space
+shot sc030020-reports
+keys Tab Return
 i=0
-while kill -0 $pid 2>/dev/null; do
+until [ "$(ls "$OUT"/pdf/QV030201_*.pdf 2>/dev/null | wc -l)" -ge 3 ]; do
     i=$((i + 1))
-    [ $i -le 50 ] || fail "QV030201 did not end after 戻 る"
+    [ $i -le 150 ] || fail "the three report PDFs were not written"
+    kill -0 $pid 2>/dev/null || fail "QV030201 ended while printing"
     sleep 0.2
 done
-wait $pid || fail "QV030201 ended with exit code $?"
+sleep 1
+for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一覧表:shipped; do
+    pdf=$(ls "$OUT"/pdf/QV030201_"${kind%%:*}"_*.pdf | head -1)
+    echo "  $pdf ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') pages)"
+    pdftoppm -png -r 70 "$pdf" "$OUT/pdf/${kind#*:}"
+done
+
+# 8. 戻 る ends the program (the focus is on 印 刷; 一 覧, then 戻 る).
+focus "$SC030020"
+keys Tab Tab Return
+wait_end() {
+    i=0
+    while kill -0 $pid 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -le 50 ] || fail "QV030201 did not end after 戻 る"
+        sleep 0.2
+    done
+    wait $pid || fail "QV030201 ended with exit code $?"
+}
+wait_end
+
+# 9. On the desktop each report opens in the preview, one after the other:
+#    the customer C004 (two pages a report, yen and dollars) typed over the
+#    default one, then on through the boxes to the three report boxes
+#    (得意先毎に印刷 stays off for a known customer), then 印 刷.
+"$EXE" &
+pid=$!
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Tab ctrl+a BackSpace
+typed C004
+keys Tab Tab Tab Tab Tab Tab Tab Tab space Tab space Tab space Tab Return
+for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一覧表:shipped; do
+    wait_for "${kind%%:*}"
+    sleep 1
+    shot "preview-${kind#*:}"
+    focus "${kind%%:*}"
+    keys Escape
+    wait_gone "${kind%%:*}"
+done
+wait_for "$SC030020"
+focus "$SC030020"
+keys Tab Tab Return
+wait_end
 trap - EXIT
 echo "QV030201 ended with exit code 0."

@@ -3,6 +3,8 @@
 #include "SC030202.h"
 #include "SC030210.h"
 #include "SC030310View.h"
+#include "bMonthlyGraphPrint.h"
+#include "bQV030201Reports.h"
 
 #include <QApplication>
 
@@ -22,10 +24,10 @@ std::function<void()> RunShipmentView = [] {
     SC030310View view(QApplication::activeModalWidget());
     view.exec();
 };
-std::function<void()> PrintDelayList = [] {};
-std::function<void()> PrintScheduleList = [] {};
-std::function<void()> PrintShippedList = [] {};
-std::function<bool(bool)> PrintMonthlyGraphs = [](bool) { return false; };
+std::function<void()> PrintDelayList = PrintDelayListReport;
+std::function<void()> PrintScheduleList = PrintScheduleListReport;
+std::function<void()> PrintShippedList = PrintShippedListReport;
+std::function<bool(bool)> PrintMonthlyGraphs = PrintMonthlyGraphPages;
 
 double DtlAccNo = 0;
 std::int16_t DtlAccSubNo = 0;

@@ -3,6 +3,7 @@
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
+#include "MsgBox.h"
 #include "PickerLink.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
@@ -10,6 +11,8 @@
 #include "bDate.h"
 #include "bLookup.h"
 #include "bMessage.h"
+#include "bMonthlyGraph.h"
+#include "bMonthlyGraphPrint.h"
 #include "bPick.h"
 #include "bPlovan.h"
 #include "bQV030201.h"
@@ -344,7 +347,16 @@ void SC030020::cmdPrintGraph_Click(int index)
 {
     SaveConditions();
     CondHinName = pickedNameUnlessBlank(PickAccHinName);
-    PrintMonthlyGraphs(index == 0);
+    const std::string firstYM = FirstGraphMonth(CondShpDate.From, CompanyInfo.CloseDay);
+    const std::string asked = GraphQuestionPeriod(firstYM, AddMonthsYM(firstYM, kGraphMonths - 1)) +
+                              "の\n月度別出荷グラフを" + cmdPrintGraph[static_cast<std::size_t>(index)]->text().toStdString();
+    const char* const title = "月度別出荷グラフ";
+    if (MsgBox(asked + "します", MsgButtons::OKCancel, MsgIcon::None, title) != MsgAnswer::OK)
+        return;
+    // The run has told its own failures.
+    if (!PrintMonthlyGraphs(index == 0))
+        return;
+    MsgBox(asked + "しました", MsgButtons::OK, MsgIcon::Information, title);
 }
 
 void SC030020::cmdTSansho_Click()
@@ -368,6 +380,7 @@ void SC030020::cmdSSansho_Click()
     SetText(txtAccHinName, IsBlank(kanName) ? name : kanName);
     pickedAccHinCD_ = Text(txtAccHinCD);
     pickedCustCD_ = Text(txtCustCD);
+    productPicked_ = true;
 }
 
 void SC030020::TabStrip1_Click()
@@ -411,8 +424,10 @@ void SC030020::txtCustCD_LostFocus()
 
 void SC030020::txtAccHinCD_LostFocus()
 {
-    // A code typed by hand has no name.
-    if (Text(txtCustCD) != pickedCustCD_ || Text(txtAccHinCD) != pickedAccHinCD_)
+    // A code typed by hand has no name. Before any pick on this pass the
+    // box may still show the saved name of an earlier pass's pick: it
+    // stands for no codes here, not even two blank boxes.
+    if (!productPicked_ || Text(txtCustCD) != pickedCustCD_ || Text(txtAccHinCD) != pickedAccHinCD_)
         SetText(txtAccHinName, "");
 }
 

@@ -106,4 +106,9 @@ TEST(CodeTexts, PaymentTermsAndUnitPriceKinds)
     EXPECT_EQ(TanKindText("8"), "");
     EXPECT_EQ(TanKindText("11"), "");
     EXPECT_EQ(TanKindText(""), "");
+
+    const std::pair<std::int16_t, const char*> shpKinds[] = {
+        {1, "売上"}, {2, "取消"}, {3, "返品"}, {4, "不良品"}, {9, "その他"}, {0, ""}, {5, ""}, {-1, ""}};
+    for (const auto& [kind, text] : shpKinds)
+        EXPECT_EQ(GetShpKBNName(kind), text) << kind;
 }

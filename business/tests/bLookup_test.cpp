@@ -188,6 +188,11 @@ TEST_F(Lookups, CustomerRulesAndTheirFlagRules)
     EXPECT_EQ(GetCustFrcKBN("C003", &failed), 0);   // Null
     EXPECT_EQ(GetCustFrcKBN("C004", &failed), 0);   // not a number
     EXPECT_EQ(GetCustFrcKBN("CX", &failed), 0);
+    // The inquiry's reports round half up without a usable live row.
+    EXPECT_EQ(GetCustFrcKBN("C001", &failed, 2), 1);
+    EXPECT_EQ(GetCustFrcKBN("C002", &failed, 2), 2);
+    EXPECT_EQ(GetCustFrcKBN("C004", &failed, 2), 2);
+    EXPECT_EQ(GetCustFrcKBN("CX", &failed, 2), 2);
 
     std::string part = "unchanged";
     EXPECT_TRUE(GetCustRsv3Part("C001", 8, part, &failed));
@@ -234,6 +239,21 @@ TEST_F(Lookups, OrderProductIsOpenEvenWhenEmpty)
         }
     }
     EXPECT_FALSE(failed);
+}
+
+// Our code and name of an order's product, trimmed; "" without the order
+// or without a live product row.
+TEST_F(Lookups, OrderProductCodeAndName)
+{
+    Exec("Update QVMT0020 Set AccHinCD = ' SP-1 ', AccHinName = 'ﾌﾟﾗｸﾞ 1  ' Where HinCD = 'H1' And CurrCD = ''");
+    bool failed = false;
+    EXPECT_EQ(GetOrderAccHinCD(500, &failed), "SP-1");
+    EXPECT_EQ(GetOrderAccHinName(500, &failed), "ﾌﾟﾗｸﾞ 1");
+    EXPECT_EQ(GetOrderAccHinCD(501, &failed), "");   // product deleted
+    EXPECT_EQ(GetOrderAccHinName(502, &failed), "");  // product missing
+    EXPECT_EQ(GetOrderAccHinCD(999, &failed), "");   // order missing
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 TEST_F(Lookups, FailedQueriesAreToldApartFromMissingRows)

@@ -1,6 +1,7 @@
 // Helpers for driving the change program's screens offscreen.
 #pragma once
 
+#include "EventPump.h"
 #include "GridControl.h"
 #include "MsgBox.h"
 
@@ -15,14 +16,6 @@
 
 #include <functional>
 #include <string>
-
-inline void Pump(int ms = 0)
-{
-    QCoreApplication::processEvents();
-    if (ms > 0)
-        QTest::qWait(ms);
-    QCoreApplication::processEvents();
-}
 
 inline void ActivateCell(GridControl* grid, int c, int r)
 {

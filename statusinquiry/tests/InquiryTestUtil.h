@@ -1,20 +1,11 @@
 // Helpers for driving the inquiry program's screens offscreen.
 #pragma once
 
+#include "EventPump.h"
 #include "MsgBox.h"
 
-#include <QCoreApplication>
-#include <QTest>
-
 #include <string>
-
-inline void Pump(int ms = 0)
-{
-    QCoreApplication::processEvents();
-    if (ms > 0)
-        QTest::qWait(ms);
-    QCoreApplication::processEvents();
-}
+#include <vector>
 
 // Texts of the boxes shown since the last MsgBoxService::clear(), without
 // the line break a numbered message ends in when it has no extra text.

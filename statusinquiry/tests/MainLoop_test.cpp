@@ -3,6 +3,7 @@
 // screen are stood in for through their links.
 #include "InquiryLinks.h"
 #include "InquiryTestUtil.h"
+#include "ModalSteps.h"
 #include "SC030020.h"
 #include "StartupFixture.h"
 #include "TestInstallation.h"
@@ -17,16 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
-#include <chrono>
 #include <functional>
 
 namespace {
-
-// Steps run one after the other against the modal screen that is open; a
-// step returns false until it is done with the screen it sees.
-using Step = std::function<bool(QWidget*)>;
 
 class InquiryMainTest : public ::testing::Test {
 protected:
@@ -57,30 +52,12 @@ protected:
 
     // Runs Main with the steps; a screen still open after the steps (or
     // after 20 s) is left with its 戻 る so that Main always ends.
-    int runMain(std::vector<Step> steps)
+    int runMain(std::vector<ModalStep> steps)
     {
-        std::size_t next = 0;
-        const auto start = std::chrono::steady_clock::now();
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            const bool late = std::chrono::steady_clock::now() - start > std::chrono::seconds(20);
-            if (next < steps.size() && !late) {
-                if (steps[next](modal))
-                    ++next;
-                return;
-            }
-            if (auto* exit = modal->findChild<QPushButton*>("cmdExit"))
-                exit->click();
-        });
-        driver.start();
-        const int rc = Main();
-        driver.stop();
-        EXPECT_EQ(next, steps.size()) << "steps left undone";
-        return rc;
+        const std::size_t count = steps.size();
+        const ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
+        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
+        return run.result;
     }
 
     TestInstallation inst;

@@ -756,6 +756,23 @@ bool InsertDemoData(DbConnection& db, const std::string& dir, std::string* error
                     error))
                 return false;
     }
+    // C004 also orders one product in US dollars, beside its yen ones.
+    DemoProduct c4Usd;
+    c4Usd.custCD = plans[3].customer.custCD;
+    c4Usd.hinCD = "H004-3003";
+    c4Usd.hinName = "ｾﾝｻ 5V";
+    c4Usd.currCD = "USD";
+    c4Usd.accHinCD = "SP-SN5V-03";
+    c4Usd.accHinName = "ｾﾝｻ 5V";
+    c4Usd.kanAccHinName = "センサ５Ｖ";
+    c4Usd.kanHinName = "近接センサ　５Ｖ";
+    c4Usd.unit = "PC";
+    c4Usd.accTan = 2.45;
+    c4Usd.readTime = 4;
+    c4Usd.hinBiko = "ｾｲﾃﾞﾝｷ ﾀｲｻｸ";
+    if (!InsertDemoProduct(db, c4Usd, error))
+        return false;
+
     // A destination no longer in use.
     if (!InsertDemoRow(db, "QVMT0050",
             {{"CustCoCD", "AOBA01"}, {"PayDstCD", "D09"}, {"PayDstName", "ｷｭｳｿｳｺ"},
@@ -922,6 +939,19 @@ bool InsertDemoData(DbConnection& db, const std::string& dir, std::string* error
         o.lines.back().shipments.push_back(first);
         o.lines.back().shipments.push_back(second);
         o.lines.back().shipments.push_back(plan.open(o, 50, 4));
+        orders.push_back(o);
+    }
+
+    // C004's dollar orders, each shipped in part and late with the rest:
+    // with its yen lines, each of C004's list reports runs onto a second
+    // page (more than 14 lines) and totals two currencies. Added last, so
+    // the order numbers above stay as they are; on C004, whose lines no
+    // program's test counts.
+    for (int k = 0; k < 14; ++k) {
+        DemoOrder o = plan.order(c4, c4Usd, k % 3, 20 + k);
+        o.lines.push_back(plan.line(o, 50, -(2 + k % 10)));
+        o.lines.back().shipments.push_back(plan.shipped(o, 20, -(3 + k % 10), 1));
+        o.lines.back().shipments.push_back(plan.open(o, 30, 1 + k % 5));
         orders.push_back(o);
     }
 

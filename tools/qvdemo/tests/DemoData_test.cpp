@@ -256,6 +256,47 @@ TEST_F(DemoDatabase, StatusListHasEveryMarkAndLateLines)
     EXPECT_TRUE(deleted);
 }
 
+// The inquiry's list reports of C004 each run onto a second page (more
+// than 14 lines) and total two currencies; late, scheduled and shipped
+// lines of other customers follow on pages of their own.
+TEST_F(DemoDatabase, ListReportsOfOneCustomerTakeTwoPagesAndTwoCurrencies)
+{
+    const std::string from =
+        " From ((QVSP0010 Inner Join QVAC0010 On QVSP0010.AccNo = QVAC0010.AccNo)"
+        " Inner Join QVAC0020 On QVSP0010.AccNo = QVAC0020.AccNo And QVSP0010.AccSubNo = QVAC0020.AccSubNo)";
+    const std::string product =
+        " Inner Join QVMT0020 On QVAC0010.CustCD = QVMT0020.CustCD And QVAC0010.HinCD = QVMT0020.HinCD"
+        " And QVAC0010.HinName = QVMT0020.HinName And QVAC0010.CurrCD = QVMT0020.CurrCD";
+    const std::string open = " Where QVSP0010.DpoFlg = 0 And QVSP0010.DenKBN In (0, 2, 15) And QVSP0010.ShpSts = 1";
+    const struct {
+        const char* report;
+        std::string sql;
+    } reports[] = {
+        {"delay", "Select QVSP0010.CustCD, QVSP0010.CurrCD" + from + product + open +
+                      " And QVSP0010.LimDate < '20261214' And QVAC0010.ZanVal >= 1"},
+        {"schedule", "Select QVSP0010.CustCD, QVSP0010.CurrCD" + from + open + " And QVAC0010.ZanVal > 0"},
+        {"shipped", "Select QVSP0010.CustCD, QVSP0010.CurrCD" + from + product +
+                        " Where QVSP0010.DpoFlg = 0 And QVSP0010.DenKBN In (2, 14, 15) And QVSP0010.ShpSts >= 3"},
+    };
+    for (const auto& r : reports) {
+        std::size_t c004 = 0;
+        std::set<std::string> currencies, others;
+        for (const auto& l : Query(r.sql)) {
+            const std::string cust = l.at("CustCD").toString();
+            if (cust == "C004") {
+                ++c004;
+                currencies.insert(l.at("CurrCD").toString());
+            } else {
+                others.insert(cust);
+            }
+        }
+        EXPECT_GT(c004, 14u) << r.report;
+        EXPECT_LT(c004, 28u) << r.report;   // two pages, not three
+        EXPECT_EQ(currencies, (std::set<std::string> {"", "USD"})) << r.report;
+        EXPECT_GE(others.size(), 2u) << r.report;
+    }
+}
+
 // The inquiry's product condition is a prefix of the line's own HinCD (the
 // customer's code), typed into a single-byte box of 25 bytes: every line's
 // code fits that box, and one customer's prefix picks its product alone.
