@@ -13,7 +13,9 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 QColor VbColor(quint32 bgr)
 {
@@ -156,8 +158,75 @@ QString parseDate(const QString& in)
         .arg(d, 2, 10, QChar('0'));
 }
 
+// The digits of a plain number "-?D+(.D+)?" (ASCII, nothing else), or -1
+// when the text is not of that form. fraction: the digits after the point.
+int plainNumberDigits(QStringView s, int& fraction)
+{
+    fraction = 0;
+    qsizetype i = 0;
+    if (i < s.size() && s[i] == u'-')
+        ++i;
+    int digits = 0;
+    const qsizetype intStart = i;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
+        ++i;
+        ++digits;
+    }
+    if (i == intStart)
+        return -1;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+            ++i;
+        fraction = int(i - fracStart);
+        if (fraction == 0)
+            return -1;
+        digits += fraction;
+    }
+    return i == s.size() ? digits : -1;
+}
+
+// Reads a plain number of the form plainNumberDigits accepts; the result is
+// the correctly rounded double, as QString::toDouble gives it.
+bool readPlainNumber(QStringView s, double& out)
+{
+    char buf[64];
+    if (s.size() >= qsizetype(sizeof buf))
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        buf[i] = char(s[i].unicode());
+    const auto [end, ec] = std::from_chars(buf, buf + s.size(), out);
+    return ec == std::errc() && end == buf + s.size() && std::isfinite(out);
+}
+
+// True when the text is already the form a number cell stores for its
+// value: a plain number without a plus sign, leading zeros, trailing zeros
+// of the fraction or "-0", at most `decimals` decimals and at most 15
+// digits (so the double it reads as prints back as the same digits).
+bool isStoredNumberForm(QStringView s, int decimals)
+{
+    int fraction = 0;
+    const int digits = plainNumberDigits(s, fraction);
+    if (digits < 0 || digits > 15 || fraction > decimals)
+        return false;
+    const qsizetype intStart = s.startsWith(u'-') ? 1 : 0;
+    const qsizetype intLen = s.size() - intStart - (fraction ? fraction + 1 : 0);
+    if (intLen > 1 && s[intStart] == u'0')
+        return false;
+    if (fraction && s.back() == u'0')
+        return false;
+    if (intStart && intLen == 1 && s[intStart] == u'0' && fraction == 0)
+        return false;   // "-0" is stored as "0"
+    return true;
+}
+
 bool parseNumber(const QString& in, double& out)
 {
+    // The common case first: a number as the database gives it.
+    int fraction = 0;
+    if (plainNumberDigits(in, fraction) >= 0 && readPlainNumber(in, out))
+        return true;
     QString s = in.trimmed();
     s.remove(u',');
     if (s.isEmpty())
@@ -290,6 +359,11 @@ public:
             return;
         case GridCellType::Float:
         case GridCellType::Integer: {
+            const bool integer = typeOf(c, r) == GridCellType::Integer;
+            if (isStoredNumberForm(input, integer ? 0 : std::clamp(column(c).decimals, 0, 10))) {
+                x.value = input;
+                return;
+            }
             double v = 0;
             if (input.trimmed().isEmpty()) {
                 x.value.clear();
@@ -1319,6 +1393,72 @@ void GridControl::Action(GridAction a)
         return;
     }
     }
+}
+
+void GridControl::LoadRows(int firstRow, const std::vector<GridRowLoad>& rows, double height)
+{
+    if (rows.empty() || firstRow < 1)
+        return;
+    const int nCols = MaxCols();
+    const int last = std::min(firstRow + int(rows.size()) - 1, MaxRows());
+    for (int r = firstRow; r <= last; ++r) {
+        const GridRowLoad& load = rows[size_t(r - firstRow)];
+        GridRowData& data = model_->rows[size_t(r - 1)];
+        for (GridCell& x : data.cells) {
+            x.value.clear();
+            x.badText.clear();
+        }
+        // The values as SetClip writes one line of a clip.
+        const QString clip = QString::fromStdString(load.values);
+        qsizetype end = clip.indexOf(u'\n');
+        if (end < 0)
+            end = clip.size();
+        if (end > 0 && clip[end - 1] == u'\r')
+            --end;
+        qsizetype p = 0;
+        for (int c = 1; c <= nCols; ++c) {
+            qsizetype tab = clip.indexOf(u'\t', p);
+            if (tab < 0 || tab > end)
+                tab = end;
+            model_->assign(c, r, clip.mid(p, tab - p), false);
+            if (tab >= end)
+                break;
+            p = tab + 1;
+        }
+        if (load.fore.isValid()) {
+            const QRgb v = load.fore.rgb();
+            for (GridCell& x : data.cells) {
+                x.own |= OwnFore;
+                x.fore = v;
+            }
+        }
+        const int b1 = std::max(load.blockCol1, 1), b2 = std::min(load.blockCol2, nCols);
+        if (load.blockCol1 > 0) {
+            for (int c = b1; c <= b2; ++c) {
+                GridCell& x = data.cells[size_t(c - 1)];
+                x.own |= OwnLock;
+                x.lock = load.blockLock;
+                if (load.blockBack.isValid()) {
+                    x.own |= OwnBack;
+                    x.back = load.blockBack.rgb();
+                }
+                if (load.blockBorderType) {
+                    if (!x.extra)
+                        x.extra = std::make_unique<CellExtra>();
+                    x.extra->borderType = load.blockBorderType;
+                    x.extra->borderStyle = load.blockBorderStyle;
+                    x.extra->borderColor = load.blockBorderColor;
+                }
+            }
+        }
+        if (height >= 0)
+            data.height = height;
+    }
+    if (height >= 0)
+        model_->heightsDirty = true;
+    model_->cellsChanged(1, firstRow, nCols, last);
+    if (!model_->batch)
+        syncView();
 }
 
 bool GridControl::IsSelected(int col, int row) const

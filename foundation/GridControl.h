@@ -66,6 +66,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GridModel;
@@ -94,6 +95,20 @@ constexpr int GridBorderLeft = 1, GridBorderRight = 2, GridBorderTop = 4, GridBo
 constexpr int GridBorderAll = 15;
 // Border styles.
 constexpr int GridBorderNone = 0, GridBorderSolid = 1, GridBorderDash = 2, GridBorderDot = 3;
+
+// One row of a bulk load (GridControl::LoadRows): its values from column 1
+// on, tab-separated as a row of a clip, its text colour and the settings of
+// one block of its cells.
+struct GridRowLoad {
+    std::string values;             // UTF-8
+    QColor fore;                    // the whole row's text colour; invalid: left as it is
+    int blockCol1 = 0, blockCol2 = 0;   // the block; 0: none
+    bool blockLock = false;
+    QColor blockBack;               // invalid: left as it is
+    int blockBorderType = 0;        // border bits; 0: no border
+    int blockBorderStyle = GridBorderSolid;
+    QColor blockBorderColor = Qt::black;
+};
 
 // A colour written as the classic 0x00BBGGRR number (e.g. &HC0FFFF is light
 // yellow). The top byte is ignored.
@@ -187,6 +202,12 @@ public:
     void SetText(int col, int row, const QString& value);
     // Whether the cell is selected; in row mode col 0 or 1 asks for the row.
     bool IsSelected(int col, int row) const;
+    // Writes rows firstRow, firstRow + 1, ... (which must exist) from their
+    // loads in one step: each row's values as SetClip of that row writes
+    // them, its text colour and its block's settings as the setters write
+    // them, its height (< 0: left as it is). The view is told once: at the
+    // end, or when redraw comes back on. Never an event.
+    void LoadRows(int firstRow, const std::vector<GridRowLoad>& rows, double height = -1);
 
     // ---- events -------------------------------------------------------------
     std::function<void(int col, int row)> OnChange;

@@ -44,6 +44,9 @@ QString toQt(const std::string& s)
 {
     QString q = QString::fromStdString(s);
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A carriage return alone breaks the line too (the prompts of the
+    // input boxes are written that way); not every Qt label takes it so.
+    q.replace(u'\r', u'\n');
     return q;
 }
 

@@ -211,6 +211,19 @@ void SpreadX::AddItem(const std::string& pStr, std::optional<int32_t> pIx)
     client_->SetRowHeight(r, lineHeight_);
 }
 
+void SpreadX::AddItems(const std::vector<GridRowLoad>& rows)
+{
+    if (!client_ || rows.empty())
+        return;
+    RedrawOff off(client_);
+    const int32_t first = lines_ + 1;
+    const int32_t needed = lines_ + int32_t(rows.size());
+    if (needed > client_->MaxRows())
+        client_->SetMaxRows(needed);
+    client_->LoadRows(first, rows, lineHeight_);
+    lines_ = needed;
+}
+
 void SpreadX::UpdateItem(const std::string& pStr, int32_t pIx)
 {
     if (!client_)

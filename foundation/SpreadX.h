@@ -44,6 +44,10 @@ public:
     void MinLines(int32_t pMin);
 
     void AddItem(const std::string& pStr, std::optional<int32_t> pIx = std::nullopt);
+    // Appends the rows after the rows in use as AddItem would, each with its
+    // text colour and block settings (GridRowLoad), in one step: the grid's
+    // view learns of all of them at once.
+    void AddItems(const std::vector<GridRowLoad>& rows);
     void UpdateItem(const std::string& pStr, int32_t pIx);
     void RemoveItem(int32_t pIx);
     void Clear(int32_t pCol = -1, int32_t pCol2 = -1, int32_t pRow = -1, int32_t pRow2 = -1);

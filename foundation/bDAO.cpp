@@ -20,6 +20,8 @@ bool g_transFailed = false;
 
 const char* const kErrorTitle = "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ";
 
+std::function<bool(TransactionStep)> g_transactionHook;
+
 // Shows the engine's errors, forgets them and notes the failure.
 bool report()
 {
@@ -51,6 +53,17 @@ void start()
 {
     g_lastFailed = false;
     g_lastFailedBusy = false;
+}
+
+// False, with the error another program's hold would give, when a test has
+// the step refused.
+bool allowedByTestHook(TransactionStep step)
+{
+    if (!g_transactionHook || g_transactionHook(step))
+        return true;
+    DbClearErrors();
+    DbAddError(DbErr::Busy, "データベースは他のプログラムが使用中です。");
+    return false;
 }
 
 } // namespace
@@ -235,6 +248,8 @@ bool DBBeginTrans()
     g_transFailed = false;
     if (!requireOpen())
         return false;
+    if (!allowedByTestHook(TransactionStep::Begin))
+        return report();
     if (!g_db->BeginTrans())
         return report();
     return true;
@@ -245,6 +260,8 @@ bool DBCommitTrans()
     start();
     if (!requireOpen())
         return false;
+    if (!allowedByTestHook(TransactionStep::Commit))
+        return report();
     if (!g_db->CommitTrans())
         return report();
     g_transFailed = false;
@@ -260,6 +277,11 @@ bool DBRollback()
         return report();
     g_transFailed = false;
     return true;
+}
+
+void SetTransactionHookForTest(std::function<bool(TransactionStep)> hook)
+{
+    g_transactionHook = std::move(hook);
 }
 
 // ---- recordsets ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "DbEngine.h"
 #include "Variant.h"
 
+#include <functional>
 #include <string>
 
 // ---- database and statements ----------------------------------------------
@@ -87,6 +88,12 @@ bool DBInTransaction();
 bool DBBeginTrans();
 bool DBCommitTrans();
 bool DBRollback();
+
+// Tests only: asked before each begin and commit; false makes the step fail
+// as another program's hold would (the box shown, nothing begun or
+// committed). An empty hook lets every step run.
+enum class TransactionStep { Begin, Commit };
+void SetTransactionHookForTest(std::function<bool(TransactionStep)> hook);
 
 // ---- recordsets ---------------------------------------------------------------
 

@@ -286,6 +286,7 @@ std::string RuntimeErrorText(int number)
     case kErrPermissionDenied: return "アクセスが許可されていません。";
     case kErrPathFileAccess: return "パスまたはファイルにアクセスできません。";
     case kErrPathNotFound: return "パスが見つかりません。";
+    case kErrInvalidUseOfNull: return "Null の使い方が不正です。";
     default: return {};
     }
 }

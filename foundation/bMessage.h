@@ -31,6 +31,7 @@ inline constexpr int kErrDiskFull = 61;
 inline constexpr int kErrPermissionDenied = 70;
 inline constexpr int kErrPathFileAccess = 75;
 inline constexpr int kErrPathNotFound = 76;
+inline constexpr int kErrInvalidUseOfNull = 94;
 
 // Standard description of an error number ("" when we have none).
 std::string RuntimeErrorText(int number);

@@ -206,7 +206,18 @@ std::string TodayString()
 
 std::string NowTimeString()
 {
-    const std::tm t = CurrentLocalTime();
+    return TimeString(CurrentLocalTime());
+}
+
+std::string FullDateString(const std::tm& t)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return buf;
+}
+
+std::string TimeString(const std::tm& t)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     return buf;

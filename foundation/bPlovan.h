@@ -65,6 +65,12 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
 // Today as "YY/MM/DD" and the time as "HH:MM:SS" (24-hour), zero-padded.
 std::string TodayString();
 std::string NowTimeString();
+// One reading of the clock as printed pages show when they were printed:
+// "YYYY/MM/DD" and "HH:MM:SS" (24-hour), zero-padded. Taking both from the
+// same reading keeps a job begun at midnight from pairing one day's date
+// with the next day's time.
+std::string FullDateString(const std::tm& time);
+std::string TimeString(const std::tm& time);
 // The local time these read: the system clock, or the time a test set.
 std::tm CurrentLocalTime();
 // Fixes the clock for tests; nullopt returns to the system clock.

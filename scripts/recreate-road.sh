@@ -117,10 +117,11 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     wait_gone "^情報\$"
 
     # The list stays with its rows and selection; the focus is back on
-    # 再作成, Tab moves it to 戻　る.
+    # 再作成, Tab moves it to 戻　る and the space bar presses it (Enter on a
+    # button of the list does nothing).
     shot 06-list-after.png
     xdotool windowfocus --sync "$list"
-    xdotool key --clearmodifiers Tab Return
+    xdotool key --clearmodifiers Tab space
     wait_gone "EIAJ出荷情報・標準納品書再作成対象一覧"
     search=$(wait_for "出荷検索条件入力")
     xdotool windowfocus --sync "$search"

@@ -217,6 +217,11 @@ void SC030010::buildForm()
     ApplyTextBoxRule(txtCustName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 20, "", DateModeYYMMDD});
     if (txtAccHinName)
         ApplyTextBoxRule(txtAccHinName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 60, "", DateModeYYMMDD});
+    if (kind_ == SearchScreenKind::Entry) {
+        // A long product name still fits the box.
+        connect(txtAccHinName, &QLineEdit::textChanged, this, [this] { txtAccHinName_Change(); });
+        txtAccHinName_Change();
+    }
     for (QLineEdit* box : {txtFromDate, txtToDate}) {
         SetTextBoxMaxLength(box, 8);
         InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
@@ -424,6 +429,15 @@ void SC030010::custCDLostFocus()
 {
     const std::string code = RTrimAsciiBlanks(Text(txtCustCD));
     SetText(txtCustName, code.empty() ? std::string() : GetCustName(code));
+}
+
+void SC030010::txtAccHinName_Change()
+{
+    if (!txtAccHinName)
+        return;
+    QFont f = txtAccHinName->font();
+    f.setPointSize(SjisByteLen(Text(txtAccHinName)) > 40 ? 9 : 12);
+    txtAccHinName->setFont(f);
 }
 
 void SC030010::accHinCDLostFocus()

@@ -68,6 +68,9 @@ public:
     // The key row selected in column `col`, -1 for none.
     int SelectedSortRow(int col) const;
     void tabDate_Click();
+    // The entry program's product-name box: 9 points for a name of more
+    // than 40 Shift-JIS bytes, else 12, whenever its text changes.
+    void txtAccHinName_Change();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

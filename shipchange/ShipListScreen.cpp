@@ -298,8 +298,7 @@ void ShipListScreen::spdDetail_LeaveCell(int col, int row, int newCol, int newRo
         // arrival date: an arrival date the user typed stays otherwise.
         const std::string shpDate = CellValue(ColShpDate, row);
         if (shpDate != ShpDateOnReturn) {
-            SetCellValue(ColArvExpDate, row,
-                         AddDeliveryDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row)));
+            SetCellValue(ColArvExpDate, row, LeaveCellArrivalDate(shpDate, row));
             ShpDateOnReturn = shpDate;
         }
     }
@@ -310,6 +309,11 @@ void ShipListScreen::spdDetail_LeaveCell(int col, int row, int newCol, int newRo
     }
     if (newCol == ColShpDate && newRow >= 1)
         ShpDateOnReturn = CellValue(ColShpDate, newRow);
+}
+
+std::string ShipListScreen::LeaveCellArrivalDate(const std::string& shpDate, int row)
+{
+    return AddDeliveryDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row));
 }
 
 void ShipListScreen::spdDetail_KeyDown(int& keyCode, int /*shift*/)
@@ -344,9 +348,10 @@ void ShipListScreen::Form_KeyPress(std::int16_t& keyAscii)
     QWidget* focused = QApplication::focusWidget();
     const bool inGrid = focused && (focused == spdDetail || spdDetail->isAncestorOf(focused));
     if (keyAscii == 13) {
-        if (auto* b = qobject_cast<QPushButton*>(focused)) {
-            keyAscii = 0;   // Enter on a button presses it
-            b->click();
+        if (qobject_cast<QPushButton*>(focused)) {
+            // Enter on a button does nothing: a stray Enter must not start
+            // a run that changes data (確　定, 出荷登録). Space presses it.
+            keyAscii = 0;
             return;
         }
         if (inGrid && spdDetail->ActiveCol() == ColShpDate) {
@@ -355,6 +360,13 @@ void ShipListScreen::Form_KeyPress(std::int16_t& keyAscii)
         }
         MoveNextControl();
         keyAscii = 0;
+        return;
+    }
+    if (keyAscii == 27 && !spdDetail->EditMode()) {
+        // Esc presses the version's cancel button, if it has one (reject);
+        // in a cell being edited it only ends the edit.
+        keyAscii = 0;
+        reject();
         return;
     }
     if (!inGrid || keyAscii == 8)
@@ -464,8 +476,10 @@ void ShipListScreen::LoadShippedLines(const char* caption, const char* title)
 
     spdDetail->SetReDraw(false);
     spdList.Clear();
-    for (const std::string& text : rows)
-        spdList.AddItem(text);
+    std::vector<GridRowLoad> loads(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        loads[i].values = std::move(rows[i]);
+    spdList.AddItems(loads);
     spdDetail->SetReDraw(true);
     stbMain->SetText("MSG", "");
     ShowRecordCount(static_cast<int>(rows.size()));

@@ -91,6 +91,10 @@ public:
 
 protected:
     void Unload();
+    // The arrival date that leaving a changed ship date of `row` sets: the
+    // ship date plus the lead days of the row's destination (column 20) by
+    // the change list's rule (AddDeliveryDays). The entry list has its own.
+    virtual std::string LeaveCellArrivalDate(const std::string& shpDate, int row);
     // What the version drops when the list is left with 戻　る.
     virtual void OnBackButton() {}
 
@@ -120,7 +124,9 @@ protected:
     void ShowRecordCount(int count);
 
     void showEvent(QShowEvent* e) override;
-    void reject() override {}   // no control box; Esc closes nothing
+    // Esc: no control box, and the change and re-creation lists have no
+    // cancel button, so nothing closes; a version with one presses it.
+    void reject() override {}
 
 private:
     // Widens the grid (and the form) to the columns the set-up shows.

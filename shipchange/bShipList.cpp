@@ -69,8 +69,9 @@ ListConditions CurrentListConditions()
     return c;
 }
 
-std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder& sortKeys)
+std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder& sortKeys, ShipmentListMode mode)
 {
+    const bool shipped = mode == ShipmentListMode::Shipped;
     std::string sql =
         "Select QVAC0010.OdrType, QVAC0010.ZanVal, QVSP0010.ShpKBN, QVSP0010.PayKeyNo, QVSP0010.Tan, "
         "QVSP0010.AccHinCD, QVSP0010.LimDate, QVSP0010.IndVal, QVSP0010.ShpDate, QVSP0010.ArvExpDate, "
@@ -82,7 +83,10 @@ std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder&
         " Where QVSP0010.DpoFlg = 0";
     if (!IsBlank(cond.custCD))
         sql += PrefixLike("QVSP0010.CustCD", cond.custCD);
-    sql += " And QVSP0010.ShpSts = 3";
+    if (shipped)
+        sql += " And QVSP0010.ShpSts = 3";
+    else
+        sql += " And QVAC0010.ShpSts <> 3 And QVSP0010.ShpSts = 1";
     sql += " And (QVSP0010.DenKBN = 2 Or QVSP0010.DenKBN = 15)";
     sql += " And QVAC0010.AccNo = QVSP0010.AccNo";
     if (!IsBlank(cond.accHinCD))
@@ -107,7 +111,8 @@ std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder&
         if (!IsBlank(cond.toDate))
             sql += " And " + dateColumn + " <= " + Quoted(StoredDate(cond.toDate));
     }
-    sql += " And QVSP0010.ShpVal > 0";
+    if (shipped)
+        sql += " And QVSP0010.ShpVal > 0";
 
     std::string order;
     for (const std::string& key : sortKeys) {
@@ -116,7 +121,9 @@ std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder&
             order += (order.empty() ? "" : ", ") + col;
     }
     order += std::string(order.empty() ? "" : ", ") +
-             "QVSP0010.CustCD, QVSP0010.AccNo, QVSP0010.AccSubNo, QVSP0010.ShpSubNo, QVSP0010.PayKeyNo";
+             "QVSP0010.CustCD, QVSP0010.AccNo, QVSP0010.AccSubNo, QVSP0010.ShpSubNo";
+    if (shipped)
+        order += ", QVSP0010.PayKeyNo";
     return sql + " Order By " + order;
 }
 
@@ -124,7 +131,7 @@ namespace {
 
 // Positions of the list query's columns in its result, found once per query.
 struct ListRowFields {
-    int shpKBN, payKeyNo, accHinCD, limDate, indVal, zanVal, shpDate, arvExpDate, shpVal, accNo, accSubNo,
+    int odrType, shpKBN, payKeyNo, accHinCD, limDate, indVal, zanVal, shpDate, arvExpDate, shpVal, accNo, accSubNo,
         shpSubNo, indValAC20, shpValAC20, custCD, payDstCD;
 };
 
@@ -138,7 +145,7 @@ int FieldIndex(const Recordset& rs, const char* name)
 
 ListRowFields FieldsOf(const Recordset& rs)
 {
-    return {FieldIndex(rs, "ShpKBN"),     FieldIndex(rs, "PayKeyNo"),    FieldIndex(rs, "AccHinCD"),
+    return {FieldIndex(rs, "OdrType"),    FieldIndex(rs, "ShpKBN"),     FieldIndex(rs, "PayKeyNo"),    FieldIndex(rs, "AccHinCD"),
             FieldIndex(rs, "LimDate"),    FieldIndex(rs, "IndVal"),      FieldIndex(rs, "ZanVal"),
             FieldIndex(rs, "ShpDate"),    FieldIndex(rs, "ArvExpDate"),  FieldIndex(rs, "ShpVal"),
             FieldIndex(rs, "AccNo"),      FieldIndex(rs, "AccSubNo"),    FieldIndex(rs, "ShpSubNo"),
@@ -146,7 +153,7 @@ ListRowFields FieldsOf(const Recordset& rs)
             FieldIndex(rs, "PayDstCD")};
 }
 
-std::string RowText(const Recordset& rs, const ListRowFields& x)
+std::string RowText(const Recordset& rs, const ListRowFields& x, ShipmentListMode mode)
 {
     const std::string shpKBN = rs.Field(x.shpKBN).toString();
     const std::string payKeyNo = rs.Field(x.payKeyNo).toString();
@@ -166,7 +173,11 @@ std::string RowText(const Recordset& rs, const ListRowFields& x)
     add(rs.Field(x.accHinCD).toString());
     add(rs.Field(x.limDate).toString());
     add(rs.Field(x.indVal).toString());
-    add(rs.Field(x.zanVal).toString());
+    const Variant& zanVal = rs.Field(x.zanVal);
+    if (mode == ShipmentListMode::Unshipped && zanVal.toDouble() < 0)
+        add("0");
+    else
+        add(zanVal.toString());
     add(shpDate);
     add(arvDate);
     add(shpVal);
@@ -188,11 +199,17 @@ std::string RowText(const Recordset& rs, const ListRowFields& x)
 
 }  // namespace
 
-std::string BuildGridRowText(const Recordset& rs) { return RowText(rs, FieldsOf(rs)); }
+std::string BuildGridRowText(const Recordset& rs, ShipmentListMode mode)
+{
+    return RowText(rs, FieldsOf(rs), mode);
+}
 
-bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts, int maxRows)
+bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts, int maxRows,
+                      ShipmentListMode mode, std::vector<std::int16_t>* odrTypes)
 {
     rowTexts.clear();
+    if (odrTypes)
+        odrTypes->clear();
     RecordsetPtr rs = DBOpenRecordset(sql, true);
     if (!rs)
         return false;
@@ -201,9 +218,12 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
     int count = 0;
     while (!RsEOF(rs) && count < maxRows) {
         ++count;
-        std::string text = RowText(*rs, fields);
-        if (!IsBlank(text))
+        std::string text = RowText(*rs, fields, mode);
+        if (!IsBlank(text)) {
             rowTexts.push_back(std::move(text));
+            if (odrTypes)
+                odrTypes->push_back(static_cast<std::int16_t>(rs->Field(fields.odrType).toInt64()));
+        }
         if (!RsMoveNext(rs))
             break;
     }

@@ -29,23 +29,33 @@ struct ListConditions {
 // The list's conditions as they stand in the List and Line variables now.
 ListConditions CurrentListConditions();
 
-// The shipped lines of the conditions: one text over the order, its order
-// line and the live shipment line (shipped, slip kind 2 or 15, quantity
-// above 0). Text conditions are prefixes matched literally (quoted, LIKE
-// characters bracketed); dates "YY/MM/DD" become "YYYYMMDD" and limit the
-// column of the date kind (any other kind adds no date condition). Ordered
-// by the five sort keys, then CustCD, AccNo, AccSubNo, ShpSubNo, PayKeyNo.
-std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder& sortKeys);
+// Which lines a list shows: the shipped lines (the change and re-creation
+// lists) or the lines still to ship (the entry list).
+enum class ShipmentListMode { Shipped, Unshipped };
 
-// The grid row of the current row of the list query: 22 values joined by tabs.
-std::string BuildGridRowText(const Recordset& rs);
+// The lines of the conditions: one text over the order, its order line and
+// the live shipment line of slip kind 2 or 15. Shipped: the line shipped,
+// its quantity above 0. Unshipped: the order not fully shipped and the line
+// not shipped, whatever its quantity. Text conditions are prefixes matched
+// literally (quoted, LIKE characters bracketed); dates "YY/MM/DD" become
+// "YYYYMMDD" and limit the column of the date kind (any other kind adds no
+// date condition). Ordered by the five sort keys, then CustCD, AccNo,
+// AccSubNo, ShpSubNo, and for the shipped lines PayKeyNo.
+std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder& sortKeys,
+                                 ShipmentListMode mode = ShipmentListMode::Shipped);
+
+// The grid row of the current row of the list query: 22 values joined by
+// tabs. The entry list (Unshipped) shows an order's negative remainder as 0.
+std::string BuildGridRowText(const Recordset& rs, ShipmentListMode mode = ShipmentListMode::Shipped);
 
 // Runs the list query and gives its row texts, blank texts left out, in the
-// query's order; at most kMaxListRows rows (SpreadX.h). False when the query
-// failed (the database layer's box shown); an empty result is true with no
-// rows.
+// query's order; at most kMaxListRows rows (SpreadX.h). With odrTypes, the
+// OdrType of each listed row's order, in step with the texts. False when
+// the query failed (the database layer's box shown); an empty result is
+// true with no rows.
 bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts,
-                      int maxRows = kMaxListRows);
+                      int maxRows = kMaxListRows, ShipmentListMode mode = ShipmentListMode::Shipped,
+                      std::vector<std::int16_t>* odrTypes = nullptr);
 
 // ZanVal of the live order; 0 when missing or negative.
 double GetOrderZanVal(double accNo);

@@ -380,6 +380,7 @@ void SC030020::cmdSSansho_Click()
     SetText(txtAccHinName, IsBlank(kanName) ? name : kanName);
     pickedAccHinCD_ = Text(txtAccHinCD);
     pickedCustCD_ = Text(txtCustCD);
+    productPicked_ = true;
 }
 
 void SC030020::TabStrip1_Click()
@@ -423,8 +424,10 @@ void SC030020::txtCustCD_LostFocus()
 
 void SC030020::txtAccHinCD_LostFocus()
 {
-    // A code typed by hand has no name.
-    if (Text(txtCustCD) != pickedCustCD_ || Text(txtAccHinCD) != pickedAccHinCD_)
+    // A code typed by hand has no name. Before any pick on this pass the
+    // box may still show the saved name of an earlier pass's pick: it
+    // stands for no codes here, not even two blank boxes.
+    if (!productPicked_ || Text(txtCustCD) != pickedCustCD_ || Text(txtAccHinCD) != pickedAccHinCD_)
         SetText(txtAccHinName, "");
 }
 

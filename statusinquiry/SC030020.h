@@ -87,7 +87,9 @@ private:
 
     int currentDateTab_ = 1;
     // The customer and product codes that stood in their boxes when a
-    // product was last picked on this screen.
+    // product was last picked on this screen; productPicked_ is false until
+    // the first pick of this pass.
     std::string pickedCustCD_;
     std::string pickedAccHinCD_;
+    bool productPicked_ = false;
 };

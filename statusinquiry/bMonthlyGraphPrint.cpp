@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 std::string GraphFirstYM;
 std::string GraphLastYM;
@@ -182,10 +181,7 @@ std::string GraphQuestionPeriod(const std::string& firstYM, const std::string& l
 bool BeginGraphPrint()
 {
     const std::tm now = CurrentLocalTime();
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d  %02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1,
-                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-    g_printStamp = stamp;
+    g_printStamp = FullDateString(now) + "  " + TimeString(now);
 
     ClearRuntimeError();
     g_pagePending = false;

@@ -5,8 +5,6 @@
 #include "bPlovan.h"
 #include "bStartup.h"
 
-#include <cstdio>
-#include <ctime>
 
 std::unique_ptr<PrintK> ReportPrinter;
 std::string ReportDate;
@@ -33,14 +31,9 @@ bool FailedSinceCheck(PrintK& printer)
 
 bool BeginReport(const std::string& title, int paperKind, int orientation, bool option1, bool option2)
 {
-    // Date and time from one reading of the clock, so a job begun at
-    // midnight does not carry one day's date with the next day's time.
     const std::tm now = CurrentLocalTime();
-    char date[40], time[40];
-    std::snprintf(date, sizeof date, "%04d/%02d/%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
-    ReportDate = date;
-    ReportTime = time;
+    ReportDate = FullDateString(now);
+    ReportTime = TimeString(now);
 
     ReportPrinter = std::make_unique<PrintK>();
     ClearRuntimeError();

@@ -114,6 +114,23 @@ TEST_F(GridTest, CellTypesStoreValuesAndShowText)
         {2, "1,234", true, "1234", "1,234.000"},
         {2, "0.0004", false, "0", "0.000"},
         {2, "-5.25", false, "-5.25", "-5.250"},
+        // Numbers already in their stored form are kept; any other form is
+        // read and written again.
+        {2, "12.50", false, "12.5", "12.500"},
+        {2, "007", false, "7", "7.000"},
+        {2, "-0", false, "0", "0.000"},
+        {2, "-0.5", false, "-0.5", "-0.500"},
+        {2, "+5", false, "5", "5.000"},
+        {2, " 5 ", false, "5", "5.000"},
+        {2, "1.23456", false, "1.235", "1.235"},
+        {2, "123456789012345", false, "123456789012345", "123,456,789,012,345.000"},
+        {2, "12345678901234567", false, "12345678901234568", "12,345,678,901,234,568.000"},
+        {2, "1e3", false, "1000", "1,000.000"},
+        {2, "5.", false, "5", "5.000"},
+        {2, "abc", false, "", "abc"},
+        {4, "12.6", false, "13", "13"},
+        {4, "-0", false, "0", "0"},
+        {4, "0042", false, "42", "42"},
         {3, "1", false, "1", "変更"},
         {3, "取消", true, "0", "取消"},
         {3, "9", false, "", ""},
@@ -369,6 +386,59 @@ TEST_F(GridTest, RedrawOffBatchesRowsAndKeepsTheView)
     EXPECT_EQ(grid->ActiveRow(), 4);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
     EXPECT_TRUE(grid->IsSelected(0, 4));   // the active row's selection survives
+}
+
+TEST_F(GridTest, LoadRowsWritesValuesColoursLocksAndBordersInOneStep)
+{
+    grid->SetRow(-1);
+    grid->SetCol(2);
+    grid->SetCellType(GridCellType::Float);
+    grid->SetTypeFloatDecimalPlaces(3);
+    grid->SetCol(3);
+    grid->SetCellType(GridCellType::Date);
+    grid->SetCol(1);
+    grid->SetRow(3);
+    grid->SetValue("old");
+    grid->SetBackColor(QColor(1, 2, 3));   // a setting of the row stays
+
+    std::vector<GridRowLoad> rows(2);
+    rows[0].values = "a\t12.50\t240105";   // fewer values than columns: the rest empty
+    rows[0].fore = QColor(0, 0, 190);
+    rows[1].values = "b\t7\t20240230\tx\ty\tz\textra";
+    rows[1].blockCol1 = 2;
+    rows[1].blockCol2 = 4;
+    rows[1].blockLock = true;
+    rows[1].blockBack = QColor(255, 255, 192);
+    rows[1].blockBorderType = GridBorderAll;
+    grid->SetReDraw(false);
+    grid->LoadRows(3, rows, 30);
+    EXPECT_TRUE(log.empty());
+    grid->SetReDraw(true);
+
+    EXPECT_EQ(value(1, 3), "a");
+    EXPECT_EQ(value(2, 3), "12.5");
+    EXPECT_EQ(value(3, 3), "20240105");
+    EXPECT_EQ(value(4, 3), "");
+    EXPECT_EQ(text(3, 4), "20240230");   // no date: shown as written
+    EXPECT_EQ(value(6, 4), "z");
+    grid->SetRow(3);
+    for (int c = 1; c <= 6; ++c) {
+        grid->SetCol(c);
+        EXPECT_EQ(grid->ForeColor(), QColor(0, 0, 190)) << c;
+    }
+    grid->SetCol(1);
+    EXPECT_EQ(grid->BackColor(), QColor(1, 2, 3));
+    grid->SetRow(4);
+    for (int c = 1; c <= 6; ++c) {
+        grid->SetCol(c);
+        const bool inBlock = c >= 2 && c <= 4;
+        EXPECT_EQ(grid->Lock(), inBlock) << c;
+        if (inBlock)
+            EXPECT_EQ(grid->BackColor(), QColor(255, 255, 192)) << c;
+        EXPECT_NE(grid->ForeColor(), QColor(0, 0, 190)) << c;
+    }
+    EXPECT_EQ(grid->verticalHeader()->sectionSize(3), 30);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(3, 1), Qt::DisplayRole).toString(), "7.000");
 }
 
 TEST_F(GridTest, RowModeSelectsWholeRows)

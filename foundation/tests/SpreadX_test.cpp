@@ -125,6 +125,31 @@ TEST_F(SpreadXTest, AddItemIntoAnInsertedRowDropsValuesOfTheOldRow)
     EXPECT_EQ(grid.MaxCols(), 5);
 }
 
+TEST_F(SpreadXTest, AddItemsAppendsAsAddItemDoesIntoBlankRowsAndBeyond)
+{
+    list.MinLines(4);
+    list.Clear();
+    fill(2);
+    std::vector<GridRowLoad> rows(3);
+    for (int i = 0; i < 3; ++i)
+        rows[size_t(i)].values = "n" + std::to_string(i + 3) + "\tv";
+    rows[1].fore = QColor(0, 0, 190);
+    list.AddItems(rows);
+    EXPECT_EQ(list.Lines(), 5);
+    EXPECT_EQ(grid.MaxRows(), 5);   // one blank row used, one added
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(col1(r), r <= 2 ? "r" + std::to_string(r) : "n" + std::to_string(r)) << r;
+    EXPECT_EQ(list.GetValue(2, 4), "v");
+    grid.SetCol(1);
+    grid.SetRow(4);
+    EXPECT_EQ(grid.ForeColor(), QColor(0, 0, 190));
+    EXPECT_EQ(grid.RowHeight(5), list.LineHeight());
+    EXPECT_TRUE(grid.ReDraw());
+    list.AddItem("after");
+    EXPECT_EQ(col1(6), "after");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 TEST_F(SpreadXTest, UpdateItemReplacesTheWholeRowOrRefuses)
 {
     list.Clear();

@@ -296,6 +296,19 @@ TEST(Clock, TodayAndNowTexts)
     EXPECT_EQ(NowTimeString()[2], ':');
 }
 
+TEST(Clock, PrintedDateAndTimeOfOneReading)
+{
+    const struct { std::tm time; const char* date; const char* time_; } cases[] = {
+        {makeTime(2024, 5, 3, 7, 8, 9), "2024/05/03", "07:08:09"},
+        {makeTime(1999, 12, 31, 23, 59, 59), "1999/12/31", "23:59:59"},
+        {makeTime(2050, 1, 1, 0, 0, 0), "2050/01/01", "00:00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FullDateString(c.time), c.date);
+        EXPECT_EQ(TimeString(c.time), c.time_);
+    }
+}
+
 // ---- Possibly-null values ----
 
 TEST(NullableText, NzHelpers)

@@ -1,3 +1,4 @@
+#include "bDAO.h"
 #include "bEditedLines.h"
 #include "SC030111.h"
 #include "ScreenTestUtil.h"
@@ -279,6 +280,33 @@ TEST_F(ListScreenTest, ConfirmWithoutASelectedRowShowsMessage22)
     list->cmdCancel->click();
     EXPECT_TRUE(BoxShownWith("有効な行を選択してください"));
     EXPECT_TRUE(list->isVisible());
+}
+
+TEST_F(ListScreenTest, EnterOnAFocusedButtonPressesNothing)
+{
+    open();
+    ActivateCell(grid(), 1, 1);   // row 1 selected: 確　定 would cancel its line
+    ASSERT_TRUE(grid()->IsSelected(1, 1));
+    MsgBoxService::clear();
+    for (QPushButton* b : {list->cmdCancel, list->cmdDetail, list->cmdExit}) {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::keyClick(b, Qt::Key_Enter);
+        Pump();
+        EXPECT_TRUE(list->isVisible()) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    EXPECT_FALSE(list->Unloaded());
+    EXPECT_EQ(DetailRequested, -1);
+    Variant sts;
+    ASSERT_TRUE(DBScalar("Select ShpSts From QVSP0010 Where AccNo = 3 And AccSubNo = 1 And ShpSubNo = 1", sts));
+    EXPECT_EQ(sts.toInt64(), 3);   // not cancelled
+
+    // The space bar still presses a button.
+    list->cmdExit->setFocus();
+    QTest::keyClick(list->cmdExit, Qt::Key_Space);
+    Pump();
+    EXPECT_TRUE(list->Unloaded());
 }
 
 TEST_F(ListScreenTest, BackButtonClosesAndDropsPendingEdits)

@@ -1,15 +1,8 @@
-// QV030102: start-up, then shut-down.
+// QV030102: shipment entry.
+#include "bQV030102.h"
 #include "bStartup.h"
 
 #include <QApplication>
-
-int Main()
-{
-    if (!InitEnvironment())
-        return 1;   // refused start-up: ends without a further message
-    CloseEnvironment();
-    return 0;
-}
 
 int main(int argc, char** argv)
 {

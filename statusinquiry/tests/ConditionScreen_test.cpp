@@ -501,6 +501,36 @@ TEST_F(ConditionScreenTest, ChangingTheCustomerAfterAPickClearsTheName)
     EXPECT_EQ(S(screen->txtAccHinCD), "P-100");
 }
 
+// After a return the screen is loaded afresh: it shows the name of a
+// product picked on an earlier pass, and nothing has been picked on this
+// one. Emptying the code drops that name when the box is left, whatever
+// the customer box holds, so the graphs print every product rather than
+// an exact blank code.
+TEST_F(ConditionScreenTest, ASavedNameGoesWhenItsCodeIsEmptiedAfterAReturn)
+{
+    std::string printedName;
+    PrintMonthlyGraphs = [&](bool) {
+        printedName = CondHinName;
+        return true;
+    };
+    for (const char* customer : {"A1", ""}) {
+        SCOPED_TRACE(std::string("customer \"") + customer + "\"");
+        CondAccHinCD = "P-100";
+        CondHinName = "プラグ";
+        PickHinName = "HN-PLUG";   // the earlier pass's pick
+        PickAccHinName = "ﾌﾟﾗｸﾞ";
+        printedName = "not printed";
+        open();
+        ASSERT_EQ(S(screen->txtAccHinName), "プラグ");
+        typeAndLeave(screen->txtCustCD, customer, screen->txtOdrNo);
+        typeAndLeave(screen->txtAccHinCD, "", screen->cmdSSansho);
+        EXPECT_EQ(S(screen->txtAccHinName), "");
+        screen->cmdPrintGraph[1]->click();
+        EXPECT_EQ(CondAccHinCD, "");
+        EXPECT_EQ(printedName, "");
+    }
+}
+
 TEST_F(ConditionScreenTest, RealProductPickerWithABlankKanjiNameShowsTheKanaName)
 {
     open();

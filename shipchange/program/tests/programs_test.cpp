@@ -24,7 +24,7 @@ const char* const kPrograms[] = {"QV030104", "QV030102", "QV030601", "QV030201"}
 // The programs that open their first screen after the start-up.
 bool WaitsForTheUser(const std::string& program)
 {
-    return program == "QV030104" || program == "QV030601" || program == "QV030201";
+    return program == "QV030104" || program == "QV030102" || program == "QV030601" || program == "QV030201";
 }
 constexpr const char* kPassword = "Programs-Test-Key";
 

@@ -1,0 +1,119 @@
+#!/bin/sh
+# Screenshots of the entry program QV030102 started from a fresh demo
+# installation on a virtual X display (Xvfb, xdotool): the search screen as
+# it opens, the list of lines to ship after 一 覧 (the demo's default
+# customer C001), 出荷日設定 on the first rows with its real input box, and
+# the list with the new ship and arrival dates.
+#
+#   sh scripts/entry-screenshots.sh [OUTDIR]      (default: ./shots)
+#
+# Writes OUTDIR/qv030102-search.png, qv030102-list.png,
+# qv030102-shipdate-input.png and qv030102-shipdate-set.png. Nothing is
+# registered, so the program ends without starting the delivery-slip form
+# program (its stand-in's nohinform.log stays absent; checked). Uses
+# $BUILD_DIR (default build): bin/qvdemo and bin/QV030102; needs xvfb-run,
+# xdotool and ImageMagick's import (scripts/install-deps.sh).
+set -eu
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+OUT=$(realpath -m "${1:-shots}")
+for f in qvdemo QV030102; do
+    if [ ! -x "$BUILD_DIR/bin/$f" ]; then
+        echo "$BUILD_DIR/bin/$f has not been built" >&2
+        exit 1
+    fi
+done
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/run"
+QV_SYSTEM_DIR="$WORK/demo" "$BUILD_DIR/bin/qvdemo" "$WORK/demo" >/dev/null
+# Three days from today, as the input box takes it (YYMMDD).
+SHIPDATE=$(date -d "+3 days" +%y%m%d)
+
+xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
+    demo=$1 exe=$2 out=$3 runtime=$4 shipdate=$5
+    fail() { echo "entry-screenshots: $*" >&2; exit 1; }
+    wait_for() {
+        i=0
+        until w=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$w" ]; do
+            i=$((i + 1))
+            [ $i -le 100 ] || fail "no window \"$1\""
+            sleep 0.2
+        done
+        sleep 0.8
+        echo "$w"
+    }
+    wait_gone() {
+        i=0
+        while xdotool search --name "$1" >/dev/null 2>&1; do
+            i=$((i + 1))
+            [ $i -le 100 ] || fail "window \"$1\" stays"
+            sleep 0.2
+        done
+        sleep 0.5
+    }
+    shot() { import -window root "$out/$1"; }
+    keys() { xdotool key --clearmodifiers --delay 120 "$@"; sleep 0.4; }
+    # Clicks a point given from the bottom left or bottom right corner.
+    click_from_bottom_left() {
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        xdotool mousemove --window "$1" "$2" $((HEIGHT - $3)) click 1
+    }
+    click_from_corner() {
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
+    }
+
+    QV_SYSTEM_DIR="$demo" XDG_RUNTIME_DIR="$runtime" "$exe" &
+    pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+
+    search=$(wait_for "出荷検索条件入力")
+    shot qv030102-search.png
+    # From the first control, Shift+Tab twice lands on 一 覧.
+    xdotool windowfocus --sync "$search"
+    keys shift+Tab shift+Tab space
+    wait_gone "出荷検索条件入力"
+
+    list=$(wait_for "出荷対象一覧")
+    shot qv030102-list.png
+    # Rows 1 to 3 selected from the grid, then 出荷日設定 (the second button
+    # from the left).
+    xdotool windowfocus --sync "$list"
+    keys shift+Down shift+Down
+    click_from_bottom_left "$list" 125 64
+
+    input=$(wait_for "^出荷日設定\$")
+    xdotool windowfocus --sync "$input"
+    xdotool type --delay 120 "$shipdate"
+    sleep 0.4
+    shot qv030102-shipdate-input.png
+    keys Return
+    wait_gone "^出荷日設定\$"
+    sleep 0.5
+    shot qv030102-shipdate-set.png
+
+    # 戻　る, then 戻　る of the search screen: the program ends.
+    click_from_corner "$list" 49 64
+    wait_gone "出荷対象一覧"
+    search=$(wait_for "出荷検索条件入力")
+    xdotool windowfocus --sync "$search"
+    keys shift+Tab space
+    i=0
+    while kill -0 $pid 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -le 100 ] || fail "the program does not end"
+        sleep 0.2
+    done
+    rc=0
+    wait $pid || rc=$?
+    trap - EXIT
+    [ $rc = 0 ] || fail "the program ended with $rc"
+' sh "$WORK/demo" "$(realpath "$BUILD_DIR/bin/QV030102")" "$OUT" "$WORK/run" "$SHIPDATE"
+
+if [ -e "$WORK/demo/nohinform.log" ]; then
+    echo "entry-screenshots: the delivery-slip form program was started" >&2
+    exit 1
+fi
+echo "Written: $OUT/qv030102-search.png $OUT/qv030102-list.png $OUT/qv030102-shipdate-input.png $OUT/qv030102-shipdate-set.png"

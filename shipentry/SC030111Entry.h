@@ -1,0 +1,66 @@
+// SC030111 in the entry program (出荷対象一覧): the lines of the search still
+// to be shipped, whose ship dates, arrival dates and quantities the user
+// sets before 出荷登録 registers the selected rows.
+//
+// Rows of item-added orders are black, the others dark blue; a basic-method
+// line made by a delivery-date answer (instruction quantity 0) is light
+// yellow, bordered and locked in columns 1 to 9. Columns 1 to 6 are never
+// edited; 7 to 9 are, on every other row. Nothing here writes the
+// database: 詳　細 hands the active row to the entry detail screen, which
+// writes the line itself and leaves its new values in the Line variables
+// for RefreshRowFromDetail.
+#pragma once
+
+#include "ShipListScreen.h"
+
+class SC030111Entry : public ShipListScreen {
+public:
+    explicit SC030111Entry(QWidget* parent = nullptr);
+
+    void InitListScreen() override;
+    // Reads the lines still to ship into the grid (the query built into
+    // ListSQL on the first load of a search). No row: message 13, or "全て
+    // 出荷しました" when the MSG panel says "再表示" (a reload after a
+    // registration run), the buttons but 戻　る disabled; the caller closes
+    // the list.
+    void LoadShipmentList() override;
+    void RefreshRowFromDetail(std::int16_t row) override;
+    // The row into RowValues; row state "0" sets ShpInfProcKind 1, "1" 2.
+    void ReadGridRow(std::int16_t row) override;
+    // 詳　細 (and a double-click on a row): message 22 on an empty grid, the
+    // single-selection check, message 76 for a copied row not yet saved;
+    // else the hand-over (DtlAccNo -1 for an editable row, else its AccNo;
+    // DetailUpdated False) and the list hides itself.
+    void cmdDetail_Click() override;
+    // The grid's change event: the ship-kind and delivery-key filters, the
+    // arrival date of a typed ship date (the order's destination), the ship
+    // date moved back to an earlier arrival date.
+    void spdDetail_Change(int col, int row) override;
+
+    // 出荷日設定: one ship date, asked in an input box, for every selected
+    // editable row, each arrival date then recomputed as leaving the cell
+    // would (the row's own destination).
+    virtual void cmdShpSet_Click();
+    // 出荷登録: the registration run of the selected rows. Empty here; the
+    // registration module supplies it.
+    virtual void cmdRegist_Click();
+    // 行複写 and 行削除 (split deliveries). Empty here.
+    virtual void cmdAddRow_Click();
+    virtual void cmdDelRow_Click();
+
+    // Whether row `row` may be edited (IsEditableEntryRow of its columns 5
+    // and 10).
+    bool RowIsEditable(int row);
+
+protected:
+    // Esc presses 戻　る, the list's cancel button.
+    void reject() override;
+    // Leaving a changed ship date: the row's own destination by
+    // AddPayNeedDays (a live customer and a live destination).
+    std::string LeaveCellArrivalDate(const std::string& shpDate, int row) override;
+
+private:
+    // The settings of a row whose line may not be changed, again on a row
+    // just rebuilt.
+    void LockBasicMethodRow(int row);
+};

@@ -1,0 +1,228 @@
+// The entry program's Main run in-process from a demo installation (the
+// program folder holds PLOVAN.INI, the database and the form-program
+// stand-in), its modal screens driven the way a user would and the detail
+// screen stood in for through its hook.
+#include "../../foundation/tests/TestInstallation.h"
+
+#include "DbPassword.h"
+#include "DemoData.h"
+#include "EntryDetailLink.h"
+#include "ModalSteps.h"
+#include "SC030010.h"
+#include "SC030111Entry.h"
+#include "ScreenTestUtil.h"
+#include "bDAO.h"
+#include "bListRow.h"
+#include "bQV030102.h"
+#include "bSC030010.h"
+#include "bSC030111.h"
+#include "bSC030310.h"
+#include "bStartup.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EntryMain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
+        SetProgramId("QV030102");
+        SetProgramDirForTest(prog.string());
+        MsgBoxService::clear();
+        SrchUnshippedMode = -1;
+        ListShippedMode = -1;
+    }
+    void TearDown() override
+    {
+        RunEntryDetailScreen = [] {};
+        SetProgramDirForTest(std::nullopt);
+        SetProgramId("");
+        MsgBoxService::clear();
+    }
+
+    void execute(const std::string& sql)
+    {
+        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
+        ASSERT_TRUE(DBExecute(sql)) << sql;
+        ASSERT_TRUE(DBClose());
+    }
+
+    ModalStepRun runMain(std::vector<ModalStep> steps)
+    {
+        const std::size_t count = steps.size();
+        ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
+        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
+        return run;
+    }
+
+    TestInstallation inst;
+    fs::path prog = inst.programDir;
+    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
+    ScopedEnv password{"QV_DB_PASSWORD", "Entry-Main-Test"};
+};
+
+ModalStep Search(const char* custCD)
+{
+    return [custCD](QWidget* w) {
+        auto* s = dynamic_cast<SC030010*>(w);
+        if (!s)
+            return false;
+        s->txtCustCD->setText(custCD);
+        s->cmdList->click();
+        return true;
+    };
+}
+
+// The customers of the listed rows; leaves the list with 戻　る.
+ModalStep ListCustomers(std::set<std::string>& customers, int& rows)
+{
+    return [&customers, &rows](QWidget* w) {
+        auto* l = dynamic_cast<SC030111Entry*>(w);
+        if (!l || l->RowCount() == 0)
+            return false;
+        rows = l->RowCount();
+        for (int r = 1; r <= rows; ++r)
+            customers.insert(CellValueOf(l->spdDetail, ColCustCD, r));
+        l->cmdExit->click();
+        return true;
+    };
+}
+
+TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
+{
+    std::string defaultCust;
+    bool productNameBox = false;
+    int firstRows = 0, rowsAfterDetail = -1, rowsLater = 0, c002Rows = 0;
+    std::set<std::string> firstCustomers, c002Customers, laterCustomers;
+    std::string sqlAtDetail, sqlAfterDetail;
+    int detailCalls = 0;
+    double dtlAccNoSeen = 0;
+    std::int16_t requestedSeen = 0, firstShowSeen = -2;
+    RunEntryDetailScreen = [&] {
+        ++detailCalls;
+        dtlAccNoSeen = DtlAccNo;
+        requestedSeen = DetailRequested;
+        firstShowSeen = ListFirstShow;
+    };
+    const ModalStepRun run = runMain({
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            defaultCust = s->txtCustCD->text().toStdString();
+            productNameBox = s->txtAccHinName != nullptr;
+            s->cmdList->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111Entry*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            firstRows = l->RowCount();
+            for (int r = 1; r <= firstRows; ++r)
+                firstCustomers.insert(CellValueOf(l->spdDetail, ColCustCD, r));
+            EXPECT_EQ(SrchUnshippedMode, 0);
+            EXPECT_EQ(ListShippedMode, 0);
+            // A line to ship added meanwhile, by another desk.
+            const std::string accNo = CellValueOf(l->spdDetail, ColAccNo, 1);
+            const std::string accSubNo = CellValueOf(l->spdDetail, ColAccSubNo, 1);
+            EXPECT_TRUE(DBExecute("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, PayDstCD, AccHinCD, "
+                                  "IndVal, ShpVal, DenKBN, ShpKBN, ShpSts, AnsLimUmu, DpoFlg) VALUES (" +
+                                  accNo + ", 90, " + accSubNo + ", 'C001', 'D01', 'ADDED', 1, 1, 2, 1, 1, 1, 0)"));
+            int editable = 0;
+            for (int r = 1; r <= firstRows && editable == 0; ++r)
+                if (l->RowIsEditable(r))
+                    editable = r;
+            EXPECT_GT(editable, 0);
+            ActivateCell(l->spdDetail, ColShpVal, editable);
+            sqlAtDetail = ListSQL;
+            l->cmdDetail->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111Entry*>(w);
+            if (!l || !l->isVisible())
+                return false;
+            Pump(20);
+            rowsAfterDetail = l->RowCount();
+            sqlAfterDetail = ListSQL;
+            l->cmdExit->click();
+            return true;
+        },
+        Search("C002"),
+        ListCustomers(c002Customers, c002Rows),
+        Search("C001"),
+        ListCustomers(laterCustomers, rowsLater),
+    });
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(defaultCust, "C001");
+    EXPECT_TRUE(productNameBox);
+    EXPECT_EQ(firstCustomers, std::set<std::string>{"C001"});
+    EXPECT_EQ(detailCalls, 1);
+    EXPECT_DOUBLE_EQ(dtlAccNoSeen, -1);   // the editable row's signal reaches the detail screen
+    EXPECT_EQ(requestedSeen, 1);
+    EXPECT_EQ(firstShowSeen, VbFalse);
+    EXPECT_EQ(rowsAfterDetail, firstRows);   // the added line is not read
+    EXPECT_EQ(sqlAfterDetail, sqlAtDetail);
+    EXPECT_EQ(c002Customers, std::set<std::string>{"C002"});
+    EXPECT_EQ(laterCustomers, std::set<std::string>{"C001"});
+    EXPECT_EQ(rowsLater, firstRows + 1);   // a new search reads it
+    EXPECT_FALSE(fs::exists(prog / "nohinform.log"));   // no delivery file written
+    EXPECT_FALSE(DBIsOpen());
+}
+
+TEST_F(EntryMain, NoLineShowsMessage13AndTheSearchScreenKeepsItsConditions)
+{
+    std::string custAfter;
+    const ModalStepRun run = runMain({
+        Search("NOBODY"),
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            custAfter = s->txtCustCD->text().toStdString();
+            s->cmdExit->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(BoxShownWith("データが存在しません"));
+    EXPECT_EQ(custAfter, "NOBODY");
+}
+
+TEST_F(EntryMain, AnUnwritableShipmentInfoFolderStopsTheStartBeforeTheDeliveryFoldersAreProbed)
+{
+    // A delivery folder that does not exist yet: a probe would create it.
+    const fs::path deliveryDir = prog / "not-yet";
+    execute("UPDATE QVMT0040 SET NohinPath = '" + (deliveryDir / "NOHIN.TXT").string() + "' WHERE CustCD = 'C001'");
+    execute("UPDATE QVMT0040 SET ShpInfPath = '/proc/no/such/SHPINF.TXT' WHERE CustCD = 'C002'");
+    const ModalStepRun run = runMain({});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_FALSE(run.sawScreen);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("/proc/no/such/SHPINF.TXT"), std::string::npos);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("C002"), std::string::npos);
+    EXPECT_FALSE(fs::exists(deliveryDir));
+    EXPECT_FALSE(DBIsOpen());
+
+    // The warehouse's instruction file is not probed by this program.
+    execute("UPDATE QVMT0040 SET ShpInfPath = NohinPath WHERE CustCD = 'C002'");
+    execute("UPDATE QVMT0070 SET IndFile = '/proc/no/such/SHIJI.TXT'");
+    MsgBoxService::clear();
+    const ModalStepRun second = runMain({});
+    EXPECT_EQ(second.result, 0);
+    EXPECT_TRUE(second.sawScreen);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    EXPECT_TRUE(fs::exists(deliveryDir));
+}
+
+}  // namespace

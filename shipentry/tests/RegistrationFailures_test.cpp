@@ -1,0 +1,334 @@
+// A failure at each step of a row stops the run there: the rows before it
+// stay committed, the failing row is all or nothing (a save of its edits,
+// a transaction of its own, stays when it went through), the rows after it
+// are untouched, and message 95 shows the counts the database and the
+// files hold. Five orders of one unshipped line each (4 of an order line of
+// 10, so each registration makes a remainder line of 6); row 3 (order
+// 3003, customer C3 with files of its own) is the one that fails.
+#include "EntryDb.h"
+#include "OtherProgram.h"
+
+#include "bFileIO.h"
+#include "bMessage.h"
+
+#include <memory>
+
+namespace {
+
+class RegistrationFailures : public EntryDb {
+protected:
+    std::string File(const std::string& name) const { return dir.file(name); }
+
+    void Populate(DbConnection& db) override
+    {
+        std::string e;
+        DemoCompany co;
+        co.shpDenNo = 500;
+        Ok(InsertDemoCompany(db, co, &e), e);
+        for (const char* cust : {"C1", "C3"}) {
+            DemoCustomer c;
+            c.custCD = cust;
+            c.custName = "得意先";
+            c.vanCD = std::string("VAN-") + cust;
+            c.shpInfKBN = 4;
+            c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
+            c.nohinKBN = 5;
+            c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
+            Ok(InsertDemoCustomer(db, c, &e), e);
+            DemoProduct p;
+            p.custCD = cust;
+            p.hinCD = "H1";
+            p.hinName = "PART";
+            p.accHinCD = "ACC-1";
+            p.accTan = 20;
+            Ok(InsertDemoProduct(db, p, &e), e);
+        }
+        for (int i = 1; i <= 5; ++i) {
+            DemoOrder o;
+            o.accNo = 1001 * i;
+            o.custCD = i == 3 ? "C3" : "C1";
+            o.hinCD = "H1";
+            o.hinName = "PART";
+            o.accHinCD = "ACC-1";
+            o.unitPrice = 20;
+            o.odrType = 0;
+            o.odrNo = "ODR-" + std::to_string(i);
+            o.accDate = "20241101";
+            DemoOrderLine l;
+            l.indVal = 10;
+            l.limDate = "20241110";
+            DemoShipment s;
+            s.shpVal = 4;
+            s.shpDate = "20241105";
+            s.arvExpDate = "20241106";
+            s.payKeyNo = "K" + std::to_string(i);
+            l.shipments = {s};
+            o.lines = {l};
+            Ok(InsertDemoOrder(db, o, &e), e);
+        }
+    }
+
+    void TearDown() override
+    {
+        SetTransactionHookForTest({});
+        EntryDb::TearDown();
+    }
+
+    std::vector<entry::EntryRow> Rows()
+    {
+        std::vector<entry::EntryRow> rows;
+        for (int i = 1; i <= 5; ++i)
+            rows.push_back(EntryRowOf(i, 1001 * i, 1, 1, true));
+        return rows;
+    }
+
+    static int Records(const std::string& path, std::size_t length)
+    {
+        return static_cast<int>(ReadFileBytes(path).size() / (length + 2));
+    }
+
+    // The summary as the database and the files show the run; `changed`
+    // rows saved as edited, `note` a line another desk changed.
+    std::string SummaryFromWhatIsThere(int changed, const std::string& note = {})
+    {
+        const int added = std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSubNo > 1 AND ShpSts = 1"));
+        const int registered = std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3 AND ShpNo > 0"));
+        const int shp = Records(File("SHP-C1.TXT"), 1438) + Records(File("SHP-C3.TXT"), 1438);
+        const int nohin = Records(File("NOH-C1.TXT"), 2000) + Records(File("NOH-C3.TXT"), 2000);
+        return Summary(true, added, changed, registered, shp, nohin, note);
+    }
+
+    void ExpectRegistered(double accNo, double slip)
+    {
+        const std::string w = " WHERE AccNo = " + DecimalText(accNo);
+        EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w) + "/"
+                      + Value("SELECT ShpSts FROM QVAC0010" + w) + "/" + Value("SELECT ShpVal FROM QVAC0020" + w),
+                  "4/6/2/4")
+            << accNo;
+        EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
+                      + Value("SELECT ShpNo FROM QVSP0010" + w + " AND ShpSubNo = 1"),
+                  "3/" + DecimalText(slip))
+            << accNo;
+        EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 2") + "/"
+                      + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 2"),
+                  "1/6")
+            << accNo;
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM QVUA0010" + w) + "/" + Value("SELECT SUM(UriVal) FROM QVUA0010" + w),
+                  "1/4")
+            << accNo;
+    }
+};
+
+struct FailureCase {
+    const char* name;
+    const char* native = "";          // statement run before the run
+    const char* heldFile = "";        // file another program holds during the run
+    int message = 0;                  // the run's own message (0 none)
+    const char* box = "";             // or a box of its own, by its text
+    int refuseBegin = 0;              // the nth begin refused (0 none)
+    int refuseCommit = 0;             // the nth commit refused
+    bool editRow3 = false;            // row 3's quantity edited (5): saved before its registration
+    bool copyRow3 = false;            // row 3 a copy not yet saved, of an item-added order
+    double sourceShpSubNo = 0;        // row 3's column 21 pointing elsewhere (0: its own)
+    bool usedKey = false;             // a shipped line of C3's order already carries K3
+    bool row3Saved = false;           // row 3's save committed before its registration failed
+    bool stale = false;               // another desk shipped row 3's line before the run
+    int nohinRecords3 = 0;            // row 3's records appended before the failure (they stay)
+    int shpRecords3 = 0;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+const FailureCase kCases[] = {
+    // The save of row 3's edits.
+    {.name = "EditedRowUpdateRefused",
+     .native = "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
+     .editRow3 = true},
+    {.name = "EditedRowsLineGone", .native = "DELETE FROM QVSP0010 WHERE AccNo = 3003",
+     .box = "出荷情報のデータが取得できませんでした", .editRow3 = true},
+    {.name = "CopyInsertRefused",
+     .native = "CREATE TRIGGER F BEFORE INSERT ON QVSP0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
+     .copyRow3 = true},
+    {.name = "CopysSourceLineGone", .message = 13, .copyRow3 = true, .sourceShpSubNo = 77},
+    {.name = "SaveBeginRefused", .refuseBegin = 3, .editRow3 = true},
+    {.name = "SaveCommitRefused", .refuseCommit = 3, .editRow3 = true},
+    // The registration of row 3.
+    {.name = "RegistrationBeginRefused", .refuseBegin = 3},
+    {.name = "LineShippedByAnotherDesk", .native = "UPDATE QVSP0010 SET ShpSts = 3 WHERE AccNo = 3003", .stale = true},
+    {.name = "OrderUpdateRefused",
+     .native = "CREATE TRIGGER F BEFORE UPDATE ON QVAC0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
+    {.name = "OrderLineUpdateRefused",
+     .native = "CREATE TRIGGER F BEFORE UPDATE ON QVAC0020 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
+    {.name = "SlipCounterRefused",
+     .native = "CREATE TRIGGER F BEFORE UPDATE ON QVMT0010 WHEN NEW.ShpDenNo = 503 BEGIN SELECT RAISE(ABORT, 'no'); END",
+     .message = 15},
+    {.name = "DeliveryKeyTaken", .message = 11, .usedKey = true},
+    {.name = "LineUpdateRefused",
+     .native = "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN OLD.AccNo = 3003 AND NEW.ShpSts = 3 "
+               "BEGIN SELECT RAISE(ABORT, 'no'); END"},
+    {.name = "RemainderInsertRefused",
+     .native = "CREATE TRIGGER F BEFORE INSERT ON QVSP0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
+    {.name = "RemaindersSourceLineGone", .message = 13, .sourceShpSubNo = 77},
+    {.name = "SalesRowRefused",
+     .native = "CREATE TRIGGER F BEFORE INSERT ON QVUA0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
+    {.name = "DeliveryFileHeld", .heldFile = "NOH-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
+    {.name = "ShipmentInfoFileHeld", .heldFile = "SHP-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ", .nohinRecords3 = 1},
+    {.name = "RegistrationCommitRefused", .refuseCommit = 3, .nohinRecords3 = 1, .shpRecords3 = 1},
+    // A save that went through stays when the registration fails after it.
+    {.name = "RegistrationFailsAfterTheSave",
+     .native = "CREATE TRIGGER F BEFORE UPDATE ON QVAC0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
+     .editRow3 = true, .row3Saved = true},
+};
+
+class RegistrationFailureAtEachStep : public RegistrationFailures,
+                                      public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
+{
+    const FailureCase& c = GetParam();
+    if (c.usedKey)
+        Exec("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, OdrNo, PayKeyNo, ShpVal, ShpSts, DenKBN) "
+             "VALUES (3003, 9, 1, 'C3', 'ODR-3', 'K3', 5, 3, 2)");
+    std::vector<entry::EntryRow> rows = Rows();
+    if (c.editRow3)
+        rows[2].values[ColShpVal] = Variant(std::string("5"));
+    if (c.copyRow3) {
+        Exec("UPDATE QVAC0010 SET OdrType = 1 WHERE AccNo = 3003");
+        rows[2] = CopyOf(rows[2], 3, 4, true);
+    }
+    if (c.sourceShpSubNo != 0)
+        rows[2].values[ColSrcShpSubNo] = Variant(c.sourceShpSubNo);
+    if (*c.native)
+        Native(c.native);
+    const auto before3 = OrderState(3003);
+    const auto before4 = OrderState(4004);
+    const auto before5 = OrderState(5005);
+    int begins = 0, commits = 0;
+    SetTransactionHookForTest([&](TransactionStep s) {
+        if (s == TransactionStep::Begin)
+            return ++begins != c.refuseBegin;
+        return ++commits != c.refuseCommit;
+    });
+    std::unique_ptr<FileHeldByOtherProgram> held;
+    if (*c.heldFile) {
+        held = std::make_unique<FileHeldByOtherProgram>(File(c.heldFile));
+        ASSERT_TRUE(held->held());
+    }
+
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+    held.reset();
+    SetTransactionHookForTest({});
+
+    EXPECT_FALSE(out.result);
+    EXPECT_TRUE(out.stopped);
+    EXPECT_TRUE(out.reload);
+    EXPECT_FALSE(out.validationStop);
+    ExpectRegistered(1001, 501);
+    ExpectRegistered(2002, 502);
+    EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "502");
+    if (c.row3Saved) {
+        EXPECT_EQ(Value("SELECT ShpVal FROM QVSP0010 WHERE AccNo = 3003") + "/"
+                      + Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 3003") + "/"
+                      + Value("SELECT ShpKin FROM QVSP0010 WHERE AccNo = 3003"),
+                  "5/1/100");
+        EXPECT_EQ(Value("SELECT ShpSts FROM QVAC0010 WHERE AccNo = 3003"), "1");
+    } else {
+        EXPECT_EQ(OrderState(3003), before3);
+    }
+    EXPECT_EQ(OrderState(4004), before4);
+    EXPECT_EQ(OrderState(5005), before5);
+    if (c.usedKey) {
+        ASSERT_TRUE(out.focus);
+        EXPECT_EQ(out.focus->gridRow, 3);
+        EXPECT_EQ(out.focus->col, ColPayKeyNo);
+    }
+    // Records appended before the failure stay in their files.
+    EXPECT_EQ(Records(File("NOH-C3.TXT"), 2000), c.nohinRecords3);
+    EXPECT_EQ(Records(File("SHP-C3.TXT"), 1438), c.shpRecords3);
+
+    const auto& shown = MsgBoxService::shown();
+    ASSERT_FALSE(shown.empty());
+    bool found = c.message == 0 && !*c.box;
+    for (const auto& b : shown) {
+        if (c.message != 0 && b.text == GetMsgText(c.message) + "\r")
+            found = true;
+        if (*c.box && b.text == c.box)
+            found = true;
+    }
+    EXPECT_TRUE(found) << "its own box";
+    const std::string note =
+        c.stale ? "受注№ 3003　受注明細№ 1　出荷明細№ 1：" + GetMsgText(6) : std::string();
+    EXPECT_EQ(shown.back().text, SummaryFromWhatIsThere(c.row3Saved ? 1 : 0, note));
+    EXPECT_EQ(shown.back().title, "注意");
+    EXPECT_EQ(entry::AddedCount, 2);
+    EXPECT_EQ(entry::RegisteredCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RegistrationFailureAtEachStep, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// The same five rows without an injected failure: every row is done, so
+// each case above fails at its own step and not through the fixture.
+TEST_F(RegistrationFailures, WithoutAFailureEveryRowIsDone)
+{
+    std::vector<entry::EntryRow> rows = Rows();
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+    EXPECT_TRUE(out.result);
+    for (int i = 1; i <= 5; ++i)
+        ExpectRegistered(1001 * i, 500 + i);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, Summary(false, 5, 0, 5, 5, 5));
+}
+
+// A transaction that cannot be begun for the first row: nothing is open,
+// so nothing is rolled back and nothing was done to report; the database
+// layer's box is the only one.
+TEST_F(RegistrationFailures, AFirstBeginThatFailsShowsOnlyItsBox)
+{
+    std::vector<entry::EntryRow> rows = Rows();
+    SetTransactionHookForTest([](TransactionStep) { return false; });
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+    SetTransactionHookForTest({});
+    EXPECT_TRUE(out.stopped);
+    EXPECT_FALSE(out.reload);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "0");
+}
+
+// A read that fails inside the registration is a failure, never "no row":
+// the kanji remark's order row cannot be read (its table is gone), and the
+// registration stops with the transaction marked failed.
+TEST_F(RegistrationFailures, AFailedReadInsideTheRegistrationIsAFailure)
+{
+    Exec("UPDATE QVMT0010 SET AccBikoKBN = 45");
+    LoadCompanyInfo();
+    Native("DROP TABLE QVEI0012");
+    std::vector<entry::EntryRow> rows = Rows();
+    ASSERT_TRUE(DBBeginTrans());
+    int added = 0;
+    EXPECT_FALSE(entry::RegisterShipment(rows[0], &rows[1], added));
+    EXPECT_TRUE(DBTransactionFailed());
+    ASSERT_TRUE(DBRollback());
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 1001"), "1");
+    EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "500");
+}
+
+// A value the totals are computed from that is not there (a Null order
+// remainder) is reported and stops the run; nothing moves.
+TEST_F(RegistrationFailures, AMissingOrderRemainderIsReportedAndStopsTheRun)
+{
+    Native("UPDATE QVAC0010 SET ZanVal = NULL WHERE AccNo = 1001");
+    const auto before = OrderState(1001);
+    std::vector<entry::EntryRow> rows = Rows();
+    // The over-delivery check reads the Null as 0; let the row through it.
+    Native("UPDATE QVMT0040 SET RSV3 = '" + std::string(56, ' ') + "200'");
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(OrderState(1001), before);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "出荷入力");
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "ｴﾗｰｺｰﾄﾞ：94\r\nｴﾗｰ内容：Null の使い方が不正です。\r\nQVAC0010.ZanVal");
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The entry program killed in the middle of a registration run: every
+// order's totals still equal its shipped lines, every registration is
+// wholly in the database or wholly absent (line, remainder, sales row),
+// the rows are done in grid order, and the slip counter equals the slips
+// given out.
+#include "EntryDb.h"
+#include "OtherProgram.h"
+
+#include "bFileIO.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kOrders = 120;
+
+class RegistrationKilled : public EntryDb {
+protected:
+    std::string shpFile = dir.file("SHP.TXT");
+
+    void Populate(DbConnection& db) override
+    {
+        std::string e;
+        DemoCompany co;
+        co.shpDenNo = 500;
+        Ok(InsertDemoCompany(db, co, &e), e);
+        DemoCustomer c;
+        c.custCD = "C1";
+        c.shpInfKBN = 4;
+        c.shpInfPath = shpFile;
+        c.nohinKBN = 5;
+        c.nohinPath = dir.file("NOH.TXT");
+        Ok(InsertDemoCustomer(db, c, &e), e);
+        DemoProduct p;
+        p.custCD = "C1";
+        p.hinCD = "H1";
+        p.accTan = 20;
+        Ok(InsertDemoProduct(db, p, &e), e);
+        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
+        for (int i = 0; i < kOrders; ++i) {
+            DemoOrder o;
+            o.accNo = 10000 + i;
+            o.custCD = "C1";
+            o.hinCD = "H1";
+            o.unitPrice = 20;
+            o.odrType = 0;
+            o.odrNo = "ODR" + std::to_string(i);
+            DemoOrderLine l;
+            l.indVal = 10;
+            l.limDate = "20241110";
+            DemoShipment s;
+            s.shpVal = 4;
+            s.shpDate = "20241105";
+            s.arvExpDate = "20241106";
+            s.payKeyNo = "K" + std::to_string(i);
+            l.shipments = {s};
+            o.lines = {l};
+            Ok(InsertDemoOrder(db, o, &e), e);
+        }
+        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+    }
+
+    enum class State { Untouched, Registered, Broken };
+
+    static State StateOf(int i)
+    {
+        const std::string w = " WHERE AccNo = " + std::to_string(10000 + i);
+        const std::string order = Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w)
+                                  + "/" + Value("SELECT ShpSts FROM QVAC0010" + w) + "/"
+                                  + Value("SELECT ShpVal FROM QVAC0020" + w);
+        // The order's totals are the sum of its shipped lines.
+        const std::string shipped = Value("SELECT TOTAL(ShpVal) FROM QVSP0010" + w + " AND ShpSts = 3");
+        const std::string line = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
+                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 1");
+        const std::string rest = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 2") + "/"
+                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 2");
+        const std::string sales = Value("SELECT COUNT(*) FROM QVUA0010" + w);
+        const std::string all = order + "|" + shipped + "|" + line + "|" + rest + "|" + sales;
+        if (all == "0/10/1/0|0|1/4|/|0")
+            return State::Untouched;
+        if (all == "4/6/2/4|4|3/4|1/6|1")
+            return State::Registered;
+        ADD_FAILURE() << "order " << i << ": " << all;
+        return State::Broken;
+    }
+};
+
+class RegistrationKilledAt : public RegistrationKilled, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RegistrationKilledAt, EachRegistrationIsWholeOrAbsent)
+{
+    std::vector<entry::EntryRow> rows;
+    for (int i = 0; i < kOrders; ++i)
+        rows.push_back(EntryRowOf(i + 1, 10000 + i, 1, 1, true));
+    const entry::RegistrationSetup setup = EntrySetup();
+    DBClose();
+
+    // Killed once the shipment-information file holds this many records:
+    // the kill falls somewhere in the next rows' transactions.
+    const pid_t child = StartChild([&] {
+        if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+            return 3;
+        std::vector<entry::EntryRow> mine = rows;
+        entry::RegisterShipments(mine, setup);
+        return 0;
+    });
+    ASSERT_GT(child, 0);
+    const std::size_t target = static_cast<std::size_t>(GetParam()) * 1440;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFileBytes(shpFile).size() < target && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(child, SIGKILL);
+    EXPECT_EQ(WaitChild(child), -100 - SIGKILL) << "the run ended before it was killed";
+
+    OpenDb();
+    EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
+    int registered = 0;
+    bool untouchedSeen = false;
+    for (int i = 0; i < kOrders; ++i) {
+        const State s = StateOf(i);
+        if (s == State::Untouched) {
+            untouchedSeen = true;
+            continue;
+        }
+        EXPECT_FALSE(untouchedSeen) << "order " << i << " registered after an untouched one";
+        ++registered;
+    }
+    EXPECT_GT(registered, 0);
+    EXPECT_LT(registered, kOrders);
+    // Every slip number was drawn inside its registration's transaction.
+    EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), std::to_string(500 + registered));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpNo > 0"), std::to_string(registered));
+}
+
+// Shipment-information records written before the kill: a few rows in,
+// mid-way, and late in the run.
+INSTANTIATE_TEST_SUITE_P(Records, RegistrationKilledAt, ::testing::Values(3, 40, 61, 110));
+
+} // namespace
