@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <system_error>
 
 QColor VbColor(quint32 bgr)
@@ -1459,6 +1460,39 @@ void GridControl::LoadRows(int firstRow, const std::vector<GridRowLoad>& rows, d
     model_->cellsChanged(1, firstRow, nCols, last);
     if (!model_->batch)
         syncView();
+}
+
+std::vector<int> GridControl::SelectedRows() const
+{
+    std::set<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top() + 1; r <= range.bottom() + 1; ++r)
+            if (!rows.count(r) && IsSelected(1, r))
+                rows.insert(r);
+    return {rows.begin(), rows.end()};
+}
+
+void GridControl::SetSelectedRows(const std::vector<int>& rows)
+{
+    if (model_->batch || MaxCols() < 1)
+        return;
+    std::vector<int> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    QItemSelection selection;
+    for (std::size_t i = 0; i < sorted.size();) {
+        // One range for each run of consecutive rows.
+        std::size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] <= sorted[j] + 1)
+            ++j;
+        const int top = std::max(sorted[i], 1);
+        const int bottom = std::min(sorted[j], model_->pubRows);
+        if (top <= bottom)
+            selection.select(model_->index(top - 1, 0), model_->index(bottom - 1, MaxCols() - 1));
+        i = j + 1;
+    }
+    settingCurrent_ = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    settingCurrent_ = false;
 }
 
 bool GridControl::IsSelected(int col, int row) const

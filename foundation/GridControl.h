@@ -202,6 +202,15 @@ public:
     void SetText(int col, int row, const QString& value);
     // Whether the cell is selected; in row mode col 0 or 1 asks for the row.
     bool IsSelected(int col, int row) const;
+    // The rows IsSelected(1, row) reports, ascending; only the selection's
+    // own rows are looked at, so a long list costs nothing extra.
+    std::vector<int> SelectedRows() const;
+    // Makes exactly these rows the selection (whole rows); the active cell
+    // stays and no event is raised. A screen that inserts or removes rows
+    // with redraw off puts the user's selection back on the same rows
+    // through it: the view learns of such rows only in one step afterwards
+    // and keeps the selection where it stood on the screen.
+    void SetSelectedRows(const std::vector<int>& rows);
     // Writes rows firstRow, firstRow + 1, ... (which must exist) from their
     // loads in one step: each row's values as SetClip of that row writes
     // them, its text colour and its block's settings as the setters write

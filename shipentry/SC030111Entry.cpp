@@ -296,7 +296,3 @@ void SC030111Entry::reject()
 }
 
 void SC030111Entry::cmdRegist_Click() {}
-
-void SC030111Entry::cmdAddRow_Click() {}
-
-void SC030111Entry::cmdDelRow_Click() {}

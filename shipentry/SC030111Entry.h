@@ -44,9 +44,29 @@ public:
     // 出荷登録: the registration run of the selected rows. Empty here; the
     // registration module supplies it.
     virtual void cmdRegist_Click();
-    // 行複写 and 行削除 (split deliveries). Empty here.
+    // 行複写 and 行削除, the split deliveries (SC030111EntrySplit.cpp).
+    // 行複写: message 22 on an empty grid, the single-selection check, and
+    // for an order of the basic method "選択されたデータは基本方式の為、
+    // 行複写はできません"; else CopyGridRow.
     virtual void cmdAddRow_Click();
+    // 行削除: message 22 on an empty grid, the single-selection check, then
+    // DeleteGridRow.
     virtual void cmdDelRow_Click();
+    // The active row copied below itself as a part delivery not yet saved
+    // (no ShpSubNo, instruction 0) that takes the order line's instruction
+    // no row of the list plans yet; the copy becomes the active row. The
+    // rows the user had selected stay selected and the copy is not, so
+    // 出荷登録 registers only rows the user chose. Only the grid changes:
+    // the registration run inserts the copy.
+    void CopyGridRow();
+    // The active row removed when it is a part delivery with instruction
+    // and quantity 0: message 73 for any other row and while a copy made
+    // from it is not saved, 72 when no other saved line of its order line
+    // is listed; for a line with a due-date answer the user confirms. Its
+    // share (column 18) goes to the next row of the same order line. A
+    // saved row's line is deleted first (DeleteCopiedShipmentRecord); a
+    // refused delete keeps the row.
+    void DeleteGridRow();
 
     // Whether row `row` may be edited (IsEditableEntryRow of its columns 5
     // and 10).

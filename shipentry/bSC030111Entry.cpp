@@ -3,7 +3,9 @@
 #include "ShipListScreen.h"
 #include "SjisText.h"
 #include "Variant.h"
+#include "bDAO.h"
 #include "bDate.h"
+#include "bDbRow.h"
 #include "bLookup.h"
 #include "bSC030111.h"
 #include "bShipList.h"
@@ -111,4 +113,34 @@ std::string EntryRowTextFromLine(const ListRowValues& row)
         text += fields[c];
     }
     return text;
+}
+
+double AllottedCopyQuantity(double remainingInd, double planned)
+{
+    const double q = Round4(remainingInd - planned);
+    return q > 0 ? q : 0;
+}
+
+CopiedLineDeletion DeleteCopiedShipmentRecord(double accNo, double accSubNo, double shpSubNo)
+{
+    const std::string key = " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
+                            + " AND ShpSubNo = " + SqlNumber(shpSubNo);
+    if (!DBBeginTrans())
+        return CopiedLineDeletion::Refused;
+    CopiedLineDeletion result = CopiedLineDeletion::Refused;
+    switch (DBExecuteExpect("DELETE FROM QVSP0010" + key + " AND IndVal = 0 AND ShpSts = 1 AND DpoFlg = 0", 1)) {
+    case DBRowsResult::Done:
+        if (DBExecute("DELETE FROM QVSP0012" + key) && !DBTransactionFailed() && DBCommitTrans())
+            return CopiedLineDeletion::Deleted;
+        break;
+    case DBRowsResult::Stale:
+        // Instructed or shipped by another desk since the list was read.
+        result = CopiedLineDeletion::NotDeletable;
+        break;
+    case DBRowsResult::Failed:
+        break;
+    }
+    if (DBInTransaction())
+        DBRollback();
+    return result;
 }

@@ -1,7 +1,8 @@
 // The entry list's rules that a test checks without a window: which rows
 // may be edited, how a listed line becomes a grid row with its colour and
 // lock, the two arrival-date rules of a typed ship date, the answer of
-// 出荷日設定 and the row rebuilt after the detail screen.
+// 出荷日設定, the row rebuilt after the detail screen, and the split-delivery
+// rows of 行複写 and 行削除.
 //
 // Arrival dates: the grid's change event takes the lead days of the line's
 // ORDER destination (QVAC0010.PayDstCD, blank: none) by GetPayNeedDays,
@@ -57,3 +58,26 @@ std::string ShipDateSettingPrompt();
 // as changed; 20 from LinePayDstCD; the rest from the row as read into
 // `row` (ReadGridRow), column 13 and the row state 22 unchanged.
 std::string EntryRowTextFromLine(const ListRowValues& row);
+
+// ---- split deliveries (行複写, 行削除) ------------------------------------------
+
+// The quantity a copy of a row starts with: the order line's remaining
+// instruction less what the list's rows of that order line already plan
+// (their ship quantities before the copy), to four decimals, never below 0.
+double AllottedCopyQuantity(double remainingInd, double planned);
+
+// What became of a saved copy that 行削除 removes.
+enum class CopiedLineDeletion {
+    Deleted,        // the line and its attached QVSP0012 rows are gone
+    NotDeletable,   // the line is instructed, shipped or gone: nothing deleted
+    Refused,        // the database refused (its box shown): nothing deleted
+};
+
+// Deletes the saved shipment line of a copy, only while it is still an
+// uninstructed line to ship (IndVal 0, ShpSts 1, live), and then its
+// attached QVSP0012 rows, in one transaction. The rows go with the line: a
+// new line of the order takes the largest ShpSubNo plus 1, so a deleted
+// top number is handed out again and must not find the old rows waiting.
+// After Refused the list keeps the row; after NotDeletable the row goes
+// from the list, which showed a line it may no longer plan.
+CopiedLineDeletion DeleteCopiedShipmentRecord(double accNo, double accSubNo, double shpSubNo);

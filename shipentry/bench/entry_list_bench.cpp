@@ -1,13 +1,16 @@
 // How fast the entry list loads 10,000 lines still to ship, against the
 // bare query reading the same rows; and how fast 出荷日設定 sets one ship
 // date on all of them, against the bare look-ups it makes per row (the
-// arrival date's AddPayNeedDays and the status bar's GetOrderZanVal). Run:
+// arrival date's AddPayNeedDays and the status bar's GetOrderZanVal); and
+// how fast 行複写 and 行削除 change the 10,000 rows, against a bare SpreadX
+// insert or remove of one row with one scan of columns 9 to 12. Run:
 //   QT_QPA_PLATFORM=offscreen build/shipentry/bench/entry_list_bench
 // items_per_second is rows per second.
 #include "GridControl.h"
 #include "MsgBox.h"
 #include "SC030111Entry.h"
 #include "Schema.h"
+#include "Variant.h"
 #include "bDAO.h"
 #include "bListRow.h"
 #include "bLookup.h"
@@ -176,10 +179,115 @@ void BM_ShipDateSetting(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The split-delivery clicks work on a row of an item-added order in the
+// middle of the list; the list is put back between the timed steps.
+struct SplitList {
+    SC030111Entry list;
+    int row = 0;
+    std::string text;
+
+    SplitList()
+    {
+        SetUpListVariables();
+        list.LoadShipmentList();
+        for (int r = kRows / 2; r <= list.RowCount() && row == 0; ++r)
+            if (static_cast<long>(Variant(list.CellValue(ColAccNo, r)).toDouble()) % 2 == 0)
+                row = r;
+        GridControl* g = list.spdDetail;
+        g->SetBlockMode(true);
+        g->SetCol(1);
+        g->SetCol2(kListColCount);
+        g->SetRow(row);
+        g->SetRow2(row);
+        text = g->Clip().toStdString();
+        g->SetBlockMode(false);
+        list.spdList.ActiveCell(row, ColShpDate);
+    }
+    // What every click cannot do without: one pass over the order-line
+    // keys and quantities of all rows.
+    double Scan()
+    {
+        double sum = 0;
+        for (int r = 1; r <= list.RowCount(); ++r)
+            for (int c = ColShpVal; c <= ColShpSubNo; ++c)
+                sum += Variant(list.CellValue(c, r)).toDouble();
+        return sum;
+    }
+    bool Intact() const { return const_cast<SC030111Entry&>(list).RowCount() == kRows && row > 0; }
+};
+
+void BM_BareInsertAndScan(benchmark::State& state)
+{
+    SplitList s;
+    for (auto _ : state) {
+        s.list.spdList.AddItem(s.text, s.row);
+        benchmark::DoNotOptimize(s.Scan());
+        state.PauseTiming();
+        s.list.spdList.RemoveItem(s.row);
+        state.ResumeTiming();
+    }
+    if (!s.Intact())
+        state.SkipWithError("the list changed");
+}
+
+void BM_RowCopy(benchmark::State& state)
+{
+    SplitList s;
+    for (auto _ : state) {
+        s.list.cmdAddRow_Click();
+        state.PauseTiming();
+        if (s.list.RowCount() != kRows + 1)
+            state.SkipWithError("no copy");
+        s.list.spdList.RemoveItem(s.row + 1);
+        s.list.spdList.ActiveCell(s.row, ColShpDate);
+        state.ResumeTiming();
+    }
+    if (!s.Intact())
+        state.SkipWithError("the list changed");
+}
+
+void BM_BareRemoveAndScan(benchmark::State& state)
+{
+    SplitList s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.list.spdList.AddItem(s.text, s.row);
+        state.ResumeTiming();
+        s.list.spdList.RemoveItem(s.row);
+        benchmark::DoNotOptimize(s.Scan());
+    }
+    if (!s.Intact())
+        state.SkipWithError("the list changed");
+}
+
+// The copy not saved yet, with its quantity set to 0: no database write.
+void BM_RowDelete(benchmark::State& state)
+{
+    SplitList s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.list.cmdAddRow_Click();
+        s.list.SetCellValue(ColShpVal, s.row + 1, "0");
+        state.ResumeTiming();
+        s.list.cmdDelRow_Click();
+        state.PauseTiming();
+        if (s.list.RowCount() != kRows)
+            state.SkipWithError("the copy was not deleted");
+        s.list.spdList.ActiveCell(s.row, ColShpDate);
+        state.ResumeTiming();
+    }
+    if (!s.Intact())
+        state.SkipWithError("the list changed");
+}
+
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EntryListLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareShipDateQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ShipDateSetting)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareInsertAndScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RowCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareRemoveAndScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RowDelete)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
