@@ -2,13 +2,19 @@
 # Screenshots of the entry program QV030102 started from a fresh demo
 # installation on a virtual X display (Xvfb, xdotool): the search screen as
 # it opens, the list of lines to ship after 一 覧 (the demo's default
-# customer C001), 出荷日設定 on the first rows with its real input box, and
-# the list with the new ship and arrival dates.
+# customer C001), 出荷日設定 on the first rows with its real input box, the
+# list with the new ship and arrival dates, and a split delivery: row 2 set
+# to ship 15 of its 40 and copied with 行複写 (the copy below it takes the
+# other 25), 行削除 refused for the copy while it ships something (message
+# 73), and the copy deleted once its quantity is 0.
 #
 #   sh scripts/entry-screenshots.sh [OUTDIR]      (default: ./shots)
 #
 # Writes OUTDIR/qv030102-search.png, qv030102-list.png,
-# qv030102-shipdate-input.png and qv030102-shipdate-set.png. Nothing is
+# qv030102-shipdate-input.png, qv030102-shipdate-set.png,
+# qv030102-rowcopy.png, qv030102-rowdelete-refused.png and
+# qv030102-rowdelete.png. Nothing is written to the database (the copy
+# lives in the grid only) and nothing is
 # registered, so the program ends without starting the delivery-slip form
 # program (its stand-in's nohinform.log stays absent; checked). Uses
 # $BUILD_DIR (default build): bin/qvdemo and bin/QV030102; needs xvfb-run,
@@ -60,6 +66,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
         eval "$(xdotool getwindowgeometry --shell "$1")"
         xdotool mousemove --window "$1" "$2" $((HEIGHT - $3)) click 1
     }
+    click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
     click_from_corner() {
         eval "$(xdotool getwindowgeometry --shell "$1")"
         xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
@@ -94,6 +101,29 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     sleep 0.5
     shot qv030102-shipdate-set.png
 
+    # Grid cells from the list window'"'"'s top left: the 出荷数 column, rows 2
+    # and 3. Row 2 (40 to ship of its order line'"'"'s 40) is set to 15 and
+    # copied with 行複写 (the third button): the copy, row 3, takes 25.
+    qtyx=1013 row2y=150 row3y=175
+    click_at "$list" $qtyx $row2y
+    xdotool type --delay 120 "15"
+    keys Return
+    click_at "$list" $qtyx $row2y
+    click_from_bottom_left "$list" 231 64
+    sleep 0.5
+    shot qv030102-rowcopy.png
+    # 行削除 (the fourth button) on the copy while it ships 25: message 73.
+    click_from_bottom_left "$list" 316 64
+    wait_for "^注意\$" >/dev/null
+    shot qv030102-rowdelete-refused.png
+    keys Return
+    # Its quantity emptied with Delete (0), then 行削除 takes it out.
+    click_at "$list" $qtyx $row3y
+    keys Delete
+    click_from_bottom_left "$list" 316 64
+    sleep 0.5
+    shot qv030102-rowdelete.png
+
     # 戻　る, then 戻　る of the search screen: the program ends.
     click_from_corner "$list" 49 64
     wait_gone "出荷対象一覧"
@@ -116,4 +146,6 @@ if [ -e "$WORK/demo/nohinform.log" ]; then
     echo "entry-screenshots: the delivery-slip form program was started" >&2
     exit 1
 fi
-echo "Written: $OUT/qv030102-search.png $OUT/qv030102-list.png $OUT/qv030102-shipdate-input.png $OUT/qv030102-shipdate-set.png"
+echo "Written: $OUT/qv030102-search.png $OUT/qv030102-list.png $OUT/qv030102-shipdate-input.png" \
+    "$OUT/qv030102-shipdate-set.png $OUT/qv030102-rowcopy.png $OUT/qv030102-rowdelete-refused.png" \
+    "$OUT/qv030102-rowdelete.png"
