@@ -5,10 +5,11 @@
 // Rows of item-added orders are black, the others dark blue; a basic-method
 // line made by a delivery-date answer (instruction quantity 0) is light
 // yellow, bordered and locked in columns 1 to 9. Columns 1 to 6 are never
-// edited; 7 to 9 are, on every other row. Nothing here writes the
-// database: 詳　細 hands the active row to the entry detail screen, which
-// writes the line itself and leaves its new values in the Line variables
-// for RefreshRowFromDetail.
+// edited; 7 to 9 are, on every other row. 詳　細 hands the active row to
+// the entry detail screen, which writes the line itself and leaves its new
+// values in the Line variables for RefreshRowFromDetail. 行複写 changes the
+// grid only; 行削除 deletes the line of a saved copy
+// (DeleteCopiedShipmentRecord) before its row goes.
 #pragma once
 
 #include "ShipListScreen.h"
