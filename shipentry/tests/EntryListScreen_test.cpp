@@ -12,6 +12,7 @@
 #include "bSC030310.h"
 #include "bShipment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,9 @@ TEST_F(EntryListScreen, LoadsTheLinesToShipWithTheirColoursAndLocks)
         EXPECT_EQ(list->RowIsEditable(x.row), !x.locked) << x.row;
     }
     EXPECT_EQ(list->stbMain->Text("MSG"), "この注文の注残数は、0 です");   // the active row's order
+    // The load always ends drawing and with the default pointer.
+    EXPECT_TRUE(grid()->ReDraw());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(EntryListScreen, NoLineShowsMessage13DisablesTheButtonsAndCloses)
@@ -401,6 +405,21 @@ TEST_F(EntryListScreen, TheRebuiltRowKeepsItsPlaceColourAndStateAndShowsTheSaved
     LineShpDate = "20991231";
     reopen();
     EXPECT_EQ(cell(ColShpDate, 3), "20240220");
+
+    // A black row in another state keeps both.
+    list->SetCellValue(ColRowState, 1, "1");
+    ActivateCell(grid(), ColShpVal, 1);
+    list->cmdDetail->click();
+    Pump();
+    LineShpVal = 3;
+    DetailUpdated = VbTrue;
+    reopen();
+    EXPECT_EQ(grid()->ActiveRow(), 1);
+    EXPECT_EQ(cell(ColShpVal, 1), "3");
+    EXPECT_EQ(cell(ColRowState, 1), "1");
+    EXPECT_EQ(fore(3, 1), kBlack);
+    EXPECT_EQ(cell(ColAccNo, 2), "1");   // the next row stays next
+    EXPECT_EQ(cell(ColShpSubNo, 2), "2");
 }
 
 TEST_F(EntryListScreen, EscAndBackLeaveTheListEnterOnAButtonDoesNothing)
