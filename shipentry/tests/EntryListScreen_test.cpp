@@ -153,6 +153,20 @@ TEST_F(EntryListScreen, NoLineShowsMessage13DisablesTheButtonsAndCloses)
     for (QPushButton* b : {list->cmdRegist, list->cmdDetail, list->cmdShpSet, list->cmdAddRow, list->cmdDelRow})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(list->cmdExit->isEnabled());
+
+    // A query the database refuses counts as empty, after its error box.
+    list.reset();
+    MsgBoxService::clear();
+    ListSQL = "Select * From NoSuchTable";
+    list = std::make_unique<SC030111Entry>();
+    list->show();
+    Pump(50);
+    EXPECT_TRUE(BoxShownWith("データが存在しません"));
+    EXPECT_GE(MsgBoxService::shown().size(), 2u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_TRUE(list->Unloaded());
+    EXPECT_FALSE(list->cmdRegist->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(EntryListScreen, AReloadThatFindsNothingSaysAllWereShipped)
