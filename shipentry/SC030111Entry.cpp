@@ -295,8 +295,6 @@ void SC030111Entry::reject()
         cmdExit->click();
 }
 
-void SC030111Entry::cmdRegist_Click() {}
-
 void SC030111Entry::cmdAddRow_Click() {}
 
 void SC030111Entry::cmdDelRow_Click() {}
