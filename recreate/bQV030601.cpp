@@ -1,16 +1,11 @@
 #include "bQV030601.h"
 
 #include "DetailLink.h"
-#include "NohinHandOver.h"
 #include "OutputProbe.h"
-#include "SC030010.h"
+#include "SearchListLoop.h"
 #include "SC030111Recreate.h"
-#include "SjisText.h"
-#include "bLookup.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
-#include "bSearchConditions.h"
-#include "bSortKey.h"
 #include "bStartup.h"
 
 #include <memory>
@@ -42,27 +37,5 @@ int Main()
         CloseEnvironment();
         return 1;
     }
-    ResetSearchConditions();
-    SrchSortKeys = LoadSortKeys(SettingsDir);
-    SrchCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);
-    SrchCustName = SrchCustCD.empty() ? std::string() : GetCustName(SrchCustCD);
-
-    for (;;) {
-        {
-            SC030010 search(SearchScreenKind::Recreate);
-            search.exec();
-        }
-        if (GoToList == 0)
-            break;
-        ListFirstShow = VbTrue;
-        PassConditionsToList();
-        ListSQL.clear();
-        RunListLoop();
-    }
-
-    SaveSortKeys(SettingsDir, SrchSortKeys);
-    RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
-                        DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
-    CloseEnvironment();
-    return 0;
+    return RunSearchListProgram(SearchScreenKind::Recreate, RunListLoop);
 }

@@ -168,21 +168,5 @@ void SC030111::spdDetail_Change(int col, int row)
         SetRowCellsLocked(active, ColShpDate, ColShpVal, false);
     }
 
-    if (col == ColShpDate) {
-        ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shpDate = TrimAsciiBlanks(RowValues.Text(ColShpDate));
-        if (shpDate.empty() || !IsDate8(shpDate)) {
-            SetCellValue(ColShpDate, row, "");
-            SetCellValue(ColArvExpDate, row, "");
-        } else {
-            const std::string payDst = GetOrderPayDstCD(RowValues.Number(ColAccNo));
-            SetCellValue(ColArvExpDate, row, AddDeliveryDays(shpDate, TrimAsciiBlanks(RowValues.Text(ColCustCD)), payDst));
-        }
-    } else if (col == ColArvExpDate) {
-        ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shp = TrimAsciiBlanks(RowValues.Text(ColShpDate));
-        const std::string arv = TrimAsciiBlanks(RowValues.Text(ColArvExpDate));
-        if (shp > arv)
-            SetCellValue(ColShpDate, row, arv);
-    }
+    ApplyDateCellChange(col, row);
 }

@@ -3,6 +3,7 @@
 #include "GridControl.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
+#include "bDate.h"
 #include "bListRow.h"
 #include "bLookup.h"
 #include "bMessage.h"
@@ -311,6 +312,32 @@ void ShipListScreen::spdDetail_LeaveCell(int col, int row, int newCol, int newRo
         ShpDateOnReturn = CellValue(ColShpDate, newRow);
 }
 
+void ShipListScreen::ApplyDateCellChange(int col, int row)
+{
+    if (col == ColShpDate) {
+        ReadGridRow(static_cast<std::int16_t>(row));
+        const std::string shpDate = TrimAsciiBlanks(RowValues.Text(ColShpDate));
+        if (shpDate.empty() || !IsDate8(shpDate)) {
+            SetCellValue(ColShpDate, row, "");
+            SetCellValue(ColArvExpDate, row, "");
+        } else {
+            SetCellValue(ColArvExpDate, row, ChangeEventArrivalDate(shpDate));
+        }
+    } else if (col == ColArvExpDate) {
+        ReadGridRow(static_cast<std::int16_t>(row));
+        const std::string shp = TrimAsciiBlanks(RowValues.Text(ColShpDate));
+        const std::string arv = TrimAsciiBlanks(RowValues.Text(ColArvExpDate));
+        if (shp > arv)
+            SetCellValue(ColShpDate, row, arv);
+    }
+}
+
+std::string ShipListScreen::ChangeEventArrivalDate(const std::string& shipYmd)
+{
+    return AddDeliveryDays(shipYmd, TrimAsciiBlanks(RowValues.Text(ColCustCD)),
+                           GetOrderPayDstCD(RowValues.Number(ColAccNo)));
+}
+
 std::string ShipListScreen::LeaveCellArrivalDate(const std::string& shpDate, int row)
 {
     return AddDeliveryDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row));
@@ -436,6 +463,11 @@ void ShipListScreen::SetUpShippedList()
     lblMSG->hide();
     spdList.Clear();
 
+    ShowListConditions();
+}
+
+void ShipListScreen::ShowListConditions()
+{
     txtCustCD->setText(QString::fromStdString(ListCustCD));
     txtCustName->setText(QString::fromStdString(ListCustName));
     txtFromDate->setText(QString::fromStdString(ListFromDate));

@@ -97,6 +97,19 @@ protected:
     virtual std::string LeaveCellArrivalDate(const std::string& shpDate, int row);
     // What the version drops when the list is left with 戻　る.
     virtual void OnBackButton() {}
+    // The grid change event's rules of the two date columns of `row`, the
+    // same in every version whose dates may be typed: a ship date blank or
+    // no calendar date empties both dates, any other takes the arrival
+    // date of ChangeEventArrivalDate; an arrival date before the ship date
+    // moves the ship date back to it. Other columns: nothing.
+    void ApplyDateCellChange(int col, int row);
+    // The arrival date the change event gives the typed ship date
+    // "YYYYMMDD" of the row just read into RowValues: plus the lead days of
+    // the ORDER's destination by the change list's rule (AddDeliveryDays).
+    virtual std::string ChangeEventArrivalDate(const std::string& shipYmd);
+    // The header boxes and the date kind's caption from the List variables,
+    // and today's date in the status bar.
+    void ShowListConditions();
 
     // ---- the list of shipped lines, as the change and re-creation versions
     // set it up, load it, rebuild a row and hand a row to the detail screen --

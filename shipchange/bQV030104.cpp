@@ -1,20 +1,15 @@
 #include "bQV030104.h"
 
 #include "DetailLink.h"
-#include "NohinHandOver.h"
 #include "OutputProbe.h"
-#include "SC030010.h"
+#include "SearchListLoop.h"
 #include "SC030111.h"
 #include "bDAO.h"
-#include "bLookup.h"
 #include "bMessage.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
-#include "bSearchConditions.h"
-#include "bSortKey.h"
 #include "bStartup.h"
-#include "SjisText.h"
 
 #include <memory>
 
@@ -59,27 +54,5 @@ int Main()
         CloseEnvironment();
         return 1;
     }
-    ResetSearchConditions();
-    SrchSortKeys = LoadSortKeys(SettingsDir);
-    SrchCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);
-    SrchCustName = SrchCustCD.empty() ? std::string() : GetCustName(SrchCustCD);
-
-    for (;;) {
-        {
-            SC030010 search;
-            search.exec();
-        }
-        if (GoToList == 0)
-            break;
-        ListFirstShow = VbTrue;
-        PassConditionsToList();
-        ListSQL.clear();
-        RunListLoop();
-    }
-
-    SaveSortKeys(SettingsDir, SrchSortKeys);
-    RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
-                        DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
-    CloseEnvironment();
-    return 0;
+    return RunSearchListProgram(SearchScreenKind::Change, RunListLoop);
 }

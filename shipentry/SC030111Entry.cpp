@@ -76,17 +76,7 @@ void SC030111Entry::InitListScreen()
     cmdShpSet->setEnabled(true);
     spdList.Clear();
 
-    txtCustCD->setText(QString::fromStdString(ListCustCD));
-    txtCustName->setText(QString::fromStdString(ListCustName));
-    txtFromDate->setText(QString::fromStdString(ListFromDate));
-    txtToDate->setText(QString::fromStdString(ListToDate));
-    if (ListDateKind == "SHPDATE")
-        lblDate->setText(QString::fromUtf8("出荷(予定)"));
-    else if (ListDateKind == "LIMDATE")
-        lblDate->setText(QString::fromUtf8("指定納期"));
-    else if (ListDateKind == "ACCDATE")
-        lblDate->setText(QString::fromUtf8("受注日"));
-    stbMain->SetText("DATE", TodayString());
+    ShowListConditions();
 }
 
 void SC030111Entry::LoadShipmentList()
@@ -150,6 +140,12 @@ bool SC030111Entry::RowIsEditable(int row)
                               Variant(CellValue(ColAccNo, row)).toDouble());
 }
 
+std::string SC030111Entry::ChangeEventArrivalDate(const std::string& shipYmd)
+{
+    return OrderDestinationArrivalDate(shipYmd, TrimAsciiBlanks(RowValues.Text(ColCustCD)),
+                                       RowValues.Number(ColAccNo));
+}
+
 std::string SC030111Entry::LeaveCellArrivalDate(const std::string& shpDate, int row)
 {
     return AddPayNeedDays(shpDate, CellValue(ColCustCD, row), CellValue(ColPayDstCD, row));
@@ -166,27 +162,10 @@ void SC030111Entry::spdDetail_Change(int col, int row)
     case ColPayKeyNo:
         StripDoubleByte(spdDetail, "");
         break;
-    case ColShpDate: {
-        ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shpDate = TrimAsciiBlanks(RowValues.Text(ColShpDate));
-        if (shpDate.empty() || !IsDate8(shpDate)) {
-            SetCellValue(ColShpDate, row, "");
-            SetCellValue(ColArvExpDate, row, "");
-            break;
-        }
-        SetCellValue(ColArvExpDate, row,
-                     OrderDestinationArrivalDate(shpDate, TrimAsciiBlanks(RowValues.Text(ColCustCD)),
-                                                 RowValues.Number(ColAccNo)));
+    case ColShpDate:
+    case ColArvExpDate:
+        ApplyDateCellChange(col, row);
         break;
-    }
-    case ColArvExpDate: {
-        ReadGridRow(static_cast<std::int16_t>(row));
-        const std::string shp = TrimAsciiBlanks(RowValues.Text(ColShpDate));
-        const std::string arv = TrimAsciiBlanks(RowValues.Text(ColArvExpDate));
-        if (shp > arv)
-            SetCellValue(ColShpDate, row, arv);
-        break;
-    }
     default:
         break;
     }

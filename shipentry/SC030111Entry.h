@@ -56,6 +56,9 @@ public:
 protected:
     // Esc presses 戻　る, the list's cancel button.
     void reject() override;
+    // The change event's arrival date: the order's destination, none when
+    // it is blank (OrderDestinationArrivalDate).
+    std::string ChangeEventArrivalDate(const std::string& shipYmd) override;
     // Leaving a changed ship date: the row's own destination by
     // AddPayNeedDays (a live customer and a live destination).
     std::string LeaveCellArrivalDate(const std::string& shpDate, int row) override;

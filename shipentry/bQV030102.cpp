@@ -1,16 +1,11 @@
 #include "bQV030102.h"
 
 #include "EntryDetailLink.h"
-#include "NohinHandOver.h"
 #include "OutputProbe.h"
-#include "SC030010.h"
+#include "SearchListLoop.h"
 #include "SC030111Entry.h"
-#include "SjisText.h"
-#include "bLookup.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
-#include "bSearchConditions.h"
-#include "bSortKey.h"
 #include "bStartup.h"
 
 #include <memory>
@@ -50,27 +45,5 @@ int Main()
         return 1;
     }
     SrchUnshippedMode = 0;
-    ResetSearchConditions();
-    SrchSortKeys = LoadSortKeys(SettingsDir);
-    SrchCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);
-    SrchCustName = SrchCustCD.empty() ? std::string() : GetCustName(SrchCustCD);
-
-    for (;;) {
-        {
-            SC030010 search(SearchScreenKind::Entry);
-            search.exec();
-        }
-        if (GoToList == 0)
-            break;
-        ListFirstShow = VbTrue;
-        PassConditionsToList();
-        ListSQL.clear();
-        RunListLoop();
-    }
-
-    SaveSortKeys(SettingsDir, SrchSortKeys);
-    RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
-                        DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
-    CloseEnvironment();
-    return 0;
+    return RunSearchListProgram(SearchScreenKind::Entry, RunListLoop);
 }

@@ -258,8 +258,14 @@ TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
     fs::remove(n1);
 
     constexpr int kRecords = 400;
+    // Half-way the writer waits until three hand-overs have run, so the
+    // appends meet hand-overs however slow the machine is.
+    const std::string halfWay = dir.file("three-hand-overs");
     const pid_t writer = StartChild([&] {
         for (int i = 1; i <= kRecords;) {
+            if (i == kRecords / 2)
+                for (int wait = 0; !fs::exists(halfWay) && wait < 6000; ++wait)
+                    usleep(5000);
             char rec[16];
             std::snprintf(rec, sizeof rec, "R%05d", i);
             const AppendResult r = AppendRecord(n1, rec);
@@ -276,10 +282,11 @@ TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
     int handOvers = 0;
     while (waitpid(writer, &status, WNOHANG) == 0) {
         HandOverDeliveryFiles(settings, {n1});
-        ++handOvers;
+        if (++handOvers == 3)
+            WriteFileBytes(halfWay, "");
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_GT(handOvers, 3);
+    EXPECT_GE(handOvers, 3);
     HandOverDeliveryFiles(settings, {n1});
 
     std::string expected;

@@ -12,6 +12,7 @@
 #include "bSC030310.h"
 #include "bShipment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,9 @@ TEST_F(EntryListScreen, LoadsTheLinesToShipWithTheirColoursAndLocks)
         EXPECT_EQ(list->RowIsEditable(x.row), !x.locked) << x.row;
     }
     EXPECT_EQ(list->stbMain->Text("MSG"), "この注文の注残数は、0 です");   // the active row's order
+    // The load always ends drawing and with the default pointer.
+    EXPECT_TRUE(grid()->ReDraw());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(EntryListScreen, NoLineShowsMessage13DisablesTheButtonsAndCloses)
@@ -149,6 +153,20 @@ TEST_F(EntryListScreen, NoLineShowsMessage13DisablesTheButtonsAndCloses)
     for (QPushButton* b : {list->cmdRegist, list->cmdDetail, list->cmdShpSet, list->cmdAddRow, list->cmdDelRow})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(list->cmdExit->isEnabled());
+
+    // A query the database refuses counts as empty, after its error box.
+    list.reset();
+    MsgBoxService::clear();
+    ListSQL = "Select * From NoSuchTable";
+    list = std::make_unique<SC030111Entry>();
+    list->show();
+    Pump(50);
+    EXPECT_TRUE(BoxShownWith("データが存在しません"));
+    EXPECT_GE(MsgBoxService::shown().size(), 2u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ");
+    EXPECT_TRUE(list->Unloaded());
+    EXPECT_FALSE(list->cmdRegist->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(EntryListScreen, AReloadThatFindsNothingSaysAllWereShipped)
@@ -401,6 +419,21 @@ TEST_F(EntryListScreen, TheRebuiltRowKeepsItsPlaceColourAndStateAndShowsTheSaved
     LineShpDate = "20991231";
     reopen();
     EXPECT_EQ(cell(ColShpDate, 3), "20240220");
+
+    // A black row in another state keeps both.
+    list->SetCellValue(ColRowState, 1, "1");
+    ActivateCell(grid(), ColShpVal, 1);
+    list->cmdDetail->click();
+    Pump();
+    LineShpVal = 3;
+    DetailUpdated = VbTrue;
+    reopen();
+    EXPECT_EQ(grid()->ActiveRow(), 1);
+    EXPECT_EQ(cell(ColShpVal, 1), "3");
+    EXPECT_EQ(cell(ColRowState, 1), "1");
+    EXPECT_EQ(fore(3, 1), kBlack);
+    EXPECT_EQ(cell(ColAccNo, 2), "1");   // the next row stays next
+    EXPECT_EQ(cell(ColShpSubNo, 2), "2");
 }
 
 TEST_F(EntryListScreen, EscAndBackLeaveTheListEnterOnAButtonDoesNothing)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -586,6 +587,7 @@ struct WriteFailure {
     const char* native;          // run on a second connection before 更新
     const char* sectionName;     // typed into the section-name box
     bool engineBox;              // the database layer shows its box first
+    std::optional<TransactionStep> refused = std::nullopt;   // begin or commit refused as by another program
 };
 
 const WriteFailure kWriteFailures[] = {
@@ -602,9 +604,18 @@ const WriteFailure kWriteFailures[] = {
      "CREATE TRIGGER F BEFORE UPDATE OF F279 ON QVEI0012 BEGIN SELECT RAISE(ABORT, 'no'); END", "資材二課", true},
     {"EdiKanjiItemsUnreadable", "DROP TABLE QVEI0012", "資材二課", true},
     {"LineDeletedMeanwhile", "DELETE FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false},
+    {"BeginRefused", "", "資材二課", true, TransactionStep::Begin},
+    {"CommitRefused", "", "資材二課", true, TransactionStep::Commit},
 };
 
-class EntryDetailWriteFailure : public EntryDetailScreen, public ::testing::WithParamInterface<WriteFailure> {};
+class EntryDetailWriteFailure : public EntryDetailScreen, public ::testing::WithParamInterface<WriteFailure> {
+protected:
+    void TearDown() override
+    {
+        SetTransactionHookForTest({});
+        EntryDetailScreen::TearDown();
+    }
+};
 
 TEST_P(EntryDetailWriteFailure, RollsBackEverythingAndKeepsTheScreenOpen)
 {
@@ -616,7 +627,10 @@ TEST_P(EntryDetailWriteFailure, RollsBackEverythingAndKeepsTheScreenOpen)
     s.ShpValLostFocus(s.txtShpDate);
     s.txtPayNo->setText("PX");
     s.txtCustSecName->setText(QString::fromStdString(c.sectionName));
-    Native(c.native);
+    if (*c.native)
+        Native(c.native);
+    if (c.refused)
+        SetTransactionHookForTest([step = *c.refused](TransactionStep asked) { return asked != step; });
     const std::string before = TableDump();
 
     MsgBoxService::clear();

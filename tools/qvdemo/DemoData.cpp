@@ -662,7 +662,8 @@ public:
         l.indVal = indVal;
         l.limDate = DemoDate(today_, limDays);
         l.limTime = "1000";
-        l.payNo = "P" + pad(o.accNo, 6) + "-" + pad(static_cast<double>(o.lines.size() + 1), 2);
+        // Eight characters, as the 納入№ box and the EDI field hold.
+        l.payNo = pad(o.accNo, 6) + pad(static_cast<double>(o.lines.size() + 1), 2);
         return l;
     }
 

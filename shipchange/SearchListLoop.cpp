@@ -1,0 +1,37 @@
+#include "SearchListLoop.h"
+
+#include "NohinHandOver.h"
+#include "SjisText.h"
+#include "bLookup.h"
+#include "bSC030010.h"
+#include "bSC030111.h"
+#include "bSearchConditions.h"
+#include "bSortKey.h"
+#include "bStartup.h"
+
+int RunSearchListProgram(SearchScreenKind kind, const std::function<void()>& runListLoop)
+{
+    ResetSearchConditions();
+    SrchSortKeys = LoadSortKeys(SettingsDir);
+    SrchCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);
+    SrchCustName = SrchCustCD.empty() ? std::string() : GetCustName(SrchCustCD);
+
+    for (;;) {
+        {
+            SC030010 search(kind);
+            search.exec();
+        }
+        if (GoToList == 0)
+            break;
+        ListFirstShow = VbTrue;
+        PassConditionsToList();
+        ListSQL.clear();
+        runListLoop();
+    }
+
+    SaveSortKeys(SettingsDir, SrchSortKeys);
+    RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
+                        DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
+    CloseEnvironment();
+    return 0;
+}
