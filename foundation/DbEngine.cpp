@@ -5,6 +5,7 @@
 
 #include "DbEngine.h"
 #include "JetSql.h"
+#include "Schema.h"
 #include "SjisText.h"
 
 #include <cctype>
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -352,19 +355,20 @@ bool Recordset::MoveLast()
 
 int Recordset::find(const std::string& name) const
 {
-    std::string want = LowerAscii(name);
+    // Compared in place: a run reads thousands of fields by name, and a
+    // lowered copy of every column name per look-up cost more than the reads.
     for (std::size_t i = 0; i < names_.size(); ++i)
-        if (LowerAscii(names_[i]) == want)
+        if (SameSqlName(names_[i], name))
             return static_cast<int>(i);
-    std::size_t dot = want.rfind('.');
+    const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos)
         return -1;
-    std::string table = want.substr(0, dot), column = want.substr(dot + 1);
+    const std::string_view table(name.data(), dot), column(name.data() + dot + 1, name.size() - dot - 1);
     int any = -1;
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (LowerAscii(names_[i]) != column)
+        if (!SameSqlName(names_[i], column))
             continue;
-        if (LowerAscii(tables_[i]) == table)
+        if (SameSqlName(tables_[i], table))
             return static_cast<int>(i);
         if (any < 0)
             any = static_cast<int>(i);
@@ -392,6 +396,22 @@ std::unique_ptr<DbConnection> DbConnection::Open(const std::string& path, bool r
     return open(path, readOnly, connect, true);
 }
 
+namespace {
+
+// Settings of the engine as a whole, made before its first connection:
+// no statistics of its memory use, which took a global lock around every
+// allocation and which nothing here reads.
+void configureEngineOnce()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
 std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool readOnly,
                                                  const std::string& connect, bool userLock)
 {
@@ -415,7 +435,10 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
         if (c->lockKey_ < 0)
             return nullptr;
     }
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    configureEngineOnce();
+    // A connection is only ever used by the thread that opened it, so the
+    // engine need not lock it around every call (each field read was one).
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &c->db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         DbAddError(c->db_ ? sqlite3_extended_errcode(c->db_) : rc,
@@ -443,8 +466,151 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
     return c;
 }
 
+// ---- statement cache -------------------------------------------------------
+
+// The statements a program runs again and again (the look-ups of a
+// customer, the rows the two EDI builders both read, the company row) are
+// translated and prepared once per connection and reset after each use, so
+// the engine does not compile the same text for every line of a run. Only
+// row reads and row writes are kept: a definition or an ATTACH runs once.
+// A statement of a changed schema is compiled again by the engine itself.
+struct DbConnection::Prepared {
+    sqlite3_stmt* st = nullptr;
+    bool cached = false;
+    std::string key;
+};
+
+struct DbConnection::StatementCache {
+    static constexpr std::size_t kMaxStatements = 128;
+    struct Entry {
+        sqlite3_stmt* st;
+        std::list<std::string>::iterator use;
+    };
+    std::unordered_map<std::string, Entry> byText;   // by the dialect text
+    std::list<std::string> uses;                     // most recent first
+
+    ~StatementCache() { clear(); }
+    void clear()
+    {
+        for (auto& [text, e] : byText)
+            sqlite3_finalize(e.st);
+        byText.clear();
+        uses.clear();
+    }
+    sqlite3_stmt* take(const std::string& text)
+    {
+        auto it = byText.find(text);
+        if (it == byText.end())
+            return nullptr;
+        uses.splice(uses.begin(), uses, it->second.use);
+        return it->second.st;
+    }
+    void put(const std::string& text, sqlite3_stmt* st)
+    {
+        if (byText.size() >= kMaxStatements) {
+            auto last = byText.find(uses.back());
+            sqlite3_finalize(last->second.st);
+            byText.erase(last);
+            uses.pop_back();
+        }
+        uses.push_front(text);
+        byText.emplace(text, Entry{st, uses.begin()});
+    }
+    void drop(const std::string& text)
+    {
+        auto it = byText.find(text);
+        if (it == byText.end())
+            return;
+        sqlite3_finalize(it->second.st);
+        uses.erase(it->second.use);
+        byText.erase(it);
+    }
+};
+
+namespace {
+
+bool startsWithWord(const std::string& sql, const char* word)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+        ++i;
+    const std::size_t n = std::strlen(word);
+    if (sql.size() - i < n)
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k])
+            return false;
+    return sql.size() - i == n || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
+}
+
+bool keptInCache(const std::string& sqliteSql)
+{
+    for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+        if (startsWithWord(sqliteSql, w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+DbConnection::Prepared DbConnection::prepare(const std::string& jetSql)
+{
+    Prepared p;
+    if (!cache_)
+        cache_ = std::make_unique<StatementCache>();
+    if (sqlite3_stmt* st = cache_->take(jetSql)) {
+        p.st = st;
+        p.cached = true;
+        p.key = jetSql;
+        return p;
+    }
+    JetTranslation t = TranslateJetSql(jetSql);
+    if (!t.ok) {
+        DbAddError(DbErr::Generic, "SQL 文を解釈できません: " + t.error);
+        return p;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, t.sql.c_str(), static_cast<int>(t.sql.size()), &st, &tail) != SQLITE_OK) {
+        fail();
+        return p;
+    }
+    if (!onlyBlanks(tail)) {
+        sqlite3_finalize(st);
+        DbAddError(DbErr::Generic, "一度に実行できる SQL 文は一つだけです。");
+        return p;
+    }
+    if (!st) {
+        // Blanks or a comment alone: nothing the engine could run.
+        DbAddError(DbErr::Misuse, "実行する SQL 文がありません。");
+        return p;
+    }
+    p.st = st;
+    if (keptInCache(t.sql)) {
+        cache_->put(jetSql, st);
+        p.cached = true;
+        p.key = jetSql;
+    }
+    return p;
+}
+
+void DbConnection::done(Prepared& p, bool failed)
+{
+    if (!p.st)
+        return;
+    if (!p.cached)
+        sqlite3_finalize(p.st);
+    else if (failed)
+        cache_->drop(p.key);
+    else
+        // Reset at once: a statement left mid-way would hold its read lock.
+        sqlite3_reset(p.st);
+    p.st = nullptr;
+}
+
 DbConnection::~DbConnection()
 {
+    cache_.reset();
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -457,6 +623,7 @@ bool DbConnection::Close()
     FailureScope scope;
     if (!db_)
         return true;
+    cache_.reset();
     if (sqlite3_close(db_) != SQLITE_OK)
         return fail();
     db_ = nullptr;
@@ -504,12 +671,21 @@ bool DbConnection::Execute(const std::string& sql, long long* rowsAffected)
         DbAddError(DbErr::Misuse, "データベースが開かれていません。");
         return false;
     }
-    JetTranslation t = TranslateJetSql(sql);
-    if (!t.ok) {
-        DbAddError(DbErr::Generic, "SQL 文を解釈できません: " + t.error);
+    Prepared p = prepare(sql);
+    if (!p.st)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        fail();
+        done(p, true);
         return false;
     }
-    return run(t.sql, rowsAffected);
+    done(p, false);
+    if (rowsAffected)
+        *rowsAffected = sqlite3_changes(db_);
+    return true;
 }
 
 bool DbConnection::ExecuteNative(const std::string& sql)
@@ -531,22 +707,10 @@ RecordsetPtr DbConnection::OpenRecordset(const std::string& sql)
         DbAddError(DbErr::Misuse, "データベースが開かれていません。");
         return nullptr;
     }
-    JetTranslation t = TranslateJetSql(sql);
-    if (!t.ok) {
-        DbAddError(DbErr::Generic, "SQL 文を解釈できません: " + t.error);
+    Prepared p = prepare(sql);
+    if (!p.st)
         return nullptr;
-    }
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, t.sql.c_str(), static_cast<int>(t.sql.size()), &st, &tail) != SQLITE_OK) {
-        fail();
-        return nullptr;
-    }
-    if (!onlyBlanks(tail)) {
-        sqlite3_finalize(st);
-        DbAddError(DbErr::Generic, "一度に実行できる SQL 文は一つだけです。");
-        return nullptr;
-    }
+    sqlite3_stmt* st = p.st;
     int n = sqlite3_column_count(st);
     std::vector<std::string> names, tables;
     for (int i = 0; i < n; ++i) {
@@ -566,10 +730,10 @@ RecordsetPtr DbConnection::OpenRecordset(const std::string& sql)
     }
     if (rc != SQLITE_DONE) {
         fail();
-        sqlite3_finalize(st);
+        done(p, true);
         return nullptr;
     }
-    sqlite3_finalize(st);
+    done(p, false);
     return std::make_unique<Recordset>(std::move(names), std::move(tables), std::move(rows));
 }
 
@@ -694,6 +858,7 @@ bool DBCreateDatabase(const std::string& path, const std::string& connect, const
         return false;
     }
     sqlite3* db = nullptr;
+    configureEngineOnce();
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK;
     if (ok) {

@@ -159,6 +159,15 @@ private:
     bool run(const std::string& sqliteSql, long long* rowsAffected);
     bool fail();   // takes SQLite's error into the list; returns false
 
+    // A dialect statement ready to step: reused from the cache when its
+    // text ran before, else translated and prepared (null with the error
+    // set). done() gives it back: reset for the next use, or finalized.
+    struct Prepared;
+    Prepared prepare(const std::string& jetSql);
+    void done(Prepared& p, bool failed);
+    struct StatementCache;
+    std::unique_ptr<StatementCache> cache_;
+
     sqlite3* db_ = nullptr;
     std::string path_;
     bool readOnly_ = false;

@@ -141,7 +141,24 @@ std::vector<Node> group(const std::vector<Node>& flat)
     return std::move(stack.front());
 }
 
-bool isWord(const Node& n, const char* w) { return n.kind == Kind::Word && upper(n.text) == w; }
+// Whether s is the keyword `word` (given in capitals) in any case. Asked
+// for every token against every keyword, so it compares in place.
+bool isKeyword(const std::string& s, const char* word)
+{
+    std::size_t i = 0;
+    for (; word[i] != '\0'; ++i) {
+        if (i >= s.size())
+            return false;
+        char c = s[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != word[i])
+            return false;
+    }
+    return i == s.size();
+}
+
+bool isWord(const Node& n, const char* w) { return n.kind == Kind::Word && isKeyword(n.text, w); }
 bool isOp(const Node& n, const char* o) { return n.kind == Kind::Op && n.text == o; }
 
 const char* const kBoundaryWords[] = {
@@ -154,9 +171,8 @@ const char* const kBoundaryOps[] = {"=", "<>", "!=", "<", ">", "<=", ">=", ",", 
 
 bool isBoundaryWord(const std::string& w)
 {
-    std::string u = upper(w);
     return std::any_of(std::begin(kBoundaryWords), std::end(kBoundaryWords),
-                       [&](const char* b) { return u == b; });
+                       [&](const char* b) { return isKeyword(w, b); });
 }
 
 // One piece of an expression: a token, a parenthesised group, or a

@@ -273,5 +273,3 @@ void SC030111Entry::reject()
     if (cmdExit->isEnabled() && !Unloaded())
         cmdExit->click();
 }
-
-void SC030111Entry::cmdRegist_Click() {}

@@ -42,8 +42,9 @@ public:
     // editable row, each arrival date then recomputed as leaving the cell
     // would (the row's own destination).
     virtual void cmdShpSet_Click();
-    // 出荷登録: the registration run of the selected rows. Empty here; the
-    // registration module supplies it.
+    // 出荷登録: message 22 on an empty grid; else every row goes through the
+    // registration run (SC030111EntryRegist.cpp), and a run that leaves no
+    // row closes the list back to the search screen.
     virtual void cmdRegist_Click();
     // 行複写 and 行削除, the split deliveries (SC030111EntrySplit.cpp).
     // 行複写: message 22 on an empty grid, the single-selection check, and

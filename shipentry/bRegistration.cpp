@@ -718,14 +718,18 @@ bool RegisterShipment(const EntryRow& r, const EntryRow* next, int& remaindersAd
 namespace {
 
 // The edits of a row (a copy saved, or changed values written) in their own
-// transaction.
+// transaction. The row takes its new line number and saved values only once
+// they are committed: a rolled-back copy must stay a copy, or the list would
+// name a line that does not exist.
 bool SaveRow(EntryRow& r, bool isNew)
 {
     if (!Begin())
         return false;
-    const bool ok = isNew ? InsertShipmentRecordCopy(r, 0, false) : UpdateShipmentFromRow(r);
+    EntryRow saved = r;
+    const bool ok = isNew ? InsertShipmentRecordCopy(saved, 0, false) : UpdateShipmentFromRow(saved);
     if (!ok || !Commit())
         return false;
+    r = std::move(saved);
     if (isNew)
         ++g_counts.added;
     else

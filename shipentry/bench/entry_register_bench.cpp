@@ -13,7 +13,8 @@
 // same look-ups (the order's product) run bare. Target: at most 3x.
 //
 // Each iteration starts from a fresh copy of the same database; only the
-// run itself is timed.
+// run itself is timed. The counter cpu_ms is the processor time of that
+// part: compare it too when other work on the machine slows the disk.
 //
 // Run: build/shipentry/bench/entry_register_bench
 #include "DemoData.h"
@@ -28,6 +29,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
@@ -50,6 +52,34 @@ struct Paths {
     std::string shp = (dir / "SHP.TXT").string();
     std::string nohin = (dir / "NOH.TXT").string();
 };
+// Processor time of the process: the wall time of a run is mostly the
+// disk's flushes at each commit, which other work on the machine stretches;
+// this part is the run's own.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The processor time of the timed parts, per iteration, as a counter.
+struct CpuMeter {
+    double total = 0;
+    int n = 0;
+    double start = 0;
+    void begin() { start = CpuSeconds(); }
+    void end()
+    {
+        total += CpuSeconds() - start;
+        ++n;
+    }
+    void report(benchmark::State& state) const
+    {
+        if (n > 0)
+            state.counters["cpu_ms"] = total / n * 1000;
+    }
+};
+
 const Paths& P()
 {
     static Paths p;
@@ -177,6 +207,7 @@ entry::RegistrationSetup Setup()
 
 void BM_RegistrationRun(benchmark::State& state)
 {
+    CpuMeter cpu;
     for (auto _ : state) {
         if (!FreshCopy(P().registerTemplate)) {
             state.SkipWithError("fresh copy");
@@ -184,9 +215,11 @@ void BM_RegistrationRun(benchmark::State& state)
         }
         std::vector<entry::EntryRow> rows = ListedRows(true);
         MsgBoxService::clear();
+        cpu.begin();
         const auto t0 = std::chrono::steady_clock::now();
         const entry::RegistrationOutcome out = entry::RegisterShipments(rows, Setup());
         const auto t1 = std::chrono::steady_clock::now();
+        cpu.end();
         if (!out.result || entry::RegisteredCount != kRows || entry::AddedCount != kRows / 2) {
             state.SkipWithError("run stopped");
             return;
@@ -194,6 +227,7 @@ void BM_RegistrationRun(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["rows"] = kRows;
+    cpu.report(state);
 }
 
 // One record appended the way the writers append: open, hold, append, close.
@@ -215,12 +249,14 @@ void BM_BareStatementsAndAppends(benchmark::State& state)
 {
     const std::string shpRec = std::string(1438, 'S') + "\r\n";
     const std::string nohinRec = std::string(2000, 'N') + "\r\n";
+    CpuMeter cpu;
     for (auto _ : state) {
         if (!FreshCopy(P().registerTemplate)) {
             state.SkipWithError("fresh copy");
             return;
         }
         const std::string stamp = ", UpdPGName = 'QV030102', UpdDate = '20241201', UpdTime = '120000'";
+        cpu.begin();
         const auto t0 = std::chrono::steady_clock::now();
         bool ok = true;
         for (int i = 0; ok && i < kRows; ++i) {
@@ -247,6 +283,7 @@ void BM_BareStatementsAndAppends(benchmark::State& state)
                  && Append(P().nohin, nohinRec) && Append(P().shp, shpRec) && DBCommitTrans();
         }
         const auto t1 = std::chrono::steady_clock::now();
+        cpu.end();
         if (!ok) {
             state.SkipWithError("bare write failed");
             return;
@@ -254,6 +291,7 @@ void BM_BareStatementsAndAppends(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["rows"] = kRows;
+    cpu.report(state);
 }
 
 void BM_ValidateUnselectedRows(benchmark::State& state)
@@ -263,11 +301,14 @@ void BM_ValidateUnselectedRows(benchmark::State& state)
         return;
     }
     std::vector<entry::EntryRow> rows = ListedRows(false);
+    CpuMeter cpu;
     for (auto _ : state) {
         MsgBoxService::clear();
+        cpu.begin();
         const auto t0 = std::chrono::steady_clock::now();
         const entry::RegistrationOutcome out = entry::RegisterShipments(rows, Setup());
         const auto t1 = std::chrono::steady_clock::now();
+        cpu.end();
         if (out.stopped || out.result || rows.size() != kValidateRows) {
             state.SkipWithError("a row did not pass");
             return;
@@ -275,6 +316,7 @@ void BM_ValidateUnselectedRows(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["rows"] = kValidateRows;
+    cpu.report(state);
 }
 
 // The look-ups of the checks, bare: the order's product keys, then its
@@ -285,7 +327,9 @@ void BM_BareLookups(benchmark::State& state)
         state.SkipWithError("fresh copy");
         return;
     }
+    CpuMeter cpu;
     for (auto _ : state) {
+        cpu.begin();
         const auto t0 = std::chrono::steady_clock::now();
         bool ok = true;
         for (int i = 0; ok && i < kValidateRows; ++i) {
@@ -304,6 +348,7 @@ void BM_BareLookups(benchmark::State& state)
             RsClose(product);
         }
         const auto t1 = std::chrono::steady_clock::now();
+        cpu.end();
         if (!ok) {
             state.SkipWithError("look-up failed");
             return;
@@ -311,6 +356,7 @@ void BM_BareLookups(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["rows"] = kValidateRows;
+    cpu.report(state);
 }
 
 BENCHMARK(BM_RegistrationRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

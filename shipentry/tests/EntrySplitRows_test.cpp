@@ -169,26 +169,6 @@ protected:
         return all;
     }
 
-    // 出荷登録 as the list runs it: every row with its selection through
-    // the registration run, then the list read again.
-    void RegisterAsTheListDoes()
-    {
-        std::vector<entry::EntryRow> rows;
-        for (int r = 1; r <= list->RowCount(); ++r) {
-            list->ReadGridRow(static_cast<std::int16_t>(r));
-            entry::EntryRow row;
-            row.gridRow = r;
-            row.values = RowValues;
-            row.selected = grid()->IsSelected(1, r);
-            rows.push_back(row);
-        }
-        const entry::RegistrationOutcome out = entry::RunRegistration(rows, EntrySetup());
-        if (out.reload) {
-            list->spdList.Clear();
-            list->LoadShipmentList();
-        }
-    }
-
     std::vector<std::string> setup;   // native statements before the database opens
     std::unique_ptr<SC030111Entry> list;
 };
@@ -542,7 +522,7 @@ TEST_F(SplitRowsRegistered, CopyAndSourceRegisteredTogether)
     list->SetCellValue(ColShpVal, 1, "4");
     list->SetCellValue(ColShpVal, 2, "6");
     selectRows({1, 2});
-    RegisterAsTheListDoes();
+    list->cmdRegist->click();
 
     ASSERT_EQ(MsgBoxService::shown().size(), 1u) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(MsgBoxService::shown()[0].text, Summary(false, 1, 1, 2, 0, 0));

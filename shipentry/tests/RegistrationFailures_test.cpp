@@ -152,6 +152,7 @@ const FailureCase kCases[] = {
     {.name = "CopysSourceLineGone", .message = 13, .copyRow3 = true, .sourceShpSubNo = 77},
     {.name = "SaveBeginRefused", .refuseBegin = 3, .editRow3 = true},
     {.name = "SaveCommitRefused", .refuseCommit = 3, .editRow3 = true},
+    {.name = "CopyCommitRefused", .refuseCommit = 3, .copyRow3 = true},
     // The registration of row 3.
     {.name = "RegistrationBeginRefused", .refuseBegin = 3},
     {.name = "LineShippedByAnotherDesk", .native = "UPDATE QVSP0010 SET ShpSts = 3 WHERE AccNo = 3003", .stale = true},
@@ -234,6 +235,11 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
         EXPECT_EQ(Value("SELECT ShpSts FROM QVAC0010 WHERE AccNo = 3003"), "1");
     } else {
         EXPECT_EQ(OrderState(3003), before3);
+        // The list is not told of a save that was rolled back: a copy stays
+        // a copy, an edit stays an edit.
+        EXPECT_FALSE(rows[2].written);
+        EXPECT_EQ(entry::IsGridRowNew(rows[2].values), c.copyRow3);
+        EXPECT_EQ(entry::IsGridRowChanged(rows[2].values), c.editRow3);
     }
     EXPECT_EQ(OrderState(4004), before4);
     EXPECT_EQ(OrderState(5005), before5);
