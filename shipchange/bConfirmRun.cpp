@@ -12,6 +12,7 @@
 #include "bMessage.h"
 #include "bSales.h"
 #include "bShipInstruction.h"
+#include "bRowRun.h"
 #include "bShipList.h"
 #include "bShipment.h"
 #include "bValue.h"
@@ -20,51 +21,12 @@
 #include <algorithm>
 #include <climits>
 
+using namespace rowrun;
+
 namespace {
 
 // The box title of the program's file description.
 constexpr const char* kFileDescription = "出荷変更・取消し";
-
-// A column's numeric value: a text that does not begin with a number is 0.
-double Num(const ListRowValues& row, int col)
-{
-    const Variant& v = row[col];
-    if (v.isNumber())
-        return v.toDouble();
-    return LeadingNumber(v.toString());
-}
-
-std::int16_t Int16Of(double v) { return ToInt16Saturated(v); }
-
-std::string NumSql(double v) { return DecimalText(v); }
-
-std::string Stamps()
-{
-    return "UPDPGNAME = " + SqlText(StampPGName) + ", UPDDATE = " + SqlText(StampDate)
-           + ", UPDTIME = " + SqlText(StampTime);
-}
-
-std::string OrderWhere(double accNo) { return " WHERE AccNo = " + SqlNumber(accNo) + " AND DPOFLG = 0"; }
-
-std::string OrderLineWhere(double accNo, double accSubNo)
-{
-    return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
-           + " AND DPOFLG = 0";
-}
-
-std::string LineKey(double accNo, double accSubNo, double shpSubNo)
-{
-    return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
-           + " AND ShpSubNo = " + SqlNumber(shpSubNo);
-}
-
-std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo)
-{
-    return LineKey(accNo, accSubNo, shpSubNo) + " AND DPOFLG = 0";
-}
-
-double Fld(const RecordsetPtr& rs, const char* name) { return rs->Field(name).toDouble(); }
-std::string Txt(const RecordsetPtr& rs, const char* name) { return rs->Field(name).toString(); }
 
 // Opens a query inside the transaction; nullptr on a failed query.
 RecordsetPtr Open(const std::string& sql, bool readOnly) { return DBOpenRecordset(sql, readOnly); }
@@ -78,36 +40,7 @@ struct RunCounts {
 };
 RunCounts g_counts;
 
-// True from a successful begin to the commit: the one transaction of the
-// run that a stop rolls back.
-bool g_open = false;
-
-// The line another desk changed before this run could, named in the result
-// box of the stopped run; empty otherwise.
-std::string g_changedLine;
-
-void NoteChangedLine(const ListRowValues& row, int expectedShpSts)
-{
-    if (g_changedLine.empty())
-        g_changedLine = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
-                                        expectedShpSts);
-}
-
-// A write that must change exactly one row of the line's transaction: 0 rows
-// means another desk changed the row first (the line is noted for the box).
-bool ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts)
-{
-    switch (DBExecuteExpect(sql, 1)) {
-    case DBRowsResult::Done:
-        return true;
-    case DBRowsResult::Stale:
-        NoteChangedLine(row, expectedShpSts);
-        return false;
-    case DBRowsResult::Failed:
-        break;
-    }
-    return false;
-}
+RowTransaction g_txn;
 
 // Right after the row's transaction began (it holds the write lock from
 // then on): the line must still stand as the list showed it, or another
@@ -119,24 +52,8 @@ bool LineAsListed(const ListRowValues& row, int shpSts)
                             Num(row, ColOrgShpVal), failed))
         return true;
     if (!failed)
-        NoteChangedLine(row, shpSts);
+        g_txn.NoteChangedLine(row, shpSts);
     return false;
-}
-
-bool Begin()
-{
-    g_open = DBBeginTrans();
-    return g_open;
-}
-
-bool Commit()
-{
-    // A database error anywhere in the row's transaction, also one a
-    // look-up reported as "no row", keeps it from being committed.
-    if (DBTransactionFailed() || !DBCommitTrans())
-        return false;
-    g_open = false;
-    return true;
 }
 
 std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::min(v, 32767)); }
@@ -244,7 +161,7 @@ bool CancelShipmentLine(const ListRowValues& row)
         sql += "SHPCOUNT = SHPCOUNT - 1, ";
     sql += "SHPVAL = " + NumSql(s) + ", ZANVAL = " + NumSql(z) + ", SHPSTS = " + (s > 0 ? "2" : "1")
            + ", " + Stamps() + OrderWhere(accNo);
-    if (!ExecuteOne(sql, row, kShpStsShipped))
+    if (!g_txn.ExecuteOne(sql, row, kShpStsShipped))
         return false;
 
     // Order line.
@@ -252,7 +169,7 @@ bool CancelShipmentLine(const ListRowValues& row)
     if (!ol || RsEOF(ol))
         return false;
     const double olShp = Round4(Fld(ol, "ShpVal") - q0);
-    if (!ExecuteOne("UPDATE QVAC0020 SET SHPVAL = " + NumSql(olShp) + ", " + Stamps()
+    if (!g_txn.ExecuteOne("UPDATE QVAC0020 SET SHPVAL = " + NumSql(olShp) + ", " + Stamps()
                         + OrderLineWhere(accNo, accSubNo),
                     row, kShpStsShipped))
         return false;
@@ -284,7 +201,7 @@ bool CancelShipmentLine(const ListRowValues& row)
     // stale list must not give an order its quantity back twice.
     sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND SHPSTS = 3"
            + QuantityCondition("SHPVAL", q0);
-    if (!ExecuteOne(sql, row, kShpStsShipped))
+    if (!g_txn.ExecuteOne(sql, row, kShpStsShipped))
         return false;
 
     // Attached rows.
@@ -378,7 +295,7 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
                + NumSql(RoundToSpec(p * q, k, "12.3"));
     sql += ", SHPVAL = " + NumSql(Round4(q)) + ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo)
            + " AND SHPSTS = 1";
-    if (!ExecuteOne(sql, row, kShpStsNotShipped))
+    if (!g_txn.ExecuteOne(sql, row, kShpStsNotShipped))
         return false;
 
     row[ColOrgShpKBN] = row[ColShpKBN];
@@ -483,7 +400,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     if (!order || RsEOF(order))
         return false;
     const double odrType = Fld(order, "OdrType");
-    if (!ExecuteOne("UPDATE QVAC0010 SET SHPVAL = " + NumSql(Round4(Fld(order, "ShpVal") + q))
+    if (!g_txn.ExecuteOne("UPDATE QVAC0010 SET SHPVAL = " + NumSql(Round4(Fld(order, "ShpVal") + q))
                         + ", ZANVAL = " + NumSql(NewOrderZanVal) + ", SHPSTS = " + (NewOrderZanVal > 0 ? "2" : "3")
                         + ", " + Stamps() + OrderWhere(accNo),
                     row, kShpStsNotShipped)
@@ -494,7 +411,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     RecordsetPtr ol = Open("SELECT ShpVal FROM QVAC0020" + OrderLineWhere(accNo, accSubNo), false);
     if (!ol || RsEOF(ol))
         return false;
-    if (!ExecuteOne("UPDATE QVAC0020 SET SHPVAL = " + NumSql(Round4(Fld(ol, "ShpVal") + q)) + ", " + Stamps()
+    if (!g_txn.ExecuteOne("UPDATE QVAC0020 SET SHPVAL = " + NumSql(Round4(Fld(ol, "ShpVal") + q)) + ", " + Stamps()
                         + OrderLineWhere(accNo, accSubNo),
                     row, kShpStsNotShipped)
         || !RsClose(ol))
@@ -566,7 +483,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
     sql += (yen ? ", SHPKin = " : ", GaiKin = ") + NumSql(amount);
     // The line is registered only as the cancellation left it: not shipped.
     sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND SHPSTS = 1";
-    if (!ExecuteOne(sql, row, kShpStsNotShipped) || !RsClose(line))
+    if (!g_txn.ExecuteOne(sql, row, kShpStsNotShipped) || !RsClose(line))
         return false;
 
     // 6. Remainder.
@@ -588,7 +505,7 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
         RsClose(rest);
         return InsertRemainderLine(row, remaining);
     }
-    if (!ExecuteOne("UPDATE QVSP0010 SET ShpVal = " + NumSql(remaining) + ", " + Stamps()
+    if (!g_txn.ExecuteOne("UPDATE QVSP0010 SET ShpVal = " + NumSql(remaining) + ", " + Stamps()
                         + LineKey(Fld(rest, "AccNo"), Fld(rest, "AccSubNo"), Fld(rest, "ShpSubNo"))
                         + " AND ShpSts = 1 AND DpoFlg = 0",
                     row, kShpStsNotShipped))
@@ -600,7 +517,7 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
 {
     const ListRowValues& row = r.values;
     TakeStamps();
-    if (!Begin())
+    if (!g_txn.Begin())
         return false;
     if (!LineAsListed(row, kShpStsNotShipped))
         return false;
@@ -644,7 +561,7 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
         return false;
     if (!WriteDeliveryInfoRecord(line, setup.writers, g_counts.nohinInf))
         return false;
-    if (!Commit())
+    if (!g_txn.Commit())
         return false;
     if (ReshipCount < SHRT_MAX)
         ++ReshipCount;
@@ -660,7 +577,7 @@ namespace {
 bool CancelRow(const ConfirmRow& r, const ConfirmSetup& setup)
 {
     const ListRowValues& row = r.values;
-    if (!Begin())
+    if (!g_txn.Begin())
         return false;
     if (!LineAsListed(row, kShpStsShipped))
         return false;
@@ -692,7 +609,7 @@ bool CancelRow(const ConfirmRow& r, const ConfirmSetup& setup)
     }
     if (!CancelShipmentLine(row))
         return false;
-    return Commit();
+    return g_txn.Commit();
 }
 
 void CountCancelled()
@@ -708,8 +625,7 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
     ConfirmOutcome out;
     CancelCount = 0;
     g_counts = {};
-    g_open = false;
-    g_changedLine.clear();
+    g_txn.Reset();
     PublishCounts();
     TakeStamps();
 
@@ -730,16 +646,14 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
         if (!ok) {
             // Only an open transaction is rolled back: after a failed begin
             // there is nothing to undo and no second box to show.
-            if (g_open)
-                DBRollback();
-            g_open = false;
+            g_txn.RollbackIfOpen();
             stopped = true;
             break;
         }
         ++out.rowsProcessed;
     }
     out.completed = !stopped;
-    ShowConfirmResult(stopped, g_changedLine);
+    ShowConfirmResult(stopped, g_txn.ChangedLine());
     return out;
 }
 

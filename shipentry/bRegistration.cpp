@@ -15,6 +15,7 @@
 #include "bLookup.h"
 #include "bMessage.h"
 #include "bSales.h"
+#include "bRowRun.h"
 #include "bShipList.h"
 #include "bShipment.h"
 #include "bStartup.h"
@@ -25,6 +26,8 @@
 #include <exception>
 
 namespace entry {
+
+using namespace rowrun;
 
 std::int16_t AddedCount = 0;
 std::int16_t ChangedCount = 0;
@@ -39,41 +42,6 @@ namespace {
 // The box title of the program's file description.
 constexpr const char* kFileDescription = "出荷入力";
 
-// A column's numeric value: a text that does not begin with a number is 0.
-double Num(const ListRowValues& row, int col)
-{
-    const Variant& v = row[col];
-    if (v.isNumber())
-        return v.toDouble();
-    return LeadingNumber(v.toString());
-}
-
-std::int16_t Int16Of(double v) { return ToInt16Saturated(v); }
-
-std::string NumSql(double v) { return DecimalText(v); }
-
-std::string Stamps()
-{
-    return "UpdPGName = " + SqlText(StampPGName) + ", UpdDate = " + SqlText(StampDate)
-           + ", UpdTime = " + SqlText(StampTime);
-}
-
-std::string OrderWhere(double accNo) { return " WHERE AccNo = " + SqlNumber(accNo) + " AND DpoFlg = 0"; }
-
-std::string OrderLineWhere(double accNo, double accSubNo)
-{
-    return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo) + " AND DpoFlg = 0";
-}
-
-std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo)
-{
-    return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
-           + " AND ShpSubNo = " + SqlNumber(shpSubNo) + " AND DpoFlg = 0";
-}
-
-double Fld(const RecordsetPtr& rs, const char* name) { return rs->Field(name).toDouble(); }
-std::string Txt(const RecordsetPtr& rs, const char* name) { return rs->Field(name).toString(); }
-
 // The counts of one run, kept in ints while it goes and published into the
 // 16-bit counters of the list form.
 struct RunCounts {
@@ -85,12 +53,7 @@ struct RunCounts {
 };
 RunCounts g_counts;
 
-// True from a successful begin to the commit or rollback.
-bool g_open = false;
-
-// The line another desk changed before this run could, named in the
-// summary of the stopped run; empty otherwise.
-std::string g_changedLine;
+RowTransaction g_txn;
 
 std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::min(v, static_cast<int>(SHRT_MAX))); }
 
@@ -101,52 +64,6 @@ void PublishCounts()
     RegisteredCount = Clamp16(g_counts.registered);
     ShpInfCount = Clamp16(g_counts.shpInf);
     NohinCount = Clamp16(g_counts.nohin);
-}
-
-void NoteChangedLine(const ListRowValues& row)
-{
-    if (g_changedLine.empty())
-        g_changedLine = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
-                                        kShpStsNotShipped);
-}
-
-// A write that must change exactly one row: none means another desk moved
-// the line first (noted for the summary).
-bool ExecuteOne(const std::string& sql, const ListRowValues& row)
-{
-    switch (DBExecuteExpect(sql, 1)) {
-    case DBRowsResult::Done:
-        return true;
-    case DBRowsResult::Stale:
-        NoteChangedLine(row);
-        return false;
-    case DBRowsResult::Failed:
-        break;
-    }
-    return false;
-}
-
-bool Begin()
-{
-    g_open = DBBeginTrans();
-    return g_open;
-}
-
-bool Commit()
-{
-    // A database error anywhere in the transaction, also one a look-up
-    // reported as "no row", keeps it from being committed.
-    if (DBTransactionFailed() || !DBCommitTrans())
-        return false;
-    g_open = false;
-    return true;
-}
-
-void RollbackIfOpen()
-{
-    if (g_open)
-        DBRollback();
-    g_open = false;
 }
 
 void Show(const ShowCell& showCell, const EntryRow& row, int col)
@@ -481,7 +398,7 @@ bool UpdateShipmentFromRow(EntryRow& r)
     sql += std::string(", PrintFlg = ") + (printKbn == "0" ? "4" : "0") + ", ShpVal = " + NumSql(q) + ", "
            + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND ShpSts = "
            + std::to_string(kShpStsNotShipped);
-    if (!ExecuteOne(sql, row))
+    if (!g_txn.ExecuteOne(sql, row, kShpStsNotShipped))
         return false;
 
     row[ColOrgShpKBN] = row[ColShpKBN];
@@ -543,9 +460,9 @@ bool RegisterShipment(const EntryRow& r, const EntryRow* next, int& remaindersAd
     const double remain = Round4(orderZan - q);
     // ShpCount is left as it stands: the change program's cancellation
     // counts it down for a line of quantity 0.
-    if (!ExecuteOne("UPDATE QVAC0010 SET ShpVal = " + NumSql(Round4(orderShp + q)) + ", ZanVal = " + NumSql(remain)
+    if (!g_txn.ExecuteOne("UPDATE QVAC0010 SET ShpVal = " + NumSql(Round4(orderShp + q)) + ", ZanVal = " + NumSql(remain)
                         + ", ShpSts = " + (remain > 0 ? "2" : "3") + ", " + Stamps() + OrderWhere(accNo),
-                    row))
+                    row, kShpStsNotShipped))
         return false;
 
     // 3-4. The order line.
@@ -555,9 +472,9 @@ bool RegisterShipment(const EntryRow& r, const EntryRow* next, int& remaindersAd
     double lineShp = 0;
     if (!NumberPresent(ol, "QVAC0020", "ShpVal", lineShp) || !RsClose(ol))
         return false;
-    if (!ExecuteOne("UPDATE QVAC0020 SET ShpVal = " + NumSql(Round4(lineShp + q)) + ", " + Stamps()
+    if (!g_txn.ExecuteOne("UPDATE QVAC0020 SET ShpVal = " + NumSql(Round4(lineShp + q)) + ", " + Stamps()
                         + OrderLineWhere(accNo, accSubNo),
-                    row))
+                    row, kShpStsNotShipped))
         return false;
 
     // 5. Split-delivery count: after the order's lines shipped so far.
@@ -685,7 +602,7 @@ bool RegisterShipment(const EntryRow& r, const EntryRow* next, int& remaindersAd
     sql += ", ShpNo = " + SqlNumber(slip) + ", ShpSts = 3, PrintFlg = " + (printKbn == "0" ? "4" : "0") + ", "
            + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND ShpSts = "
            + std::to_string(kShpStsNotShipped);
-    if (!ExecuteOne(sql, row))
+    if (!g_txn.ExecuteOne(sql, row, kShpStsNotShipped))
         return false;
 
     // 13. The remainder line, for the order line's instruction that no open
@@ -723,11 +640,11 @@ namespace {
 // name a line that does not exist.
 bool SaveRow(EntryRow& r, bool isNew)
 {
-    if (!Begin())
+    if (!g_txn.Begin())
         return false;
     EntryRow saved = r;
     const bool ok = isNew ? InsertShipmentRecordCopy(saved, 0, false) : UpdateShipmentFromRow(saved);
-    if (!ok || !Commit())
+    if (!ok || !g_txn.Commit())
         return false;
     r = std::move(saved);
     if (isNew)
@@ -741,7 +658,7 @@ bool SaveRow(EntryRow& r, bool isNew)
 bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetup& setup, const ShowCell& showCell)
 {
     const ListRowValues& row = r.values;
-    if (!Begin())
+    if (!g_txn.Begin())
         return false;
     // Another desk may have shipped the line since the list was read; then
     // nothing is written for it, no EDI record either.
@@ -749,7 +666,7 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
     if (!LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), kShpStsNotShipped,
                              Num(row, ColOrgShpVal), failed)) {
         if (!failed)
-            NoteChangedLine(row);
+            g_txn.NoteChangedLine(row, kShpStsNotShipped);
         return false;
     }
     int remainders = 0;
@@ -769,7 +686,7 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
         return false;
     if (!WriteShipmentInfoRecord(line, setup.writers, g_counts.shpInf))
         return false;
-    if (!Commit())
+    if (!g_txn.Commit())
         return false;
     g_counts.added += remainders;
     ++g_counts.registered;
@@ -821,8 +738,7 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
 {
     RegistrationOutcome out;
     g_counts = {};
-    g_open = false;
-    g_changedLine.clear();
+    g_txn.Reset();
     PublishCounts();
     TakeStamps();
 
@@ -831,7 +747,7 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
         try {
             ok = RunRow(rows, i, setup, out);
         } catch (const std::exception& e) {
-            RollbackIfOpen();
+            g_txn.RollbackIfOpen();
             SetRuntimeError(kErrInvalidCall, e.what());
             ShowErrMsg(kFileDescription, "出荷登録");
         }
@@ -839,7 +755,7 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
         if (!ok) {
             // Only an open transaction is rolled back: after a failed begin
             // there is nothing to undo and no second box to show.
-            RollbackIfOpen();
+            g_txn.RollbackIfOpen();
             out.stopped = true;
             break;
         }
@@ -859,8 +775,8 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
     }
     // A line another desk got to first is always told, also when the run
     // had done nothing before it.
-    if (anyCount || !g_changedLine.empty()) {
-        ShowRegistrationSummary(true, g_changedLine);
+    if (anyCount || !g_txn.ChangedLine().empty()) {
+        ShowRegistrationSummary(true, g_txn.ChangedLine());
         out.reload = anyCount;
     }
     return out;
