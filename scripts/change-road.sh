@@ -46,37 +46,12 @@ trap 'rm -rf "$RUNTIME"' EXIT
 QV_SYSTEM_DIR="$DEMO" "$BUILD_DIR/bin/qvdemo" "$DEMO" >/dev/null
 cp "$BUILD_DIR/bin/QV030104" "$DEMO/QV030104"
 
+XDRIVE="$PWD/scripts/lib/xdrive.sh"
+export XDRIVE
 xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     demo=$1 out=$2 runtime=$3
-    fail() { echo "change-road: $*" >&2; exit 1; }
-    # The first window whose name matches, once it has been up for a moment.
-    wait_for() {
-        i=0
-        until w=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$w" ]; do
-            i=$((i + 1))
-            [ $i -le 100 ] || fail "no window \"$1\""
-            sleep 0.2
-        done
-        sleep 0.8
-        echo "$w"
-    }
-    wait_gone() {
-        i=0
-        while xdotool search --name "$1" >/dev/null 2>&1; do
-            i=$((i + 1))
-            [ $i -le 100 ] || fail "window \"$1\" stays"
-            sleep 0.2
-        done
-        sleep 0.5
-    }
-    size() { if [ -f "$1" ]; then wc -c < "$1" | tr -d " "; else echo 0; fi; }
-    shot() { import -window root "$out/$1"; }
-    keys() { xdotool key --clearmodifiers --delay 120 "$@"; sleep 0.4; }
-    # Clicks a point given from the bottom right corner of a window.
-    click_from_corner() {
-        eval "$(xdotool getwindowgeometry --shell "$1")"
-        xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
-    }
+    road=change-road
+    . "$XDRIVE"
 
     QV_SYSTEM_DIR="$demo" XDG_RUNTIME_DIR="$runtime" "$demo/QV030104" &
     pid=$!

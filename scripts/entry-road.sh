@@ -51,43 +51,12 @@ trap 'rm -rf "$RUNTIME"' EXIT
 QV_SYSTEM_DIR="$DEMO" "$BUILD_DIR/bin/qvdemo" "$DEMO" >/dev/null
 cp "$BUILD_DIR/bin/QV030102" "$DEMO/QV030102"
 
+XDRIVE="$PWD/scripts/lib/xdrive.sh"
+export XDRIVE
 xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     demo=$1 out=$2 runtime=$3
-    fail() { echo "entry-road: $*" >&2; exit 1; }
-    # The first window whose name matches, once it has been up for a moment.
-    wait_for() {
-        i=0
-        until w=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$w" ]; do
-            i=$((i + 1))
-            [ $i -le 100 ] || fail "no window \"$1\""
-            sleep 0.2
-        done
-        sleep 0.8
-        echo "$w"
-    }
-    wait_gone() {
-        i=0
-        while xdotool search --name "$1" >/dev/null 2>&1; do
-            i=$((i + 1))
-            [ $i -le 100 ] || fail "window \"$1\" stays"
-            sleep 0.2
-        done
-        sleep 0.5
-    }
-    size() { if [ -f "$1" ]; then wc -c < "$1" | tr -d " "; else echo 0; fi; }
-    shot() { import -window root "$out/$1"; }
-    keys() { xdotool key --clearmodifiers --delay 120 "$@"; sleep 0.4; }
-    # Clicks a point given from the top left, the bottom left or the bottom
-    # right corner of a window.
-    click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-    click_from_bottom_left() {
-        eval "$(xdotool getwindowgeometry --shell "$1")"
-        xdotool mousemove --window "$1" "$2" $((HEIGHT - $3)) click 1
-    }
-    click_from_corner() {
-        eval "$(xdotool getwindowgeometry --shell "$1")"
-        xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
-    }
+    road=entry-road
+    . "$XDRIVE"
     edi=$demo/edi
     for f in C001/SHPINF.TXT C001/NOHIN.TXT C002/SHPINF.TXT C002/NOHIN.TXT; do
         [ "$(size "$edi/$f")" = 0 ] || fail "$f is not empty at the start"

@@ -37,40 +37,12 @@ QV_SYSTEM_DIR="$WORK/demo" "$BUILD_DIR/bin/qvdemo" "$WORK/demo" >/dev/null
 # Three days from today, as the input box takes it (YYMMDD).
 SHIPDATE=$(date -d "+3 days" +%y%m%d)
 
+XDRIVE="$PWD/scripts/lib/xdrive.sh"
+export XDRIVE
 xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     demo=$1 exe=$2 out=$3 runtime=$4 shipdate=$5
-    fail() { echo "entry-screenshots: $*" >&2; exit 1; }
-    wait_for() {
-        i=0
-        until w=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$w" ]; do
-            i=$((i + 1))
-            [ $i -le 100 ] || fail "no window \"$1\""
-            sleep 0.2
-        done
-        sleep 0.8
-        echo "$w"
-    }
-    wait_gone() {
-        i=0
-        while xdotool search --name "$1" >/dev/null 2>&1; do
-            i=$((i + 1))
-            [ $i -le 100 ] || fail "window \"$1\" stays"
-            sleep 0.2
-        done
-        sleep 0.5
-    }
-    shot() { import -window root "$out/$1"; }
-    keys() { xdotool key --clearmodifiers --delay 120 "$@"; sleep 0.4; }
-    # Clicks a point given from the bottom left or bottom right corner.
-    click_from_bottom_left() {
-        eval "$(xdotool getwindowgeometry --shell "$1")"
-        xdotool mousemove --window "$1" "$2" $((HEIGHT - $3)) click 1
-    }
-    click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
-    click_from_corner() {
-        eval "$(xdotool getwindowgeometry --shell "$1")"
-        xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
-    }
+    road=entry-screenshots
+    . "$XDRIVE"
 
     QV_SYSTEM_DIR="$demo" XDG_RUNTIME_DIR="$runtime" "$exe" &
     pid=$!
