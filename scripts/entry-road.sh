@@ -28,31 +28,9 @@
 # needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
-if [ $# -ne 1 ]; then
-    echo "usage: sh scripts/entry-road.sh OUTDIR" >&2
-    exit 2
-fi
-OUT=$(realpath -m "$1")
-DEMO="$OUT/demo"
-for f in qvdemo QV030102; do
-    if [ ! -x "$BUILD_DIR/bin/$f" ]; then
-        echo "$BUILD_DIR/bin/$f has not been built" >&2
-        exit 1
-    fi
-done
-if [ -e "$DEMO" ]; then
-    echo "$DEMO exists already; give an OUTDIR without a demo installation" >&2
-    exit 1
-fi
-mkdir -p "$OUT"
-RUNTIME=$(mktemp -d)
-trap 'rm -rf "$RUNTIME"' EXIT
-QV_SYSTEM_DIR="$DEMO" "$BUILD_DIR/bin/qvdemo" "$DEMO" >/dev/null
-cp "$BUILD_DIR/bin/QV030102" "$DEMO/QV030102"
+. scripts/lib/road-setup.sh
+road_setup entry-road QV030102 "$@"
 
-XDRIVE="$PWD/scripts/lib/xdrive.sh"
-export XDRIVE
 xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     demo=$1 out=$2 runtime=$3
     road=entry-road
