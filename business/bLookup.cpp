@@ -1,5 +1,6 @@
 #include "bLookup.h"
 
+#include "LeadingNumber.h"
 #include "SjisText.h"
 #include "bDate.h"
 #include "bDbRow.h"
@@ -205,4 +206,14 @@ bool GetCustRsv3Part(const std::string& custCD, int part, std::string& out, bool
     const bool found = rsv3 && !rsv3->isNull();
     out = Rsv3Part(found, found ? rsv3->toString() : std::string(), part);
     return true;
+}
+
+double ShortShipmentAllowance(const std::string& custCD, double accVal)
+{
+    std::string part;
+    GetCustRsv3Part(custCD, 8, part);
+    double p = LeadingNumber(part);
+    if (p < 100)
+        p = 100;
+    return Round4(accVal - accVal * p / 100);
 }

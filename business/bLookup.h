@@ -89,3 +89,8 @@ std::int16_t GetCustFrcKBN(const std::string& custCD, bool* failed = nullptr, st
 // into `out`; always true. See Rsv3Part (bCustRule.h).
 bool GetCustRsv3Part(const std::string& custCD, int part, std::string& out,
                      bool* failed = nullptr);
+// The remainder an order may keep open once shipped in part: accVal less
+// the customer's shipping percentage (RSV3 part 8, read as the number it
+// begins with, at least 100) of it, to four places. Shipping beyond it
+// asks for the order's remainder to be checked.
+double ShortShipmentAllowance(const std::string& custCD, double accVal);

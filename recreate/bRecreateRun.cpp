@@ -4,13 +4,12 @@
 #include "SjisText.h"
 #include "bConfirmRun.h"
 #include "bConfirmState.h"
+#include "bDbRow.h"
 #include "bMessage.h"
 
 #include <algorithm>
 
 namespace {
-
-std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::min(v, 32767)); }
 
 } // namespace
 
@@ -39,8 +38,8 @@ RecreateOutcome RecreateRows(const std::vector<ListRowValues>& rows, bool withSh
         }
         ++out.rowsProcessed;
     }
-    ShpInfCount = Clamp16(shpInf);
-    NohinInfCount = Clamp16(nohin);
+    ShpInfCount = ToInt16Saturated(shpInf);
+    NohinInfCount = ToInt16Saturated(nohin);
     out.completed = !stopped;
     return out;
 }

@@ -16,7 +16,6 @@
 #include "bShipList.h"
 #include "bShipment.h"
 #include "bValue.h"
-#include "LeadingNumber.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,13 +55,11 @@ bool LineAsListed(const ListRowValues& row, int shpSts)
     return false;
 }
 
-std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::min(v, 32767)); }
-
 void PublishCounts()
 {
-    ShpInfCount = Clamp16(g_counts.shpInf);
-    NohinInfCount = Clamp16(g_counts.nohinInf);
-    IndInfCount = Clamp16(g_counts.indInf);
+    ShpInfCount = Int16Of(g_counts.shpInf);
+    NohinInfCount = Int16Of(g_counts.nohinInf);
+    IndInfCount = Int16Of(g_counts.indInf);
 }
 
 EdiLine LineOf(const ListRowValues& row)
@@ -92,11 +89,6 @@ bool CheckOverShipment(const ListRowValues& row, const std::vector<ConfirmRow>& 
     }
     RsClose(rs);
 
-    std::string part;
-    GetCustRsv3Part(RTrimAsciiBlanks(row.Text(ColCustCD)), 8, part);
-    double p = LeadingNumber(part);
-    if (p < 100)
-        p = 100;
 
     double d = 0;
     for (const ConfirmRow& r : selected) {
@@ -106,7 +98,7 @@ bool CheckOverShipment(const ListRowValues& row, const std::vector<ConfirmRow>& 
         if (Num(r.values, ColRowState) == 1)
             d += Num(r.values, ColShpVal);
     }
-    const double allowance = Round4(accVal - accVal * p / 100);
+    const double allowance = ShortShipmentAllowance(RTrimAsciiBlanks(row.Text(ColCustCD)), accVal);
     const double remainder = Round4(zanVal - d);
     return !(allowance > remainder);
 }

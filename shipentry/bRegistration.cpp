@@ -55,15 +55,13 @@ RunCounts g_counts;
 
 RowTransaction g_txn;
 
-std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::min(v, static_cast<int>(SHRT_MAX))); }
-
 void PublishCounts()
 {
-    AddedCount = Clamp16(g_counts.added);
-    ChangedCount = Clamp16(g_counts.changed);
-    RegisteredCount = Clamp16(g_counts.registered);
-    ShpInfCount = Clamp16(g_counts.shpInf);
-    NohinCount = Clamp16(g_counts.nohin);
+    AddedCount = Int16Of(g_counts.added);
+    ChangedCount = Int16Of(g_counts.changed);
+    RegisteredCount = Int16Of(g_counts.registered);
+    ShpInfCount = Int16Of(g_counts.shpInf);
+    NohinCount = Int16Of(g_counts.nohin);
 }
 
 void Show(const ShowCell& showCell, const EntryRow& row, int col)
@@ -212,12 +210,7 @@ bool CheckOverShipment(const EntryRow& r, const ShowCell& showCell)
     const double zanVal = order.Field("ZanVal").toDouble();
     const double q = Num(row, ColShpVal);
 
-    std::string part;
-    GetCustRsv3Part(RTrimAsciiBlanks(row.Text(ColCustCD)), 8, part);
-    double p = LeadingNumber(part);
-    if (p < 100)
-        p = 100;
-    const double allowance = Round4(accVal - accVal * p / 100);
+    const double allowance = ShortShipmentAllowance(RTrimAsciiBlanks(row.Text(ColCustCD)), accVal);
     const double after = Round4(zanVal - q);
     if (!(after < allowance) && order.Field("ShpSts").toDouble() != 3)
         return true;
