@@ -5,15 +5,16 @@
 #include "bMessage.h"
 #include "bValue.h"
 
-namespace {
-
-std::string liveLine(double accNo, double accSubNo, double shpSubNo)
+std::string LineKey(double accNo, double accSubNo, double shpSubNo)
 {
     return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
-           + " AND ShpSubNo = " + SqlNumber(shpSubNo) + " AND DpoFlg = 0";
+           + " AND ShpSubNo = " + SqlNumber(shpSubNo);
 }
 
-} // namespace
+std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo)
+{
+    return LineKey(accNo, accSubNo, shpSubNo) + " AND DpoFlg = 0";
+}
 
 std::string QuantityCondition(const std::string& column, double quantity)
 {
@@ -27,7 +28,7 @@ bool LineStillAsExpected(double accNo, double accSubNo, double shpSubNo, int shp
     failed = false;
     Variant ignored;
     bool found = false;
-    if (!DBScalar("SELECT AccNo FROM QVSP0010" + liveLine(accNo, accSubNo, shpSubNo)
+    if (!DBScalar("SELECT AccNo FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo)
                       + " AND ShpSts = " + std::to_string(shpSts) + QuantityCondition("ShpVal", shpVal),
                   ignored, &found)) {
         failed = true;
@@ -40,7 +41,7 @@ int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expecte
 {
     Variant sts;
     bool found = false;
-    if (!DBScalar("SELECT ShpSts FROM QVSP0010" + liveLine(accNo, accSubNo, shpSubNo), sts, &found) || !found)
+    if (!DBScalar("SELECT ShpSts FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo), sts, &found) || !found)
         return 13;
     const double now = sts.toDouble();
     if (now == expectedShpSts)

@@ -20,6 +20,11 @@
 inline constexpr int kShpStsNotShipped = 1;
 inline constexpr int kShpStsShipped = 3;
 
+// " WHERE AccNo = … AND AccSubNo = … AND ShpSubNo = …": the shipment line
+// by its key whatever its flag; LiveLineWhere adds " AND DpoFlg = 0".
+std::string LineKey(double accNo, double accSubNo, double shpSubNo);
+std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo);
+
 // " AND <column> Between <q - 0.00005> And <q + 0.00005>": the quantity as
 // listed, within half a unit of the fourth decimal place that quantities
 // are kept to, so a value read back through its text still matches.

@@ -711,7 +711,11 @@ RecordsetPtr DbConnection::OpenRecordset(const std::string& sql)
     if (!p.st)
         return nullptr;
     sqlite3_stmt* st = p.st;
-    int n = sqlite3_column_count(st);
+    // The columns are named after the first step: a kept statement whose
+    // tables changed since is compiled again by that step, and only then
+    // names the columns its values come in.
+    int rc = sqlite3_step(st);
+    const int n = sqlite3_column_count(st);
     std::vector<std::string> names, tables;
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(st, i);
@@ -720,8 +724,7 @@ RecordsetPtr DbConnection::OpenRecordset(const std::string& sql)
         tables.emplace_back(table ? table : "");
     }
     std::vector<std::vector<Variant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         std::vector<Variant> row;
         row.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)

@@ -7,12 +7,6 @@
 #include "bDbRow.h"
 #include "bMessage.h"
 
-#include <algorithm>
-
-namespace {
-
-} // namespace
-
 bool AskRecreateShipmentInfo()
 {
     return MsgBox("出荷情報も再作成しますか？", MsgButtons::YesNo, MsgIcon::Question, "出荷・納品情報再作成", 2)

@@ -33,17 +33,6 @@ std::string OrderLineWhere(double accNo, double accSubNo)
     return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo) + " AND DpoFlg = 0";
 }
 
-std::string LineKey(double accNo, double accSubNo, double shpSubNo)
-{
-    return " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
-           + " AND ShpSubNo = " + SqlNumber(shpSubNo);
-}
-
-std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo)
-{
-    return LineKey(accNo, accSubNo, shpSubNo) + " AND DpoFlg = 0";
-}
-
 double Fld(const RecordsetPtr& rs, const char* name) { return rs->Field(name).toDouble(); }
 std::string Txt(const RecordsetPtr& rs, const char* name) { return rs->Field(name).toString(); }
 
@@ -69,7 +58,9 @@ bool RowTransaction::Commit()
 
 void RowTransaction::RollbackIfOpen()
 {
-    if (open_)
+    // The engine may have ended the transaction itself (a commit refused
+    // for want of disk): rolling back then would only show a second box.
+    if (open_ && DBInTransaction())
         DBRollback();
     open_ = false;
 }

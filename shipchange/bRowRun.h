@@ -7,6 +7,7 @@
 // desk changed first.
 
 #include "bDAO.h"
+#include "bLineGuard.h"
 #include "bListRow.h"
 
 #include <cstdint>
@@ -20,12 +21,12 @@ std::int16_t Int16Of(double v);
 std::string NumSql(double v);
 // "UpdPGName = …, UpdDate = …, UpdTime = …" from the run's stamps.
 std::string Stamps();
-// Live rows (DpoFlg = 0) of an order, an order line, a shipment line;
-// LineKey names the shipment line whatever its flag.
+// Live rows (DpoFlg = 0) of an order and an order line; the shipment
+// line's clauses are LineKey and LiveLineWhere (bLineGuard.h).
 std::string OrderWhere(double accNo);
 std::string OrderLineWhere(double accNo, double accSubNo);
-std::string LineKey(double accNo, double accSubNo, double shpSubNo);
-std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo);
+using ::LineKey;
+using ::LiveLineWhere;
 double Fld(const RecordsetPtr& rs, const char* name);
 std::string Txt(const RecordsetPtr& rs, const char* name);
 
