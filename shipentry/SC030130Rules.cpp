@@ -309,6 +309,10 @@ bool CheckEntryInput(const EntryInput& in, const std::function<void(EntryBox)>& 
     }
     if (!IsNumberForSpec(FormatPlainNumber(in.shpVal), "9.3"))
         return refuse(EntryBox::ShpVal, 9);
+    // A click on 更新 still arrives after the price box's leave rule has
+    // refused its text, so its digit limits are checked here once more.
+    if (in.accTanEditable && !IsNumberForSpec(FormatPlainNumber(in.accTan), GetTanFormat(in.currCD1)))
+        return refuse(EntryBox::AccTan, 9);
     // Any customer's product of that code will do; a failed query (its box
     // shown) counts as none.
     if (!DBExists("Select AccHinCD From QVMT0020 Where AccHinCD = " + Quoted(in.accHinCD))) {

@@ -580,6 +580,15 @@ TEST_F(EntryDetailScreen, RefusedCheckWritesNothingAndKeepsTheFocusThere)
     EXPECT_EQ(QApplication::focusWidget(), s.txtAccTan);
     EXPECT_EQ(TableDump(), before);
     EXPECT_FALSE(closed);
+
+    // A price its leave rule refused, carried to 更新 by the click.
+    MsgBoxService::clear();
+    s.txtAccTan->setText("1.2345");
+    s.cmdRegistClick();
+    EXPECT_EQ(Texts(), std::vector<std::string>{Msg("数値の入力が間違っています")});
+    EXPECT_EQ(QApplication::focusWidget(), s.txtAccTan);
+    EXPECT_EQ(TableDump(), before);
+    EXPECT_FALSE(closed);
 }
 
 struct WriteFailure {
