@@ -1,6 +1,8 @@
 #include "DetailForm.h"
 
 #include "GridControl.h"
+#include "MsgBox.h"
+#include "SC030310Rules.h"
 #include "ShipGauge.h"
 
 #include <QApplication>
@@ -325,4 +327,18 @@ void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption
                         txtShpKin, txtCurrCD, TabStrip1, txtBarCD, txtBiko, txtKanBiko, cmdExit};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key)
+{
+    if (key != 22)
+        return false;
+    key = 0;
+    if (!box->isReadOnly()) {
+        std::string clip = ClipboardText();
+        for (int code : {10, 13, 9})
+            clip = ReplaceByteWithSpace(clip, code);
+        box->insert(QString::fromStdString(clip));
+    }
+    return true;
 }

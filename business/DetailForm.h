@@ -8,6 +8,8 @@
 // buttons, fills the boxes and wires its own change and tab rules.
 #pragma once
 
+#include <cstdint>
+
 #include <QObject>
 #include <QString>
 
@@ -42,6 +44,11 @@ void SetFieldLocked(QLineEdit* box, bool locked);
 // "lblBiko2" (備  考) too, "lblBiko0" (カ  ナ) and "lblBiko1" (漢  字) its
 // opposite; "shpBiko0" becomes 500 twips high when shown, else 360.
 void ShowBarcodeRow(QWidget* remarkArea, bool visible);
+// Ctrl+V (key 22) in the kanji remark box: the clipboard's text goes in
+// with its line breaks and tabs as spaces, so the text after them is kept
+// (full-width on leaving; the change rule cuts the box to its byte limit).
+// Answers whether it took the key (then set to 0).
+bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key);
 // Sets the widget's font size, leaving it alone when it already has it.
 void SetPointSize(QWidget* widget, double pointSize);
 // The boxes' font, ＭＳ ゴシック (or the closest Japanese monospace font).

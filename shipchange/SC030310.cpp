@@ -152,19 +152,8 @@ void SC030310::installKeyHandling(QLineEdit* box)
             k = 0;
             return;
         }
-        if (b == txtKanBiko && k == 22) {
-            // A pasted kanji remark keeps the text after its line breaks:
-            // the breaks become spaces here and full-width ones on leaving;
-            // the change rule cuts the box to its byte limit.
-            k = 0;
-            if (!b->isReadOnly()) {
-                std::string clip = ClipboardText();
-                for (int code : {10, 13, 9})
-                    clip = ReplaceByteWithSpace(clip, code);
-                b->insert(Q(clip));
-            }
+        if (b == txtKanBiko && PasteKanjiRemark(b, k))
             return;
-        }
         // What the screen lets through first: single-byte characters only,
         // except in the kanji remark box, which is held to its byte limit.
         if (b == txtKanBiko)

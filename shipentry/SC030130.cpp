@@ -143,6 +143,8 @@ void SC030130::installKeyHandling(QLineEdit* box)
             k = 0;
             return;
         }
+        if (b == txtKanBiko && PasteKanjiRemark(b, k))
+            return;
         // What the form lets through first: the code boxes take single-byte
         // characters only, every other box is held to its byte limit.
         if (b == txtCustSecCD || b == txtPayDstCD || b == txtPayNo || b == txtPayKeyNo)
@@ -499,7 +501,7 @@ void SC030130::RemarkLostFocus(QLineEdit* box)
     } else if (box == txtBiko) {
         RemarkTexts[RemarkTab + 3] = RTrimAsciiBlanks(S(box));
     } else if (box == txtKanBiko) {
-        box->setText(Q(ToWideText(S(box))));
+        box->setText(Q(KanjiRemarkText(S(box))));
         RemarkTexts[RemarkTab + 6] = RTrimAsciiBlanks(S(box));
     }
 }

@@ -435,6 +435,21 @@ TEST_F(EntryDetailScreen, PriceSwitchesOnTheArrivalDateWithoutRoundingTheAmount)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
+TEST_F(EntryDetailScreen, PastedKanjiRemarkWithLineBreaksBecomesOneLine)
+{
+    Hand(YenLine());
+    SC030130& s = Open();
+    ShowActive();
+    s.txtKanBiko->setFocus();
+    s.txtKanBiko->clear();
+    ClipboardSetText("ab\r\ncd\te");
+    QTest::keyClick(s.txtKanBiko, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(T(s.txtKanBiko), "ab  cd e");
+    s.txtBiko->setFocus();
+    EXPECT_EQ(T(s.txtKanBiko), "ａｂ　　ｃｄ　ｅ");
+    EXPECT_EQ(s.RemarkTexts[7], "ａｂ　　ｃｄ　ｅ");
+}
+
 TEST_F(EntryDetailScreen, PriceAndQuantityLimitsAndSigns)
 {
     Hand(YenLine());
