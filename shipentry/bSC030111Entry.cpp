@@ -6,6 +6,7 @@
 #include "bDAO.h"
 #include "bDate.h"
 #include "bDbRow.h"
+#include "bLineGuard.h"
 #include "bLookup.h"
 #include "bSC030111.h"
 #include "bShipList.h"
@@ -123,8 +124,7 @@ double AllottedCopyQuantity(double remainingInd, double planned)
 
 CopiedLineDeletion DeleteCopiedShipmentRecord(double accNo, double accSubNo, double shpSubNo)
 {
-    const std::string key = " WHERE AccNo = " + SqlNumber(accNo) + " AND AccSubNo = " + SqlNumber(accSubNo)
-                            + " AND ShpSubNo = " + SqlNumber(shpSubNo);
+    const std::string key = LineKey(accNo, accSubNo, shpSubNo);
     if (!DBBeginTrans())
         return CopiedLineDeletion::Refused;
     CopiedLineDeletion result = CopiedLineDeletion::Refused;
