@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,6 +51,27 @@ QString toQt(const std::string& s)
     return q;
 }
 
+// A box shown while the program's hourglass is up gets the arrow while it
+// waits for its answer, whichever caller forgot to put the hourglass down.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking() : pushed_(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (pushed_)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking()
+    {
+        if (pushed_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    bool pushed_;
+};
+
 MsgAnswer showQtBox(const MsgBoxRecord& r)
 {
     if (!qApp)
@@ -87,7 +109,10 @@ MsgAnswer showQtBox(const MsgBoxRecord& r)
         box.setDefaultButton(pb);
     if (answers.size() == 1)
         box.setEscapeButton(buttons.front().first);
-    box.exec();
+    {
+        ArrowWhileAsking arrow;
+        box.exec();
+    }
     for (auto& [btn, a] : buttons)
         if (box.clickedButton() == btn)
             return a;
@@ -137,6 +162,7 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
     if (!qApp)
         return std::nullopt;
     bool ok = false;
+    ArrowWhileAsking arrow;
     QString v = QInputDialog::getText(nullptr, toQt(title), toQt(prompt), QLineEdit::Normal,
                                       QString::fromStdString(defaultText), &ok);
     if (!ok)

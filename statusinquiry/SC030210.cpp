@@ -4,6 +4,7 @@
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
 #include "LeadingNumber.h"
+#include "PickerCommon.h"
 #include "SC030310Rules.h"
 #include "StatusPanels.h"
 #include "bLookup.h"
@@ -78,22 +79,6 @@ protected:
     }
 };
 
-// The pointer shows the hourglass for the scope's lifetime.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { release(); }
-    void release()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-
-private:
-    bool on_ = true;
-};
-
 void SetText(QLineEdit* box, const std::string& s) { box->setText(QString::fromStdString(s)); }
 
 }  // namespace
@@ -101,7 +86,7 @@ void SetText(QLineEdit* box, const std::string& s) { box->setText(QString::fromS
 SC030210::SC030210(QWidget* parent) : QDialog(parent)
 {
     // Load
-    BusyPointer busy;
+    PickBusyPointer busy;
     buildForm();
     CenterForm(this);
     InitListForm();
@@ -291,7 +276,7 @@ void SC030210::Form_Activate()
         return;   // back from the view: the list stays as it is
     spdShp->hide();
     spdShp->show();
-    BusyPointer busy;
+    PickBusyPointer busy;
     stbMain->SetText("MSG", "該当データを表示しています･･･");
     repaint();
     spdShp->SetReDraw(false);
