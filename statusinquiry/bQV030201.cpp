@@ -1,7 +1,9 @@
 #include "bQV030201.h"
 
 #include "InquiryLinks.h"
+#include "SC030310Rules.h"
 #include "SC030020.h"
+#include "bDAO.h"
 #include "bMessage.h"
 #include "bStartup.h"
 
@@ -93,4 +95,14 @@ int Main()
     }
     CloseEnvironment();
     return 0;
+}
+
+std::string DateRangeCondition(const std::string& column, const DateRange& range)
+{
+    std::string sql;
+    if (!IsBlankSpaces(range.From))
+        sql += " And " + column + " >= '" + SqlQuote(DateBoxValue(range.From)) + "'";
+    if (!IsBlankSpaces(range.To))
+        sql += " And " + column + " <= '" + SqlQuote(DateBoxValue(range.To)) + "'";
+    return sql;
 }

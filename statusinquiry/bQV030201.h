@@ -55,6 +55,10 @@ extern std::string CondAccHinCD;     // product code as typed (up to 25 bytes)
 // fills the box with our code and the list shows AccHinCD. List and reports
 // must select the same lines, so both take the column from here.
 inline constexpr const char* kCondProductColumn = "QVSP0010.HinCD";
+// " And <column> >= 'YYYYMMDD'" / " And <column> <= 'YYYYMMDD'" for each
+// bound of the range that is not blank, the same for the list and the
+// reports.
+std::string DateRangeCondition(const std::string& column, const DateRange& range);
 // Name of the picked product; "" when the product-name box was blank at
 // saving (a code typed by hand has no name). A non-blank name makes the
 // printed graph take the product code as an exact code, else as a prefix.

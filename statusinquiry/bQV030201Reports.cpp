@@ -27,16 +27,6 @@ constexpr int kTotalSlotsPerPage = 6;   // two columns of three below the rule
 
 // ---- selection ---------------------------------------------------------------
 
-std::string RangeCondition(const char* column, const DateRange& range)
-{
-    std::string sql;
-    if (!range.From.empty())
-        sql += std::string(" And ") + column + " >= '" + SqlQuote(DateBoxValue(range.From)) + "'";
-    if (!range.To.empty())
-        sql += std::string(" And ") + column + " <= '" + SqlQuote(DateBoxValue(range.To)) + "'";
-    return sql;
-}
-
 // Lines still to ship on an instruction (2), a substitute slip (15) or
 // waiting for their instruction (0).
 constexpr const char* kOpenLineCondition =
@@ -528,9 +518,9 @@ std::string BuildReportWhere()
         sql += " And " + PickPrefixCondition("QVSP0010.CustCD", Utf8Left(CondCustCD, 12));
     if (!CondAccHinCD.empty())
         sql += " And " + PickPrefixCondition(kCondProductColumn, Utf8Left(CondAccHinCD, 25));
-    sql += RangeCondition("QVSP0010.ShpDate", CondShpDate);
-    sql += RangeCondition("QVSP0010.LimDate", CondLimDate);
-    sql += RangeCondition("QVAC0010.AccDate", CondAccDate);
+    sql += DateRangeCondition("QVSP0010.ShpDate", CondShpDate);
+    sql += DateRangeCondition("QVSP0010.LimDate", CondLimDate);
+    sql += DateRangeCondition("QVAC0010.AccDate", CondAccDate);
     if (!IsBlankSpaces(CondOdrNo))
         sql += " And " + PickPrefixCondition("QVSP0010.OdrNo", CondOdrNo);
     if (!IsBlankSpaces(CondPayKeyNo))

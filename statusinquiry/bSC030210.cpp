@@ -17,17 +17,6 @@ std::string PrefixCondition(const std::string& column, const std::string& value)
     return IsBlankSpaces(value) ? std::string() : " And " + PickPrefixCondition(column, value);
 }
 
-// Both bounds of a range that are set, as stored dates.
-std::string RangeCondition(const std::string& column, const DateRange& range)
-{
-    std::string sql;
-    if (!IsBlankSpaces(range.From))
-        sql += " And " + column + " >= '" + SqlQuote(DateBoxValue(range.From)) + "'";
-    if (!IsBlankSpaces(range.To))
-        sql += " And " + column + " <= '" + SqlQuote(DateBoxValue(range.To)) + "'";
-    return sql;
-}
-
 int FieldIndex(const Recordset& rs, const char* name)
 {
     for (int i = 0; i < rs.FieldCount(); ++i)
@@ -115,9 +104,9 @@ std::string BuildListWhere()
     std::string sql = " Where QVSP0010.DpoFlg = 0 And QVSP0010.DenKBN <> 16";
     sql += PrefixCondition("QVSP0010.CustCD", CondCustCD);
     sql += PrefixCondition(kCondProductColumn, CondAccHinCD);
-    sql += RangeCondition("QVSP0010.ShpDate", CondShpDate);
-    sql += RangeCondition("QVSP0010.LimDate", CondLimDate);
-    sql += RangeCondition("QVAC0010.AccDate", CondAccDate);
+    sql += DateRangeCondition("QVSP0010.ShpDate", CondShpDate);
+    sql += DateRangeCondition("QVSP0010.LimDate", CondLimDate);
+    sql += DateRangeCondition("QVAC0010.AccDate", CondAccDate);
     sql += PrefixCondition("QVSP0010.OdrNo", CondOdrNo);
     sql += PrefixCondition("QVSP0010.PayKeyNo", CondPayKeyNo);
     return sql + " Order By QVSP0010.CustCD, QVSP0010.OdrNo, QVSP0010.AccSubNo, QVSP0010.ShpSubNo";
