@@ -81,6 +81,9 @@ public:
     // Column names are compared without regard to case; "Table.Column"
     // picks the column of that table when the result has the name twice.
     bool HasField(const std::string& name) const { return find(name) >= 0; }
+    // Position of a field by name (as Field finds it), -1 when there is none;
+    // readers of many rows find their columns once.
+    int FieldIndex(const std::string& name) const { return find(name); }
     // The current row's value; Null when there is no current row or no such column.
     Variant Field(const std::string& name) const;
     Variant Field(int index) const;

@@ -13,7 +13,6 @@
 #include "bStartup.h"
 #include "bValue.h"
 
-#include <QString>
 
 #include <cmath>
 
@@ -135,22 +134,14 @@ struct ListRowFields {
         shpSubNo, indValAC20, shpValAC20, custCD, payDstCD;
 };
 
-int FieldIndex(const Recordset& rs, const char* name)
-{
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        if (QString::fromStdString(rs.FieldName(i)).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 ListRowFields FieldsOf(const Recordset& rs)
 {
-    return {FieldIndex(rs, "OdrType"),    FieldIndex(rs, "ShpKBN"),     FieldIndex(rs, "PayKeyNo"),    FieldIndex(rs, "AccHinCD"),
-            FieldIndex(rs, "LimDate"),    FieldIndex(rs, "IndVal"),      FieldIndex(rs, "ZanVal"),
-            FieldIndex(rs, "ShpDate"),    FieldIndex(rs, "ArvExpDate"),  FieldIndex(rs, "ShpVal"),
-            FieldIndex(rs, "AccNo"),      FieldIndex(rs, "AccSubNo"),    FieldIndex(rs, "ShpSubNo"),
-            FieldIndex(rs, "IndVal_AC20"), FieldIndex(rs, "ShpVal_AC20"), FieldIndex(rs, "CustCD"),
-            FieldIndex(rs, "PayDstCD")};
+    return {rs.FieldIndex("OdrType"),    rs.FieldIndex("ShpKBN"),     rs.FieldIndex("PayKeyNo"),    rs.FieldIndex("AccHinCD"),
+            rs.FieldIndex("LimDate"),    rs.FieldIndex("IndVal"),      rs.FieldIndex("ZanVal"),
+            rs.FieldIndex("ShpDate"),    rs.FieldIndex("ArvExpDate"),  rs.FieldIndex("ShpVal"),
+            rs.FieldIndex("AccNo"),      rs.FieldIndex("AccSubNo"),    rs.FieldIndex("ShpSubNo"),
+            rs.FieldIndex("IndVal_AC20"), rs.FieldIndex("ShpVal_AC20"), rs.FieldIndex("CustCD"),
+            rs.FieldIndex("PayDstCD")};
 }
 
 std::string RowText(const Recordset& rs, const ListRowFields& x, ShipmentListMode mode)

@@ -15,7 +15,6 @@
 
 #include <QString>
 
-#include <string_view>
 
 std::vector<std::string> ReportCurrencies;
 std::vector<double> ReportCurrencyTotals;
@@ -42,29 +41,6 @@ constexpr const char* kLineWithProduct =
     " And QVAC0010.HinName = QVMT0020.HinName And QVAC0010.CurrCD = QVMT0020.CurrCD";
 
 // ---- reading rows ----------------------------------------------------------------
-
-// Column positions are found once per query: a report reads some twenty
-// values a line.
-int ColumnIndex(const Recordset& rs, std::string_view name)
-{
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-        const std::string& f = rs.FieldName(i);
-        if (f.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t k = 0; k < f.size() && same; ++k) {
-            char a = f[k], b = name[k];
-            if (a >= 'A' && a <= 'Z')
-                a = static_cast<char>(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z')
-                b = static_cast<char>(b - 'A' + 'a');
-            same = a == b;
-        }
-        if (same)
-            return i;
-    }
-    return -1;
-}
 
 std::string Text(const Recordset& rs, int column)
 {
@@ -241,7 +217,7 @@ void RunListReport(ListReport& report)
         return;
     }
     report.bindColumns(*rs);
-    const int custColumn = ColumnIndex(*rs, "CustCD");
+    const int custColumn = rs->FieldIndex("CustCD");
 
     std::string current = Text(*rs, custColumn);
     report.startCustomer(current);
@@ -296,12 +272,12 @@ public:
     std::string sql() const override { return DelayListSql(); }
     void bindColumns(const Recordset& rs) override
     {
-        c_ = {ColumnIndex(rs, "CurrCD"),   ColumnIndex(rs, "ShpVal"),     ColumnIndex(rs, "AnsVal"),
-              ColumnIndex(rs, "AnsLimUmu"), ColumnIndex(rs, "IndVal"),    ColumnIndex(rs, "Tan"),
-              ColumnIndex(rs, "GaiTan"),   ColumnIndex(rs, "AccHinCD"),   ColumnIndex(rs, "AccHinName"),
-              ColumnIndex(rs, "OdrNo"),    ColumnIndex(rs, "PayKeyNo"),   ColumnIndex(rs, "MFactNo"),
-              ColumnIndex(rs, "TanKBN"),   ColumnIndex(rs, "OdrDate"),    ColumnIndex(rs, "LimDate"),
-              ColumnIndex(rs, "DenKBN")};
+        c_ = {rs.FieldIndex("CurrCD"),   rs.FieldIndex("ShpVal"),     rs.FieldIndex("AnsVal"),
+              rs.FieldIndex("AnsLimUmu"), rs.FieldIndex("IndVal"),    rs.FieldIndex("Tan"),
+              rs.FieldIndex("GaiTan"),   rs.FieldIndex("AccHinCD"),   rs.FieldIndex("AccHinName"),
+              rs.FieldIndex("OdrNo"),    rs.FieldIndex("PayKeyNo"),   rs.FieldIndex("MFactNo"),
+              rs.FieldIndex("TanKBN"),   rs.FieldIndex("OdrDate"),    rs.FieldIndex("LimDate"),
+              rs.FieldIndex("DenKBN")};
     }
     void pageHeader(const std::string& custCD) override { PrintDelayListPageHeader(custCD); }
     void startCustomer(const std::string& custCD) override
@@ -357,12 +333,12 @@ public:
     std::string sql() const override { return ScheduleListSql(); }
     void bindColumns(const Recordset& rs) override
     {
-        c_ = {ColumnIndex(rs, "CustCD"),    ColumnIndex(rs, "AccNo"),     ColumnIndex(rs, "ShpVal"),
-              ColumnIndex(rs, "AnsVal"),    ColumnIndex(rs, "QVAC0020_IndVal"), ColumnIndex(rs, "AnsLimUmu"),
-              ColumnIndex(rs, "Unit"),      ColumnIndex(rs, "OdrNo"),     ColumnIndex(rs, "PayKeyNo"),
-              ColumnIndex(rs, "PayNo"),     ColumnIndex(rs, "PayDstCD"),  ColumnIndex(rs, "DstAreaName"),
-              ColumnIndex(rs, "LimDate"),   ColumnIndex(rs, "AnsLimDate"), ColumnIndex(rs, "ShpDate"),
-              ColumnIndex(rs, "DenKBN"),    ColumnIndex(rs, "AnsMark")};
+        c_ = {rs.FieldIndex("CustCD"),    rs.FieldIndex("AccNo"),     rs.FieldIndex("ShpVal"),
+              rs.FieldIndex("AnsVal"),    rs.FieldIndex("QVAC0020_IndVal"), rs.FieldIndex("AnsLimUmu"),
+              rs.FieldIndex("Unit"),      rs.FieldIndex("OdrNo"),     rs.FieldIndex("PayKeyNo"),
+              rs.FieldIndex("PayNo"),     rs.FieldIndex("PayDstCD"),  rs.FieldIndex("DstAreaName"),
+              rs.FieldIndex("LimDate"),   rs.FieldIndex("AnsLimDate"), rs.FieldIndex("ShpDate"),
+              rs.FieldIndex("DenKBN"),    rs.FieldIndex("AnsMark")};
     }
     void pageHeader(const std::string& custCD) override { PrintScheduleListPageHeader(custCD); }
     void startCustomer(const std::string&) override { total_ = 0; }
@@ -437,12 +413,12 @@ public:
     std::string sql() const override { return ShippedListSql(); }
     void bindColumns(const Recordset& rs) override
     {
-        c_ = {ColumnIndex(rs, "CurrCD"),   ColumnIndex(rs, "ShpVal"),   ColumnIndex(rs, "Tan"),
-              ColumnIndex(rs, "ShpKin"),   ColumnIndex(rs, "GaiTan"),   ColumnIndex(rs, "GaiKin"),
-              ColumnIndex(rs, "AccHinCD"), ColumnIndex(rs, "AccHinName"), ColumnIndex(rs, "ShpNo"),
-              ColumnIndex(rs, "AccNo"),    ColumnIndex(rs, "ShpKBN"),   ColumnIndex(rs, "OdrNo"),
-              ColumnIndex(rs, "PayKeyNo"), ColumnIndex(rs, "TanKBN"),   ColumnIndex(rs, "ShpDate"),
-              ColumnIndex(rs, "LimDate"),  ColumnIndex(rs, "AnsLimUmu"), ColumnIndex(rs, "AnsLimDate")};
+        c_ = {rs.FieldIndex("CurrCD"),   rs.FieldIndex("ShpVal"),   rs.FieldIndex("Tan"),
+              rs.FieldIndex("ShpKin"),   rs.FieldIndex("GaiTan"),   rs.FieldIndex("GaiKin"),
+              rs.FieldIndex("AccHinCD"), rs.FieldIndex("AccHinName"), rs.FieldIndex("ShpNo"),
+              rs.FieldIndex("AccNo"),    rs.FieldIndex("ShpKBN"),   rs.FieldIndex("OdrNo"),
+              rs.FieldIndex("PayKeyNo"), rs.FieldIndex("TanKBN"),   rs.FieldIndex("ShpDate"),
+              rs.FieldIndex("LimDate"),  rs.FieldIndex("AnsLimUmu"), rs.FieldIndex("AnsLimDate")};
     }
     void pageHeader(const std::string& custCD) override { PrintShippedListPageHeader(custCD); }
     void startCustomer(const std::string&) override { ResetCurrencies(); }

@@ -6,7 +6,6 @@
 #include "bQV030201.h"
 #include "bValue.h"
 
-#include <QString>
 
 #include <algorithm>
 
@@ -17,14 +16,6 @@ std::string PrefixCondition(const std::string& column, const std::string& value)
     return IsBlankSpaces(value) ? std::string() : " And " + PickPrefixCondition(column, value);
 }
 
-int FieldIndex(const Recordset& rs, const char* name)
-{
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        if (QString::fromStdString(rs.FieldName(i)).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 // Positions of the columns a row reads, found once per query.
 struct StatusFields {
     int shpSts, accShpSts, denKBN, shpVal, limDate, shpDate, payKeyNo, mFactNo, accHinCD, ansLimUmu, ansLimDate,
@@ -33,11 +24,11 @@ struct StatusFields {
 
 StatusFields FieldsOf(const Recordset& rs)
 {
-    return {FieldIndex(rs, "ShpSts"),   FieldIndex(rs, "AccShpSts"), FieldIndex(rs, "DenKBN"),
-            FieldIndex(rs, "ShpVal"),   FieldIndex(rs, "LimDate"),   FieldIndex(rs, "ShpDate"),
-            FieldIndex(rs, "PayKeyNo"), FieldIndex(rs, "MFactNo"),   FieldIndex(rs, "AccHinCD"),
-            FieldIndex(rs, "AnsLimUmu"), FieldIndex(rs, "AnsLimDate"), FieldIndex(rs, "AccNo"),
-            FieldIndex(rs, "AccSubNo"), FieldIndex(rs, "ShpSubNo")};
+    return {rs.FieldIndex("ShpSts"),   rs.FieldIndex("AccShpSts"), rs.FieldIndex("DenKBN"),
+            rs.FieldIndex("ShpVal"),   rs.FieldIndex("LimDate"),   rs.FieldIndex("ShpDate"),
+            rs.FieldIndex("PayKeyNo"), rs.FieldIndex("MFactNo"),   rs.FieldIndex("AccHinCD"),
+            rs.FieldIndex("AnsLimUmu"), rs.FieldIndex("AnsLimDate"), rs.FieldIndex("AccNo"),
+            rs.FieldIndex("AccSubNo"), rs.FieldIndex("ShpSubNo")};
 }
 
 std::string TextOf(const Recordset& rs, int field)
