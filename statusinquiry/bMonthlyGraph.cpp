@@ -91,7 +91,7 @@ bool SumMonthShipments(const std::string& accHinCD, const std::string& custCD, b
     const MonthWindow w = MonthWindowOf(ym, closeDay);
     const std::string sql = "Select Sum(ShpVal) From QVSP0010 Where AccHinCD = '" + SqlQuote(accHinCD) +
                             "' And " + GraphCustomerCondition(custCD, exactCustomer) +
-                            " And ShpSts >= 3 And (DenKBN = 2 Or DenKBN = 15)"
+                            " And " + kGraphCountedLines +
                             " And ShpDate >= '" + w.From + "' And ShpDate < '" + w.To + "'";
     Variant v;
     if (!DBScalar(sql, v))

@@ -63,6 +63,9 @@ std::string GraphMonthLabel(const std::string& ym, int k);
 // customer). The screen and the paper graph choose exact when the code
 // names a live customer.
 std::string GraphCustomerCondition(const std::string& custCD, bool exactCustomer);
+// The shipment lines the graph counts, on screen and on paper: shipped
+// (ShpSts 3 or later) on an instruction (DenKBN 2) or a substitute slip (15).
+inline constexpr const char* kGraphCountedLines = "ShpSts >= 3 And (DenKBN = 2 Or DenKBN = 15)";
 
 // Sum of ShpVal of the lines that month `ym` counts (see above); no line
 // gives 0. False after the database error boxes.

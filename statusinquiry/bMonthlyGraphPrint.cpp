@@ -1,5 +1,6 @@
 #include "bMonthlyGraphPrint.h"
 
+#include "PickerCommon.h"
 #include "SjisText.h"
 #include "bDAO.h"
 #include "bLookup.h"
@@ -143,10 +144,10 @@ std::string PageSelectionSql(bool perCustomer)
     const MonthWindow first = MonthWindowOf(GraphFirstYM, CompanyInfo.CloseDay);
     const MonthWindow last = MonthWindowOf(GraphLastYM, CompanyInfo.CloseDay);
     std::string where = " From QVSP0010 Where ShpDate >= '" + first.From + "' And ShpDate < '" + last.To +
-                        "' And ShpSts >= 3 And (DenKBN = 2 Or DenKBN = 15) And ";
+                        "' And " + kGraphCountedLines + " And ";
     // A picked product is that product; a code typed by hand a prefix.
     if (TrimAsciiBlanks(CondHinName).empty())
-        where += "AccHinCD Like '" + SqlLikeEscape(SqlQuote(CondAccHinCD)) + "*'";
+        where += PickPrefixCondition("AccHinCD", CondAccHinCD);
     else
         where += "AccHinCD = '" + SqlQuote(CondAccHinCD) + "'";
     if (perCustomer)
