@@ -136,7 +136,7 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
 
     MsgBoxService::clear();
     bool built = false;
-    EXPECT_EQ(AppendNumberedRecord(path, 742, [&](long long) { built = true; return std::optional<std::string>("X"); }),
+    EXPECT_EQ(AppendNumberedRecord(path, 742, [&](long long) { built = true; return std::optional<std::string>("X"); }, EdiRecordKind::ShipmentInfo),
               AppendResult::OpenFailed);
     EXPECT_FALSE(built);
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);
@@ -209,14 +209,14 @@ TEST_F(FileIO, NumberingContinuesFromTheLastRecordUnderTheHold)
             return std::optional<std::string>(Record(seq, 5, length, 'N'));
         };
     };
-    EXPECT_EQ(AppendNumberedRecord(path, 742, build(742)), AppendResult::Appended);
+    EXPECT_EQ(AppendNumberedRecord(path, 742, build(742), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     EXPECT_EQ(given, 1);
     EXPECT_EQ(ReadFileBytes(path), "00001" + std::string(737, 'N') + "\r\n");
 
     // A file whose records were written in older layouts: the number follows
     // the last line whatever its length.
     WriteFileBytes(path, Lines({Record(41, 5, 742), Record(42, 5, 1168)}));
-    EXPECT_EQ(AppendNumberedRecord(path, 1438, build(1438)), AppendResult::Appended);
+    EXPECT_EQ(AppendNumberedRecord(path, 1438, build(1438), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     EXPECT_EQ(given, 43);
     EXPECT_EQ(ReadFileBytes(path), Lines({Record(41, 5, 742), Record(42, 5, 1168), Record(43, 5, 1438, 'N')}));
 
@@ -226,18 +226,18 @@ TEST_F(FileIO, NumberingContinuesFromTheLastRecordUnderTheHold)
     EXPECT_EQ(AppendNumberedRecord(nohin, 2000, [&](long long seq) {
                   given = seq;
                   return std::optional<std::string>(Record(seq, 10, 2000));
-              }),
+              }, EdiRecordKind::ShipmentInfo),
               AppendResult::Appended);
     EXPECT_EQ(given, 121);
 
     // A builder that fails leaves the file as it was.
     const std::string before = ReadFileBytes(path);
-    EXPECT_EQ(AppendNumberedRecord(path, 1438, [](long long) { return std::optional<std::string>(); }),
+    EXPECT_EQ(AppendNumberedRecord(path, 1438, [](long long) { return std::optional<std::string>(); }, EdiRecordKind::ShipmentInfo),
               AppendResult::BuildFailed);
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_TRUE(MsgBoxService::shown().empty());
 
-    EXPECT_EQ(AppendRecord(path, "PLAIN"), AppendResult::Appended);
+    EXPECT_EQ(AppendRecord(path, "PLAIN", EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(path), before + "PLAIN\r\n");
 }
 
@@ -253,7 +253,7 @@ TEST_F(FileIO, WriteThatRunsOutOfRoomLeavesNoTornLine)
         setrlimit(RLIMIT_FSIZE, &lim);
         const AppendResult r = AppendNumberedRecord(path, 20, [](long long seq) {
             return std::optional<std::string>(Record(seq, 5, 20));
-        });
+        }, EdiRecordKind::ShipmentInfo);
         return r == AppendResult::WriteFailed ? 0 : 1;
     });
     EXPECT_EQ(WaitChild(child), 0);
@@ -270,7 +270,7 @@ TEST_F(FileIO, TwoProgramsAppendingAtOnceGiveDistinctConsecutiveNumbers)
             while (done < kEach) {
                 const AppendResult r = AppendNumberedRecord(path, kLength, [&](long long seq) {
                     return std::optional<std::string>(Record(seq, 5, kLength, who));
-                });
+                }, EdiRecordKind::ShipmentInfo);
                 if (r == AppendResult::Appended)
                     ++done;
                 else if (r != AppendResult::OpenFailed)
@@ -338,7 +338,7 @@ TEST_F(OpenRace, FileDeletedBeforeTheLockIsOpenedAgain)
     EXPECT_EQ(AppendNumberedRecord(path, 3, [&](long long seq) {
                   given = seq;
                   return std::optional<std::string>(Record(seq, 5, 8, 'X'));
-              }),
+              }, EdiRecordKind::ShipmentInfo),
               AppendResult::Appended);
     EXPECT_EQ(racesLeft, 0);
     EXPECT_EQ(given, 1);
@@ -353,7 +353,7 @@ TEST_F(OpenRace, FileReplacedBeforeTheLockIsOpenedAgain)
     SetFileOpenRaceHookForTest(ReplaceOnce);
     EXPECT_EQ(AppendNumberedRecord(path, 3, [&](long long seq) {
                   return std::optional<std::string>(Record(seq, 5, 8, 'X'));
-              }),
+              }, EdiRecordKind::ShipmentInfo),
               AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(path), "00007NEW\r\n00008XXX\r\n");
     EXPECT_EQ(ReadFileBytes(raceRenamedTo), "00005OLD\r\n");
