@@ -449,11 +449,40 @@ long long GetLastSeqNoOfFile(int fileNo, int recordLength)
 namespace {
 
 // The open row's notes (BeginRowRecords to KeepRowRecords or
-// TakeBackRowRecords); the programs are single-threaded.
+// TakeBackRowRecords); the programs are single-threaded. Each record's file
+// is kept open (without a lock) until the notes close: an open file keeps
+// its inode, so a file a hand-over deleted meanwhile can never be mistaken
+// for a new file that got the same inode number.
 struct RowNotes {
     bool open = false;
     std::vector<NotedRecord> records;
+    std::vector<int> pins;  // one per record, -1 when none could be opened
 };
+
+void closeNotes(RowNotes& notes)
+{
+    for (int fd : notes.pins)
+        if (fd >= 0)
+            close(fd);
+    notes.pins.clear();
+    notes.records.clear();
+    notes.open = false;
+}
+
+// A descriptor of the file just written under the hold, without a lock of
+// its own (a new open, not a dup, which would share the hold).
+int pinFile(const std::string& path, const struct stat& written)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_dev != written.st_dev || st.st_ino != written.st_ino) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 RowNotes& rowNotes()
 {
@@ -487,15 +516,22 @@ bool createdByOpen(int fileNo)
 
 // Takes one noted record out of its file, under the hold. False when it is
 // no longer the file's last record as written, or the file cannot be had.
-bool takeBack(const NotedRecord& r)
+// `pin` is the descriptor kept open since the append (-1: none), which
+// names the very file the record went into.
+bool takeBack(const NotedRecord& r, int pin)
 {
     const int fd = OpenLockedDescriptor(r.path, O_RDWR, true);
     if (fd < 0)
         return false;
-    const long long length = static_cast<long long>(r.bytes.size());
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_dev) == r.device
-              && static_cast<unsigned long long>(st.st_ino) == r.inode && st.st_size == r.offset + length;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+              && static_cast<unsigned long long>(st.st_dev) == r.device
+              && static_cast<unsigned long long>(st.st_ino) == r.inode
+              && st.st_size == r.offset + static_cast<long long>(r.bytes.size());
+    if (ok && pin >= 0) {
+        struct stat pinned {};
+        ok = fstat(pin, &pinned) == 0 && pinned.st_dev == st.st_dev && pinned.st_ino == st.st_ino;
+    }
     if (ok) {
         std::string there(r.bytes.size(), '\0');
         std::size_t have = 0;
@@ -539,11 +575,14 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
     const std::string line = sjisRecord + "\r\n";
     if (WriteAllBytes(fd, line)) {
         RowNotes& notes = rowNotes();
-        if (notes.open)
-            notes.records.push_back({.kind = kind, .path = pathOf(fileNo), .offset = st.st_size, .bytes = line,
+        if (notes.open) {
+            const std::string path = pathOf(fileNo);
+            notes.records.push_back({.kind = kind, .path = path, .offset = st.st_size, .bytes = line,
                                      .createdFile = createdByOpen(fileNo) && st.st_size == 0,
                                      .device = static_cast<unsigned long long>(st.st_dev),
                                      .inode = static_cast<unsigned long long>(st.st_ino)});
+            notes.pins.push_back(pinFile(path, st));
+        }
         return true;
     }
     // Under the hold nobody else has written since; cutting the file back to
@@ -605,15 +644,13 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 void BeginRowRecords()
 {
     RowNotes& notes = rowNotes();
+    closeNotes(notes);
     notes.open = true;
-    notes.records.clear();
 }
 
 void KeepRowRecords()
 {
-    RowNotes& notes = rowNotes();
-    notes.open = false;
-    notes.records.clear();
+    closeNotes(rowNotes());
 }
 
 std::vector<NotedRecord> TakeBackRowRecords()
@@ -622,11 +659,10 @@ std::vector<NotedRecord> TakeBackRowRecords()
     std::vector<NotedRecord> kept;
     // Newest first: a row's earlier record in the same file is the last one
     // again only once the later one is out.
-    for (auto it = notes.records.rbegin(); it != notes.records.rend(); ++it)
-        if (!takeBack(*it))
-            kept.push_back(*it);
-    notes.open = false;
-    notes.records.clear();
+    for (std::size_t i = notes.records.size(); i-- > 0;)
+        if (!takeBack(notes.records[i], notes.pins[i]))
+            kept.push_back(notes.records[i]);
+    closeNotes(notes);
     return kept;
 }
 

@@ -41,14 +41,17 @@
 //     a row's transaction is open its records are noted (BeginRowRecords);
 //     when the transaction rolls back they are taken out again, newest
 //     first, each under the same hold a writer takes and only while it is
-//     still the file's last record: the path names the file it went into,
-//     the file ends right after it, and its bytes are unchanged. The file is
-//     cut back to where the record began (a file the record created is
-//     deleted again), so the next record takes the same number. A record
-//     another program appended after, or that a hand-over has since moved
-//     into its merged file, stays where it is and the run names it. Nothing
-//     waits here either: a file another program holds at that moment keeps
-//     the record. A program killed outright takes nothing back.
+//     still the file's last record: the path names the file it went into
+//     (the row keeps that file open, without a lock, until its commit or
+//     rollback, so a deleted file's inode number cannot come back as a new
+//     file's), the file ends right after it, and its bytes are unchanged.
+//     The file is cut back to where the record began (a file the record
+//     created is deleted again), so the next record takes the same number.
+//     A record another program appended after, or that a hand-over has
+//     since moved into its merged file, stays where it is and the run names
+//     it. Nothing waits here either: a file another program holds at that
+//     moment keeps the record. A program killed outright takes nothing
+//     back.
 //
 // File numbers stand for open files as small positive integers (0 = none);
 // they are not descriptors and are valid only inside this program.

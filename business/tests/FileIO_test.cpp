@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/resource.h>
 
@@ -298,6 +300,118 @@ TEST_F(FileIO, TwoProgramsAppendingAtOnceGiveDistinctConsecutiveNumbers)
     }
     EXPECT_EQ(countA, kEach);
     EXPECT_EQ(countB, kEach);
+}
+
+// ---- Records of a row's transaction ---------------------------------------
+
+class RowRecords : public FileIO {
+protected:
+    std::string form = dir.file("FORM.TXT");
+    void TearDown() override { KeepRowRecords(); }
+
+    static std::optional<std::string> Numbered(long long seq, char filler)
+    {
+        return Record(seq, 5, 20, filler);
+    }
+    AppendResult AppendNumbered(const std::string& file, char filler)
+    {
+        return AppendNumberedRecord(file, 20, [filler](long long seq) { return Numbered(seq, filler); },
+                                    EdiRecordKind::ShipmentInfo);
+    }
+};
+
+TEST_F(RowRecords, ARolledBackRowLeavesEveryFileAsItFoundIt)
+{
+    const std::string before = Lines({Record(1, 5, 20), Record(2, 5, 20)});
+    WriteFileBytes(path, before);
+
+    BeginRowRecords();
+    ASSERT_EQ(AppendNumbered(path, 'A'), AppendResult::Appended);
+    ASSERT_EQ(AppendRecord(form, "0000000123FORM", EdiRecordKind::OrderForm), AppendResult::Appended);
+    ASSERT_EQ(AppendNumbered(path, 'B'), AppendResult::Appended);
+    ASSERT_EQ(NotedRowRecords().size(), 3u);
+    EXPECT_EQ(NotedRowRecords()[1].offset, 0);
+    EXPECT_TRUE(NotedRowRecords()[1].createdFile);
+    EXPECT_EQ(NotedRowRecords()[2].offset, 66);
+    EXPECT_EQ(NotedRowRecords()[2].bytes, Record(4, 5, 20, 'B') + "\r\n");
+    EXPECT_TRUE(TakeBackRowRecords().empty());
+
+    // The file that was there is cut back to what it held; the one the row
+    // created is gone again; the next record takes the number again.
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(form));
+    EXPECT_TRUE(NotedRowRecords().empty());
+    ASSERT_EQ(AppendNumbered(path, 'C'), AppendResult::Appended);
+    EXPECT_EQ(ReadFileBytes(path), before + Lines({Record(3, 5, 20, 'C')}));
+
+    // A committed row keeps its records; outside a row nothing is noted.
+    BeginRowRecords();
+    ASSERT_EQ(AppendNumbered(path, 'D'), AppendResult::Appended);
+    KeepRowRecords();
+    ASSERT_EQ(AppendNumbered(path, 'E'), AppendResult::Appended);
+    EXPECT_TRUE(NotedRowRecords().empty());
+    EXPECT_TRUE(TakeBackRowRecords().empty());
+    EXPECT_EQ(ReadFileBytes(path), before + Lines({Record(3, 5, 20, 'C'), Record(4, 5, 20, 'D'), Record(5, 5, 20, 'E')}));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A record that is no longer its file's last record as written stays, and
+// is returned to be named; the row's records in other files go all the same.
+TEST_F(RowRecords, ARecordThatIsNoLongerTheLastOneStays)
+{
+    const std::string before = Lines({Record(7, 5, 20)});
+    const std::string mine = Record(8, 5, 20, 'M') + "\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string after;   // the file once the rollback is done
+    };
+    const Case cases[] = {
+        {"another program appended after it",
+         [&] {
+             EXPECT_EQ(WaitChild(StartChild([&] {
+                 return AppendNumbered(path, 'O') == AppendResult::Appended ? 0 : 1;
+             })), 0);
+         },
+         before + mine + Lines({Record(9, 5, 20, 'O')})},
+        {"its bytes were changed", [&] { WriteFileBytes(path, before + Record(8, 5, 20, 'X') + "\r\n"); },
+         before + Record(8, 5, 20, 'X') + "\r\n"},
+        {"a hand-over moved it and a new file holds the same bytes",
+         [&] {
+             std::filesystem::remove(path);
+             WriteFileBytes(path, before + mine);
+         },
+         before + mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path, before);
+        std::filesystem::remove(form);
+        BeginRowRecords();
+        ASSERT_EQ(AppendRecord(form, "0000000123FORM", EdiRecordKind::OrderForm), AppendResult::Appended);
+        ASSERT_EQ(AppendNumbered(path, 'M'), AppendResult::Appended);
+        c.meanwhile();
+        const std::vector<NotedRecord> kept = TakeBackRowRecords();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].path, path);
+        EXPECT_EQ(kept[0].offset, 22);
+        EXPECT_EQ(NotedRecordNumber(kept[0]), "8");
+        EXPECT_EQ(ReadFileBytes(path), c.after);
+        EXPECT_FALSE(std::filesystem::exists(form));
+    }
+
+    // A file another program holds at that moment keeps the record: nothing waits.
+    WriteFileBytes(path, before);
+    BeginRowRecords();
+    ASSERT_EQ(AppendRecord(path, "0000000042DELIVERY", EdiRecordKind::Delivery), AppendResult::Appended);
+    FileHeldByOtherProgram other(path);
+    ASSERT_TRUE(other.held());
+    const std::vector<NotedRecord> kept = TakeBackRowRecords();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(NotedRecordNumber(kept[0]), "42");
+    other.let_go();
+    EXPECT_EQ(ReadFileBytes(path), before + "0000000042DELIVERY\r\n");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 } // namespace

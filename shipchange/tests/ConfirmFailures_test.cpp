@@ -1,7 +1,7 @@
 // A failure at each step of a row stops the run there: earlier rows stay
-// committed, the failing row's open transaction is rolled back, later rows
-// are untouched, and the result box shows what the database and the files
-// hold. Five orders of one shipped line each; row 3 (order 3003, customer
+// committed, the failing row's open transaction is rolled back with the EDI
+// records it appended, later rows are untouched, and the result box shows
+// what the database and the files hold. Five orders of one shipped line each; row 3 (order 3003, customer
 // C3 with files of its own) is the one that fails.
 #include "ConfirmDb.h"
 #include "ShippedDemoLine.h"
@@ -11,6 +11,7 @@
 #include "bMessage.h"
 #include "bShipment.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ protected:
             c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
             c.nohinKBN = 5;
             c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
+            if (std::string(cust) == "C3") {
+                c.formOdrMSGFlg = 5;
+                c.formOdrMSG = File("FORM-C3.TXT");
+            }
             Ok(InsertDemoCustomer(db, c, &e), e);
             DemoProduct p;
             p.custCD = cust;
@@ -80,6 +85,16 @@ protected:
                 rows.push_back(ListRow(i, 1001 * i, 1, 1, "0"));
         }
         return rows;
+    }
+
+    // Every output file, byte for byte, or its absence.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> all;
+        for (const char* f : {"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT", "IND.TXT"})
+            all.push_back(std::string(f) + "="
+                          + (std::filesystem::exists(File(f)) ? ReadFileBytes(File(f)) : std::string("(none)")));
+        return all;
     }
 
     static int Records(const std::string& path, std::size_t length)
@@ -183,6 +198,7 @@ const FailureCase kCases[] = {
      "BEGIN SELECT RAISE(ABORT, 'no'); END",
      "", 0},
     {"DeliveryFileHeld", true, "", "NOH-C3.TXT", 0},
+    {"OrderFormFileHeld", true, "", "FORM-C3.TXT", 0},
     {"SourceOfTheRemainderLineMissing", true, "", "", 13, false, false, true},
 };
 
@@ -226,9 +242,21 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
         held = std::make_unique<FileHeldByOtherProgram>(File(c.heldFile));
         ASSERT_TRUE(held->held());
     }
+    // The files as the failing transaction finds them: row 3's cancellation
+    // is the third, its re-shipment the fourth.
+    std::vector<std::string> filesBefore;
+    int begins = 0;
+    SetTransactionHookForTest([&](TransactionStep s) {
+        if (s == TransactionStep::Begin && ++begins == (c.thirdChanged ? 4 : 3))
+            filesBefore = Files();
+        return true;
+    });
 
     const ConfirmOutcome out = ExecuteConfirm(rows, setup);
+    SetTransactionHookForTest({});
     held.reset();
+    // Whatever the failing transaction appended is taken back out.
+    EXPECT_EQ(Files(), filesBefore);
 
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(out.rowsProcessed, 2);

@@ -1,8 +1,8 @@
 // A failure at each step of a row stops the run there: the rows before it
 // stay committed, the failing row is all or nothing (a save of its edits,
-// a transaction of its own, stays when it went through), the rows after it
-// are untouched, and message 95 shows the counts the database and the
-// files hold. Five orders of one unshipped line each (4 of an order line of
+// a transaction of its own, stays when it went through; its EDI records are
+// taken back out of the files), the rows after it are untouched, and
+// message 95 shows the counts the database and the files hold. Five orders of one unshipped line each (4 of an order line of
 // 10, so each registration makes a remainder line of 6); row 3 (order
 // 3003, customer C3 with files of its own) is the one that fails.
 #include "EntryDb.h"
@@ -11,6 +11,7 @@
 #include "bFileIO.h"
 #include "bMessage.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -34,6 +35,10 @@ protected:
             c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
             c.nohinKBN = 5;
             c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
+            if (std::string(cust) == "C3") {
+                c.formOdrMSGFlg = 5;
+                c.formOdrMSG = File("FORM-C3.TXT");
+            }
             Ok(InsertDemoCustomer(db, c, &e), e);
             DemoProduct p;
             p.custCD = cust;
@@ -80,6 +85,16 @@ protected:
         for (int i = 1; i <= 5; ++i)
             rows.push_back(EntryRowOf(i, 1001 * i, 1, 1, true));
         return rows;
+    }
+
+    // Every output file, byte for byte, or its absence.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> all;
+        for (const char* f : {"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT"})
+            all.push_back(std::string(f) + "="
+                          + (std::filesystem::exists(File(f)) ? ReadFileBytes(File(f)) : std::string("(none)")));
+        return all;
     }
 
     static int Records(const std::string& path, std::size_t length)
@@ -133,8 +148,6 @@ struct FailureCase {
     bool usedKey = false;             // a shipped line of C3's order already carries K3
     bool row3Saved = false;           // row 3's save committed before its registration failed
     bool stale = false;               // another desk shipped row 3's line before the run
-    int nohinRecords3 = 0;            // row 3's records appended before the failure (they stay)
-    int shpRecords3 = 0;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -173,8 +186,9 @@ const FailureCase kCases[] = {
     {.name = "SalesRowRefused",
      .native = "CREATE TRIGGER F BEFORE INSERT ON QVUA0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
     {.name = "DeliveryFileHeld", .heldFile = "NOH-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
-    {.name = "ShipmentInfoFileHeld", .heldFile = "SHP-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ", .nohinRecords3 = 1},
-    {.name = "RegistrationCommitRefused", .refuseCommit = 3, .nohinRecords3 = 1, .shpRecords3 = 1},
+    {.name = "OrderFormFileHeld", .heldFile = "FORM-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
+    {.name = "ShipmentInfoFileHeld", .heldFile = "SHP-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
+    {.name = "RegistrationCommitRefused", .refuseCommit = 3},
     // A save that went through stays when the registration fails after it.
     {.name = "RegistrationFailsAfterTheSave",
      .native = "CREATE TRIGGER F BEFORE UPDATE ON QVAC0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
@@ -204,10 +218,15 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
     const auto before3 = OrderState(3003);
     const auto before4 = OrderState(4004);
     const auto before5 = OrderState(5005);
+    // The files as row 3 finds them: its first transaction is the third.
+    std::vector<std::string> filesBefore3;
     int begins = 0, commits = 0;
     SetTransactionHookForTest([&](TransactionStep s) {
-        if (s == TransactionStep::Begin)
-            return ++begins != c.refuseBegin;
+        if (s == TransactionStep::Begin) {
+            if (++begins == 3)
+                filesBefore3 = Files();
+            return begins != c.refuseBegin;
+        }
         return ++commits != c.refuseCommit;
     });
     std::unique_ptr<FileHeldByOtherProgram> held;
@@ -248,9 +267,9 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
         EXPECT_EQ(out.focus->gridRow, 3);
         EXPECT_EQ(out.focus->col, ColPayKeyNo);
     }
-    // Records appended before the failure stay in their files.
-    EXPECT_EQ(Records(File("NOH-C3.TXT"), 2000), c.nohinRecords3);
-    EXPECT_EQ(Records(File("SHP-C3.TXT"), 1438), c.shpRecords3);
+    // Records appended before the failure are taken back: every file is
+    // byte for byte as row 3 found it.
+    EXPECT_EQ(Files(), filesBefore3);
 
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
