@@ -143,6 +143,7 @@ struct FailureCase {
     bool failShipmentInfoOfReship = false;
     bool usedKey = false;
     bool sourceLineMissing = false;
+    const char* box = "";     // or a box of its own, by its text
 };
 
 const FailureCase kCases[] = {
@@ -200,6 +201,10 @@ const FailureCase kCases[] = {
     {"DeliveryFileHeld", true, "", "NOH-C3.TXT", 0},
     {"OrderFormFileHeld", true, "", "FORM-C3.TXT", 0},
     {"SourceOfTheRemainderLineMissing", true, "", "", 13, false, false, true},
+    {"NoLineNumberLeftForTheRemainder", true,
+     "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
+     "VALUES (3003, 32767, 2, 'C3', 1, 3, 1)",
+     "", 0, false, false, false, "受注№ 3003：出荷明細№が 32767 を超えるため、出荷明細を追加できません"},
 };
 
 class ConfirmFailureAtEachStep : public ConfirmFailures, public ::testing::WithParamInterface<FailureCase> {};
@@ -284,11 +289,11 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
     // the counts of what is there.
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
-    if (c.message != 0) {
+    if (c.message != 0 || *c.box) {
         bool found = false;
         for (const auto& b : shown)
-            found = found || b.text == GetMsgText(c.message) + "\r";
-        EXPECT_TRUE(found) << "message " << c.message;
+            found = found || b.text == (*c.box ? std::string(c.box) : GetMsgText(c.message) + "\r");
+        EXPECT_TRUE(found) << "message " << c.message << c.box;
     }
     EXPECT_EQ(shown.back().text, BoxFromWhatIsThere());
     EXPECT_NE(shown.back().text.find("ここまでの処理結果は、以下の通りです。"), std::string::npos);
@@ -302,6 +307,42 @@ INSTANTIATE_TEST_SUITE_P(Steps, ConfirmFailureAtEachStep, ::testing::ValuesIn(kC
 } // namespace
 
 namespace {
+
+// Another desk appends to C3's shipment-information file between the
+// re-shipment's record and its rollback: that record can no longer be taken
+// back. It stays, counted, and the result box names its file and the
+// record; the row's cancellation record before it stays committed.
+TEST_F(ConfirmFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
+{
+    std::vector<ConfirmRow> rows = Rows(true);
+    ConfirmSetup setup = Setup();
+    const DeliveryInfoBuilder real = setup.writers.buildDeliveryInfo;
+    const std::string other = "09999" + std::string(1433, 'O');
+    setup.writers.buildDeliveryInfo = [&](double accNo, double shpSubNo, double accSubNo) {
+        if (accNo != 3003)
+            return real(accNo, shpSubNo, accSubNo);
+        EXPECT_EQ(WaitChild(StartChild([&] {
+            return AppendRecord(File("SHP-C3.TXT"), other, EdiRecordKind::ShipmentInfo) == AppendResult::Appended ? 0
+                                                                                                                : 1;
+        })), 0);
+        return false;
+    };
+
+    const ConfirmOutcome out = ExecuteConfirm(rows, setup);
+
+    EXPECT_FALSE(out.completed);
+    ExpectCancelled(3003);
+    const std::string shp = ReadFileBytes(File("SHP-C3.TXT"));
+    ASSERT_EQ(shp.size(), 3u * 1440);
+    EXPECT_EQ(shp.substr(0, 5) + shp[89], "000013");          // the cancellation
+    EXPECT_EQ(shp.substr(1440, 5) + shp[1440 + 89], "000022");  // the re-shipment's, left
+    EXPECT_EQ(shp.substr(2880), other + "\r\n");
+    const std::string note = "次のﾚｺｰﾄﾞは取り消せませんでした（データベースの更新は取り消されています）\r"
+                             "ﾌｧｲﾙ名：" + File("SHP-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 2（1441 ﾊﾞｲﾄ目から 1440 ﾊﾞｲﾄ）";
+    ASSERT_FALSE(MsgBoxService::shown().empty());
+    EXPECT_EQ(MsgBoxService::shown().back().text,
+              "処理を中断しました\r" + ConfirmResultText(true, 3, 0, 0, 4, 1, note));
+}
 
 // The same five rows without an injected failure: every row is done, so
 // each case above fails at its own step and not through the fixture.

@@ -183,6 +183,10 @@ const FailureCase kCases[] = {
     {.name = "RemainderInsertRefused",
      .native = "CREATE TRIGGER F BEFORE INSERT ON QVSP0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
     {.name = "RemaindersSourceLineGone", .message = 13, .sourceShpSubNo = 77},
+    {.name = "NoLineNumberLeftForTheRemainder",
+     .native = "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
+               "VALUES (3003, 32767, 2, 'C3', 1, 3, 1)",
+     .box = "受注№ 3003：出荷明細№が 32767 を超えるため、出荷明細を追加できません"},
     {.name = "SalesRowRefused",
      .native = "CREATE TRIGGER F BEFORE INSERT ON QVUA0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
     {.name = "DeliveryFileHeld", .heldFile = "NOH-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
@@ -291,6 +295,66 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
 
 INSTANTIATE_TEST_SUITE_P(Steps, RegistrationFailureAtEachStep, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// Another desk appends to row 3's delivery file between the row's write and
+// its rollback: that record can no longer be taken back. It stays, counted,
+// and the summary names its file and the record; the row's order-form
+// record, still the last one of its file, is taken back.
+TEST_F(RegistrationFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
+{
+    std::vector<entry::EntryRow> rows = Rows();
+    entry::RegistrationSetup setup = EntrySetup();
+    const ShipmentInfoBuilder real = setup.writers.buildShipmentInfo;
+    const std::string other = "0000009999" + std::string(1990, 'O');
+    setup.writers.buildShipmentInfo = [&](double accNo, std::int16_t shpSubNo, std::int16_t accSubNo, double seq) {
+        if (accNo != 3003)
+            return real(accNo, shpSubNo, accSubNo, seq);
+        EXPECT_EQ(WaitChild(StartChild([&] {
+            return AppendRecord(File("NOH-C3.TXT"), other, EdiRecordKind::Delivery) == AppendResult::Appended ? 0 : 1;
+        })), 0);
+        return false;
+    };
+
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, setup);
+
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 1"), "1");
+    const std::string noh = ReadFileBytes(File("NOH-C3.TXT"));
+    ASSERT_EQ(noh.size(), 2u * 2002);
+    EXPECT_EQ(noh.substr(0, 14), "0000000503999G");   // the rolled-back slip number
+    EXPECT_EQ(noh.substr(2002), other + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(File("FORM-C3.TXT")));
+    EXPECT_TRUE(DeliveryFileWritten);
+    const std::string note = "次のﾚｺｰﾄﾞは取り消せませんでした（データベースの更新は取り消されています）\r"
+                             "ﾌｧｲﾙ名：" + File("NOH-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 503（1 ﾊﾞｲﾄ目から 2002 ﾊﾞｲﾄ）";
+    ASSERT_FALSE(MsgBoxService::shown().empty());
+    EXPECT_EQ(MsgBoxService::shown().back().text, Summary(true, 2, 0, 2, 2, 3, note));
+}
+
+// A copy whose order has used up its line numbers: the box names the order
+// and the reason, then the stopped run's summary follows although nothing
+// was done; the copy is not saved and stays a copy.
+TEST_F(RegistrationFailures, ACopyWithNoLineNumberLeftIsToldAndStopsTheRun)
+{
+    Exec("UPDATE QVAC0010 SET OdrType = 1 WHERE AccNo = 3003");
+    Native("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
+           "VALUES (3003, 32767, 1, 'C3', 1, 3, 1)");
+    const auto before = OrderState(3003);
+    std::vector<entry::EntryRow> rows{CopyOf(EntryRowOf(1, 3003, 1, 1, false), 1, 2, true)};
+
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+
+    EXPECT_TRUE(out.stopped);
+    EXPECT_FALSE(out.reload);
+    EXPECT_TRUE(entry::IsGridRowNew(rows[0].values));
+    EXPECT_EQ(OrderState(3003), before);
+    const auto& shown = MsgBoxService::shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "受注№ 3003：出荷明細№が 32767 を超えるため、出荷明細を追加できません");
+    EXPECT_EQ(shown[0].title, "出荷入力");
+    EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(shown[1].text, Summary(true, 0, 0, 0, 0, 0));
+}
 
 // The same five rows without an injected failure: every row is done, so
 // each case above fails at its own step and not through the fixture.
