@@ -273,6 +273,7 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
         EXPECT_EQ(out.focus->col, ColPayKeyNo);
         Exec("DELETE FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 9");
     }
+    Exec("DELETE FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 32767");   // the line numbers used up
     if (c.thirdChanged) {
         // The cancellation stands; nothing of the re-shipment is left.
         ExpectCancelled(3003);
