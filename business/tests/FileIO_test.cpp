@@ -138,7 +138,9 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
 
     MsgBoxService::clear();
     bool built = false;
-    EXPECT_EQ(AppendNumberedRecord(path, 742, [&](long long) { built = true; return std::optional<std::string>("X"); }, EdiRecordKind::ShipmentInfo),
+    EXPECT_EQ(AppendNumberedRecord(
+                  path, 742, [&](long long) { built = true; return std::optional<std::string>("X"); },
+                  EdiRecordKind::ShipmentInfo),
               AppendResult::OpenFailed);
     EXPECT_FALSE(built);
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);
@@ -234,7 +236,8 @@ TEST_F(FileIO, NumberingContinuesFromTheLastRecordUnderTheHold)
 
     // A builder that fails leaves the file as it was.
     const std::string before = ReadFileBytes(path);
-    EXPECT_EQ(AppendNumberedRecord(path, 1438, [](long long) { return std::optional<std::string>(); }, EdiRecordKind::ShipmentInfo),
+    EXPECT_EQ(AppendNumberedRecord(path, 1438, [](long long) { return std::optional<std::string>(); },
+                                   EdiRecordKind::ShipmentInfo),
               AppendResult::BuildFailed);
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_TRUE(MsgBoxService::shown().empty());
@@ -351,7 +354,8 @@ TEST_F(RowRecords, ARolledBackRowLeavesEveryFileAsItFoundIt)
     ASSERT_EQ(AppendNumbered(path, 'E'), AppendResult::Appended);
     EXPECT_TRUE(NotedRowRecords().empty());
     EXPECT_TRUE(TakeBackRowRecords().empty());
-    EXPECT_EQ(ReadFileBytes(path), before + Lines({Record(3, 5, 20, 'C'), Record(4, 5, 20, 'D'), Record(5, 5, 20, 'E')}));
+    EXPECT_EQ(ReadFileBytes(path),
+              before + Lines({Record(3, 5, 20, 'C'), Record(4, 5, 20, 'D'), Record(5, 5, 20, 'E')}));
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 

@@ -239,7 +239,6 @@ TEST_F(EntryMain, AnUnwritableShipmentInfoFolderStopsTheStartBeforeTheDeliveryFo
 TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbers)
 {
     const fs::path edi = prog / "edi" / "C001";
-    std::string accNo, shpSubNo;
     double slipBefore = 0;
     int registeredRows = -1;
     const ModalStepRun run = runMain({
@@ -251,8 +250,6 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
             Variant v;
             EXPECT_TRUE(DBScalar("SELECT ShpDenNo FROM QVMT0010", v));
             slipBefore = v.toDouble();
-            accNo = CellValueOf(l->spdDetail, ColAccNo, 1);
-            shpSubNo = CellValueOf(l->spdDetail, ColShpSubNo, 1);
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 std::unique_ptr<FileHeldByOtherProgram> held;
                 if (attempt < 3) {

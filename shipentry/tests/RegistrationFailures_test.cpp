@@ -2,9 +2,10 @@
 // stay committed, the failing row is all or nothing (a save of its edits,
 // a transaction of its own, stays when it went through; its EDI records are
 // taken back out of the files), the rows after it are untouched, and
-// message 95 shows the counts the database and the files hold. Five orders of one unshipped line each (4 of an order line of
-// 10, so each registration makes a remainder line of 6); row 3 (order
-// 3003, customer C3 with files of its own) is the one that fails.
+// message 95 shows the counts the database and the files hold. Five
+// orders of one unshipped line each (4 of an order line of 10, so each
+// registration makes a remainder line of 6); row 3 (order 3003, customer
+// C3 with files of its own) is the one that fails.
 #include "EntryDb.h"
 #include "OtherProgram.h"
 
