@@ -8,6 +8,7 @@
 #include "bDAO.h"
 #include "bDate.h"
 #include "bDbRow.h"
+#include "bLineGuard.h"
 #include "bLookup.h"
 #include "bMessage.h"
 #include "bSC030111.h"
@@ -329,7 +330,8 @@ EntryStamps TakeEntryStamps()
     return {StampPGName, StampDate, StampTime};
 }
 
-std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryStamps& stamps)
+std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
+                               const EntryStamps& stamps)
 {
     const bool yen = IsYenCurrencyText(in.currCD);
     const std::string price = DecimalText(BoxNumber(in.accTan));
@@ -342,7 +344,8 @@ std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, co
            ", AccBarCD = " + Quoted(r[2]) + ", KanOdrBiko = " + Quoted(r[7]) + ", KanAccBiko = " + Quoted(r[8]) +
            ", KanBiko = " + Quoted(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
            ", UpdPGName = " + Quoted(stamps.pgName) + ", UpdDate = " + Quoted(stamps.date) +
-           ", UpdTime = " + Quoted(stamps.time) + " Where " + LineKeyCondition(key.accNo, key.accSubNo, key.shpSubNo);
+           ", UpdTime = " + Quoted(stamps.time) + LiveLineWhere(key.accNo, key.accSubNo, key.shpSubNo) +
+           " And ShpSts = " + std::to_string(kShpStsNotShipped) + QuantityCondition("ShpVal", read.shpVal);
 }
 
 bool UpdateFieldIfExists(const std::string& field, const std::string& table, const std::string& value,
@@ -366,14 +369,26 @@ bool UpdateCustSecName(const std::string& name, const std::string& lineCondition
     return UpdateFieldIfExists("F279", "QVEI0012", name, order);
 }
 
-bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, double handedShpVal,
-                       const EntryStamps& stamps)
+bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
+                       double handedShpVal, const EntryStamps& stamps, std::string& changedLine)
 {
+    changedLine.clear();
     bool ok = DBBeginTrans();
-    // The update by key must find its line: one deleted meanwhile is a
-    // failure, not a silent success.
-    if (ok)
-        ok = DBExecuteExpect(EntryLineUpdateSql(in, key, stamps), 1) == DBRowsResult::Done;
+    // The transaction holds the write lock from its begin: a line found as
+    // read here stays so until the commit.
+    if (ok) {
+        switch (DBExecuteExpect(EntryLineUpdateSql(in, key, read, stamps), 1)) {
+        case DBRowsResult::Done:
+            break;
+        case DBRowsResult::Stale:
+            changedLine = ChangedLineNote(key.accNo, key.accSubNo, key.shpSubNo, kShpStsNotShipped);
+            ok = false;
+            break;
+        case DBRowsResult::Failed:
+            ok = false;
+            break;
+        }
+    }
     // The attached rows belong to the quantity they were made for.
     if (ok && BoxNumber(in.shpVal) != handedShpVal)
         ok = DBExecute("Delete From QVSP0012 Where " + LineKeyCondition(key.accNo, key.accSubNo, key.shpSubNo));

@@ -612,6 +612,7 @@ struct WriteFailure {
     const char* sectionName;     // typed into the section-name box
     bool engineBox;              // the database layer shows its box first
     std::optional<TransactionStep> refused = std::nullopt;   // begin or commit refused as by another program
+    const char* standsNow = "";  // the line changed by another desk: how the box says it stands now
 };
 
 const WriteFailure kWriteFailures[] = {
@@ -627,7 +628,15 @@ const WriteFailure kWriteFailures[] = {
     {"EdiSectionNameRefused",
      "CREATE TRIGGER F BEFORE UPDATE OF F279 ON QVEI0012 BEGIN SELECT RAISE(ABORT, 'no'); END", "資材二課", true},
     {"EdiKanjiItemsUnreadable", "DROP TABLE QVEI0012", "資材二課", true},
-    {"LineDeletedMeanwhile", "DELETE FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false},
+    // Another desk got to the line first, after this screen read it.
+    {"LineShippedMeanwhile", "UPDATE QVSP0010 SET ShpSts = 3 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false,
+     std::nullopt, "出荷されています"},
+    {"LineDeletedMeanwhile", "DELETE FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false,
+     std::nullopt, "データが存在しません"},
+    {"LineFlaggedDeletedMeanwhile", "UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001 AND ShpSubNo = 1", "資材二課",
+     false, std::nullopt, "データが存在しません"},
+    {"QuantityChangedMeanwhile", "UPDATE QVSP0010 SET ShpVal = 5 WHERE AccNo = 1001 AND ShpSubNo = 1", "資材二課",
+     false, std::nullopt, "更新されませんでした"},
     {"BeginRefused", "", "資材二課", true, TransactionStep::Begin},
     {"CommitRefused", "", "資材二課", true, TransactionStep::Commit},
 };
@@ -661,7 +670,9 @@ TEST_P(EntryDetailWriteFailure, RollsBackEverythingAndKeepsTheScreenOpen)
     s.cmdRegistClick();
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, Msg("登録されませんでした"));
+    const std::string note =
+        *c.standsNow ? std::string("受注№ 1001　受注明細№ 1　出荷明細№ 1：") + c.standsNow : std::string();
+    EXPECT_EQ(shown.back().text, Msg("登録されませんでした") + note);
     EXPECT_EQ(shown.size() > 1, c.engineBox);
     for (const auto& box : shown)
         EXPECT_NE(box.text, Msg("登録されました"));
