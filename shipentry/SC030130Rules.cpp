@@ -18,6 +18,9 @@
 namespace {
 
 std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
+// A box's text as it is stored: a control character that came into the box
+// with a stored value is written back as a blank.
+std::string Stored(const std::string& boxText) { return Quoted(BlankControlBytes(boxText)); }
 
 std::string Text(const OneRow& row, const char* column) { return row.Field(column).toString(); }
 std::string Trimmed(const OneRow& row, const char* column) { return RTrimAsciiBlanks(Text(row, column)); }
@@ -336,13 +339,13 @@ std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, co
     const bool yen = IsYenCurrencyText(in.currCD);
     const std::string price = DecimalText(BoxNumber(in.accTan));
     const auto& r = in.remarkTexts;
-    return "Update QVSP0010 Set CustSecCD = " + Quoted(in.custSecCD) + ", PayNo = " + Quoted(in.payNo) +
-           ", PayKeyNo = " + Quoted(in.payKeyNo) + ", Tan = " + (yen ? price : "0") +
+    return "Update QVSP0010 Set CustSecCD = " + Stored(in.custSecCD) + ", PayNo = " + Stored(in.payNo) +
+           ", PayKeyNo = " + Stored(in.payKeyNo) + ", Tan = " + (yen ? price : "0") +
            ", ShpVal = " + DecimalText(BoxNumber(in.shpVal)) + ", ShpDate = " + Quoted(DateBoxValue(in.shpDate)) +
-           ", ArvExpDate = " + Quoted(DateBoxValue(in.arvExpDate)) + ", Biko = " + Quoted(r[6]) +
-           ", OdrBiko = " + Quoted(r[4]) + ", OdrBarCD = " + Quoted(r[1]) + ", AccBiko = " + Quoted(r[5]) +
-           ", AccBarCD = " + Quoted(r[2]) + ", KanOdrBiko = " + Quoted(r[7]) + ", KanAccBiko = " + Quoted(r[8]) +
-           ", KanBiko = " + Quoted(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
+           ", ArvExpDate = " + Quoted(DateBoxValue(in.arvExpDate)) + ", Biko = " + Stored(r[6]) +
+           ", OdrBiko = " + Stored(r[4]) + ", OdrBarCD = " + Stored(r[1]) + ", AccBiko = " + Stored(r[5]) +
+           ", AccBarCD = " + Stored(r[2]) + ", KanOdrBiko = " + Stored(r[7]) + ", KanAccBiko = " + Stored(r[8]) +
+           ", KanBiko = " + Stored(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
            ", UpdPGName = " + Quoted(stamps.pgName) + ", UpdDate = " + Quoted(stamps.date) +
            ", UpdTime = " + Quoted(stamps.time) + LiveLineWhere(key.accNo, key.accSubNo, key.shpSubNo) +
            " And ShpSts = " + std::to_string(kShpStsNotShipped) + QuantityCondition("ShpVal", read.shpVal);
@@ -360,8 +363,9 @@ bool UpdateFieldIfExists(const std::string& field, const std::string& table, con
     return DBExecute("Update " + table + " Set " + field + " = " + Quoted(value) + where);
 }
 
-bool UpdateCustSecName(const std::string& name, const std::string& lineCondition, double accNo)
+bool UpdateCustSecName(const std::string& boxText, const std::string& lineCondition, double accNo)
 {
+    const std::string name = BlankControlBytes(boxText);
     const std::string order = "AccNo = " + DecimalText(accNo);
     if (IsSingleByte(name))
         return UpdateFieldIfExists("CustSecName", "QVSP0010", name, lineCondition) &&
@@ -411,7 +415,8 @@ EntryHandBack EntryHandBackOf(const EntryInput& in)
     b.shpDate = DateBoxValue(in.shpDate);
     b.arvExpDate = DateBoxValue(in.arvExpDate);
     b.shpVal = BoxNumber(in.shpVal);
-    b.payKeyNo = in.payKeyNo;
+    // The list writes the key into the line again when it registers it.
+    b.payKeyNo = BlankControlBytes(in.payKeyNo);
     return b;
 }
 

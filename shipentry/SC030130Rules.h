@@ -182,7 +182,8 @@ struct EntryLineRead {
     double shpVal = 0;
 };
 
-// The statement that writes the boxes into the line: its key, live, not
+// The statement that writes the boxes into the line (every text with its
+// control characters as blanks, BlankControlBytes): its key, live, not
 // shipped (ShpSts 1) and of the quantity read; it changes no row once the
 // line stands otherwise.
 std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
@@ -192,10 +193,10 @@ std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, co
 // finds none. False when the look-up or the update failed.
 bool UpdateFieldIfExists(const std::string& field, const std::string& table, const std::string& value,
                          const std::string& condition);
-// The orderer section name: a single-byte name (also an empty one) into the
-// line's CustSecName with every QVEI0012 F279 of the order emptied, any
-// other into F279 of every QVEI0012 row of the order. False as soon as one
-// update failed.
+// The orderer section name (its control characters as blanks): a
+// single-byte name (also an empty one) into the line's CustSecName with
+// every QVEI0012 F279 of the order emptied, any other into F279 of every
+// QVEI0012 row of the order. False as soon as one update failed.
 bool UpdateCustSecName(const std::string& name, const std::string& lineCondition, double accNo);
 
 // The whole update in one transaction: the line (exactly one row changed,
@@ -207,7 +208,8 @@ bool UpdateCustSecName(const std::string& name, const std::string& lineCondition
 bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
                        double handedShpVal, const EntryStamps& stamps, std::string& changedLine);
 
-// What the list takes back after a committed update (dates "YYYYMMDD").
+// What the list takes back after a committed update (dates "YYYYMMDD"; the
+// delivery key as it was stored).
 struct EntryHandBack {
     std::string accHinCD, limDate, shpDate, arvExpDate, payKeyNo;
     double indVal = 0, zanVal = 0, shpVal = 0;
