@@ -122,7 +122,7 @@ std::string RowTransaction::RunNote() const
 
 std::string KeptRecordsNote(const std::vector<NotedRecord>& kept)
 {
-    std::string t = "次のﾚｺｰﾄﾞは取り消せませんでした（データベースの更新は取り消されています）";
+    std::string t = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）";
     for (const NotedRecord& r : kept)
         t += "\rﾌｧｲﾙ名：" + r.path + "\rﾚｺｰﾄﾞ　：番号 " + NotedRecordNumber(r) + "（"
              + std::to_string(r.offset + 1) + " ﾊﾞｲﾄ目から " + std::to_string(r.bytes.size()) + " ﾊﾞｲﾄ）";

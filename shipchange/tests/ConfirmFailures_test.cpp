@@ -144,6 +144,7 @@ struct FailureCase {
     bool usedKey = false;
     bool sourceLineMissing = false;
     const char* box = "";     // or a box of its own, by its text
+    int refuseCommit = 0;     // the nth commit refused (0 none)
 };
 
 const FailureCase kCases[] = {
@@ -201,6 +202,7 @@ const FailureCase kCases[] = {
     {"DeliveryFileHeld", true, "", "NOH-C3.TXT", 0},
     {"OrderFormFileHeld", true, "", "FORM-C3.TXT", 0},
     {"SourceOfTheRemainderLineMissing", true, "", "", 13, false, false, true},
+    {"CommitOfTheReshipmentRefused", true, "", "", 0, false, false, false, "", 4},
     {"NoLineNumberLeftForTheRemainder", true,
      "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
      "VALUES (3003, 32767, 2, 'C3', 1, 3, 1)",
@@ -250,9 +252,11 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
     // The files as the failing transaction finds them: row 3's cancellation
     // is the third, its re-shipment the fourth.
     std::vector<std::string> filesBefore;
-    int begins = 0;
+    int begins = 0, commits = 0;
     SetTransactionHookForTest([&](TransactionStep s) {
-        if (s == TransactionStep::Begin && ++begins == (c.thirdChanged ? 4 : 3))
+        if (s == TransactionStep::Commit)
+            return ++commits != c.refuseCommit;
+        if (++begins == (c.thirdChanged ? 4 : 3))
             filesBefore = Files();
         return true;
     });
@@ -260,8 +264,10 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
     const ConfirmOutcome out = ExecuteConfirm(rows, setup);
     SetTransactionHookForTest({});
     held.reset();
-    // Whatever the failing transaction appended is taken back out.
+    // Whatever the failing transaction appended is taken back out; no
+    // delivery record is left, so nothing is due for the hand-over.
     EXPECT_EQ(Files(), filesBefore);
+    EXPECT_FALSE(DeliveryFileWritten);
 
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(out.rowsProcessed, 2);
@@ -338,7 +344,7 @@ TEST_F(ConfirmFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
     EXPECT_EQ(shp.substr(0, 5) + shp[89], "000013");          // the cancellation
     EXPECT_EQ(shp.substr(1440, 5) + shp[1440 + 89], "000022");  // the re-shipment's, left
     EXPECT_EQ(shp.substr(2880), other + "\r\n");
-    const std::string note = "次のﾚｺｰﾄﾞは取り消せませんでした（データベースの更新は取り消されています）\r"
+    const std::string note = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）\r"
                              "ﾌｧｲﾙ名：" + File("SHP-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 2（1441 ﾊﾞｲﾄ目から 1440 ﾊﾞｲﾄ）";
     ASSERT_FALSE(MsgBoxService::shown().empty());
     EXPECT_EQ(MsgBoxService::shown().back().text,

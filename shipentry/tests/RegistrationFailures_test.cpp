@@ -326,7 +326,7 @@ TEST_F(RegistrationFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
     EXPECT_EQ(noh.substr(2002), other + "\r\n");
     EXPECT_FALSE(std::filesystem::exists(File("FORM-C3.TXT")));
     EXPECT_TRUE(DeliveryFileWritten);
-    const std::string note = "次のﾚｺｰﾄﾞは取り消せませんでした（データベースの更新は取り消されています）\r"
+    const std::string note = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）\r"
                              "ﾌｧｲﾙ名：" + File("NOH-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 503（1 ﾊﾞｲﾄ目から 2002 ﾊﾞｲﾄ）";
     ASSERT_FALSE(MsgBoxService::shown().empty());
     EXPECT_EQ(MsgBoxService::shown().back().text, Summary(true, 2, 0, 2, 2, 3, note));
