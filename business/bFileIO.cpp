@@ -459,6 +459,12 @@ struct RowNotes {
     std::vector<int> pins;  // one per record, -1 when none could be opened
 };
 
+RowNotes& rowNotes()
+{
+    static RowNotes notes;
+    return notes;
+}
+
 void closeNotes(RowNotes& notes)
 {
     for (int fd : notes.pins)
@@ -482,12 +488,6 @@ int pinFile(const std::string& path, const struct stat& written)
         return -1;
     }
     return fd;
-}
-
-RowNotes& rowNotes()
-{
-    static RowNotes notes;
-    return notes;
 }
 
 // Whether the file at the trimmed path is missing, so that its first

@@ -1,7 +1,9 @@
 // File services of the EDI output files: the per-customer shipment and
 // delivery files, the order-form message files and the warehouse's
 // instruction file. They hold fixed-width Shift-JIS records, one a line,
-// each ended by CR LF, and are only ever appended to.
+// each ended by CR LF. They are only ever appended to; the one thing ever
+// taken off their end is a record of a row whose transaction rolled back,
+// while it is still the last one (see "Taking back" below).
 //
 // Locking scheme (every reader and writer of these files goes through it,
 // whichever of our programs it runs in):
