@@ -113,7 +113,7 @@ TEST_F(PlantedLink, EveryOpenOfAnEdiFileRefusesIt)
 {
     const std::string link = Plant("SHIP.TXT", secret);
 
-    EXPECT_EQ(AppendRecord(link, "00001RECORD"), AppendResult::OpenFailed);
+    EXPECT_EQ(AppendRecord(link, "00001RECORD", EdiRecordKind::ShipmentInfo), AppendResult::OpenFailed);
     ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
 
     bool built = false;
@@ -121,7 +121,7 @@ TEST_F(PlantedLink, EveryOpenOfAnEdiFileRefusesIt)
                                    [&](long long) {
                                        built = true;
                                        return std::optional<std::string>("00001RECORD");
-                                   }),
+                                   }, EdiRecordKind::ShipmentInfo),
               AppendResult::OpenFailed);
     EXPECT_FALSE(built);
     ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
@@ -145,7 +145,7 @@ TEST_F(PlantedLink, FoldersOfTheSettingsMayBeLinksAndNewFilesGetTheUsualMode)
     fs::create_directory_symlink(dir.path() / "real", dir.path() / "via");
     const std::string path = (dir.path() / "via" / "SHIP.TXT").string();
     const mode_t mask = umask(022);
-    EXPECT_EQ(AppendRecord(path, "00001RECORD"), AppendResult::Appended);
+    EXPECT_EQ(AppendRecord(path, "00001RECORD", EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     umask(mask);
     EXPECT_EQ(ReadFileBytes((dir.path() / "real" / "SHIP.TXT").string()), "00001RECORD\r\n");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
