@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -13,13 +14,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -38,12 +41,12 @@ struct ServiceState {
     bool testMode = false;
     std::vector<std::shared_ptr<PrintJob>> jobs;
     std::deque<bool> beginAnswers;
+    std::deque<PrintDelivery> deliveries;
     int cancelAfterCalls = 0;
     int cancelAtPoll = 0;
     std::vector<Failure> failures;
     std::map<std::string, int> memberCalls;
     std::vector<std::string> written;
-    int fileSeq = 0;
 };
 
 ServiceState& state()
@@ -108,37 +111,114 @@ QString homeFileName(const std::string& title)
     return QDir::homePath() + "/" + QString::fromStdString(name + "_" + stamp(CurrentLocalTime(), "%Y%m%d_%H%M%S") + ".pdf");
 }
 
+// The run-time error of a file that could not be written: the reason from
+// the system's errno, and the file's name.
+void SetFileError(int err, const std::string& path)
+{
+    SetRuntimeErrorFromErrno(err, path);
+    int number = CurrentRuntimeError().number;
+    if (number == kErrInvalidCall)
+        number = kErrPathFileAccess;
+    SetRuntimeError(number, RuntimeErrorText(number) + " " + path);
+}
+
 // The preview's own "PDF保存": the file the user picks, whole or not at all.
-void savePdfFromPreview(const PrintDocument& doc, QWidget* parent)
+// True when it was written; a failure is told at once, in the preview.
+bool savePdfFromPreview(const PrintDocument& doc, QWidget* parent)
 {
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("PDF保存"), homeFileName(doc.title),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
-        return;
+        return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    std::string error;
-    if (!WritePrintPdf(doc, path.toStdString(), error))
-        MsgBox("PDFファイルを保存できません。\r\n" + path.toStdString() + "\r\n" + error, MsgButtons::OK,
-               MsgIcon::Critical, "PDF保存");
+    if (const int err = WritePrintPdf(doc, path.toStdString(), WholeFileRule::Replace)) {
+        SetFileError(err, path.toStdString());
+        ShowErrMsg("印刷ｴﾗｰ", "");
+        ClearRuntimeError();
+        return false;
+    }
+    return true;
 }
 
-void showPreview(const PrintDocument& doc)
+// The screen the preview belongs on: that of the window the user works in.
+QScreen* previewScreen()
+{
+    if (QWidget* w = QApplication::activeWindow())
+        if (QScreen* s = w->screen())
+            return s;
+    if (QScreen* s = QGuiApplication::screenAt(QCursor::pos()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+// The window with its frame inside the screen's work area. The frame a
+// window manager adds is known only once the window is shown, so a common
+// title bar is allowed for first and the fit is made again then.
+void fitIntoWorkArea(QWidget& window, QScreen* screen)
+{
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    if (!window.isVisible())
+        decoration = QMargins(4, 32, 4, 4);
+    const QRect wanted = area.marginsRemoved(decoration);
+    if (window.geometry() != wanted)
+        window.setGeometry(wanted);
+}
+
+// Shows the preview until the user closes it; where the job went. A printer
+// that refuses the job leaves the run-time error set and the delivery
+// None.
+struct PreviewOutcome {
+    PrintDelivery delivery = PrintDelivery::None;
+    bool failed = false;
+};
+
+PreviewOutcome showPreview(const PrintDocument& doc)
 {
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, doc);
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QString::fromStdString(doc.title.empty() ? ProgramId() : doc.title));
+    // The dialog renders for its pages and, once the print dialog is
+    // confirmed, for the printer; the last rendering before the preview
+    // closes as accepted is the printer's.
+    bool rendered = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&doc](QPrinter* p) { RenderToPrinter(doc, *p); });
+                     [&doc, &rendered](QPrinter* p) { rendered = RenderToPrinter(doc, *p); });
+    bool saved = false;
     if (auto* toolbar = dialog.findChild<QToolBar*>()) {
         toolbar->addSeparator();
         QAction* save = toolbar->addAction(QStringLiteral("PDF保存"));
         save->setObjectName(QStringLiteral("savePdf"));
-        QObject::connect(save, &QAction::triggered, &dialog, [&doc, &dialog] { savePdfFromPreview(doc, &dialog); });
+        QObject::connect(save, &QAction::triggered, &dialog,
+                         [&doc, &dialog, &saved] { saved = savePdfFromPreview(doc, &dialog) || saved; });
     }
-    dialog.resize(1100, 800);
-    dialog.exec();
+    // The whole page in view, whatever size the window takes.
+    if (auto* fitPage = dialog.findChild<QAction*>(QStringLiteral("fitPageAction")); fitPage && !fitPage->isChecked())
+        fitPage->trigger();
+    QScreen* screen = previewScreen();
+    fitIntoWorkArea(dialog, screen);
+    QTimer::singleShot(0, &dialog, [&dialog, screen] { fitIntoWorkArea(dialog, screen); });
+    const bool printed = dialog.exec() == QDialog::Accepted;
+
+    PreviewOutcome out;
+    if (printed && !rendered) {
+        const std::string name = printer.outputFileName().isEmpty() ? printer.printerName().toStdString()
+                                                                    : printer.outputFileName().toStdString();
+        SetRuntimeError(kErrDeviceIO, RuntimeErrorText(kErrDeviceIO) + " " + name);
+        out.failed = true;
+    } else if (printed) {
+        out.delivery = PrintDelivery::Printer;
+    } else if (saved) {
+        out.delivery = PrintDelivery::File;
+    }
+    return out;
 }
 
 } // namespace
@@ -196,6 +276,7 @@ const PrintJob& lastJob()
 }
 
 void setNextBeginPrintAnswer(bool answer) { state().beginAnswers.push_back(answer); }
+void setNextDelivery(PrintDelivery delivery) { state().deliveries.push_back(delivery); }
 void setCancelAfterCalls(int n) { state().cancelAfterCalls = n; }
 void setCancelAtPoll(int n) { state().cancelAtPoll = n; }
 
@@ -210,6 +291,7 @@ void clear()
     auto& s = state();
     s.jobs.clear();
     s.beginAnswers.clear();
+    s.deliveries.clear();
     s.cancelAfterCalls = 0;
     s.cancelAtPoll = 0;
     s.failures.clear();
@@ -395,26 +477,39 @@ bool PrintSession::finish(bool send)
         auto& s = state();
         const std::string base = dir + "/" + fileNamePart(job_->program) + "_"
                                  + fileNamePart(job_->document.title) + "_" + stamp(began_, "%Y%m%d-%H%M%S") + "_";
+        // A name another job, desk or anybody's link holds is passed over;
+        // one taken between the look and the write as well.
+        constexpr int kMaxNumber = 9999;
+        int err = EEXIST;
         std::string path;
-        std::error_code ec;
-        do
-            path = base + std::to_string(++s.fileSeq) + ".pdf";
-        while (std::filesystem::exists(path, ec));
-        std::string error;
-        if (!WritePrintPdf(job_->document, path, error)) {
-            SetRuntimeError(kErrPathFileAccess, RuntimeErrorText(kErrPathFileAccess) + " " + path + " (" + error + ")");
+        for (int n = 1; n <= kMaxNumber && err == EEXIST; ++n) {
+            path = base + std::to_string(n) + ".pdf";
+            if (!DirectoryEntryExists(path))
+                err = WritePrintPdf(job_->document, path, WholeFileRule::NewName);
+        }
+        if (err != 0) {
+            SetFileError(err, path);
             return false;
         }
         job_->file = path;
+        job_->delivery = PrintDelivery::File;
         s.written.push_back(path);
         return true;
     }
-    if (record_)
+    if (record_) {
+        auto& s = state();
+        job_->delivery = PrintDelivery::Printer;
+        if (!s.deliveries.empty()) {
+            job_->delivery = s.deliveries.front();
+            s.deliveries.pop_front();
+        }
         return true;
+    }
     if (!qApp) {
         SetRuntimeError(kErrInvalidCall);
         return false;
     }
-    showPreview(job_->document);
-    return true;
+    const PreviewOutcome out = showPreview(job_->document);
+    job_->delivery = out.delivery;
+    return !out.failed;
 }
