@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -152,24 +153,47 @@ QScreen* previewScreen()
     return QGuiApplication::primaryScreen();
 }
 
-// The window with its frame inside the screen's work area. The frame a
-// window manager adds is known only once the window is shown, so a common
-// title bar is allowed for first and the fit is made again then.
-void fitIntoWorkArea(QWidget& window, QScreen* screen)
-{
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                        frame.bottom() - inner.bottom());
-    if (!window.isVisible())
-        decoration = QMargins(4, 32, 4, 4);
-    const QRect wanted = area.marginsRemoved(decoration);
-    if (window.geometry() != wanted)
-        window.setGeometry(wanted);
-}
+// Keeps a window, frame included, inside the work area of its screen. The
+// frame a window manager adds is known only once the window is shown (and
+// some time after), so the window first takes the work area less a common
+// frame, and is made smaller whenever, once shown, its frame is seen to
+// reach past the area.
+class WorkAreaFit : public QObject {
+public:
+    WorkAreaFit(QWidget& window, QScreen* screen) : QObject(&window), window_(window), screen_(screen)
+    {
+        if (!screen_)
+            return;
+        window.setGeometry(screen_->availableGeometry().marginsRemoved(kCommonFrame));
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == &window_ && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize))
+            QTimer::singleShot(0, this, [this] { fit(); });
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QRect area = screen_->availableGeometry();
+        const QRect frame = window_.frameGeometry();
+        if (!window_.isVisible() || area.contains(frame))
+            return;
+        const QRect inner = window_.geometry();
+        const QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(),
+                                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        window_.setGeometry(area.marginsRemoved(decoration));
+    }
+
+    static constexpr QMargins kCommonFrame{4, 32, 4, 4};
+    QWidget& window_;
+    QScreen* screen_;
+};
 
 // Shows the preview until the user closes it; where the job went. A printer
 // that refuses the job leaves the run-time error set and the delivery
@@ -202,9 +226,7 @@ PreviewOutcome showPreview(const PrintDocument& doc)
     // The whole page in view, whatever size the window takes.
     if (auto* fitPage = dialog.findChild<QAction*>(QStringLiteral("fitPageAction")); fitPage && !fitPage->isChecked())
         fitPage->trigger();
-    QScreen* screen = previewScreen();
-    fitIntoWorkArea(dialog, screen);
-    QTimer::singleShot(0, &dialog, [&dialog, screen] { fitIntoWorkArea(dialog, screen); });
+    new WorkAreaFit(dialog, previewScreen());
     const bool printed = dialog.exec() == QDialog::Accepted;
 
     PreviewOutcome out;
