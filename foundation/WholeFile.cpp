@@ -15,25 +15,6 @@ std::string& testSink()
     return device;
 }
 
-bool writeAll(int fd, std::string_view data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 mode_t newFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -51,7 +32,7 @@ int fillFile(int fd, std::string_view bytes, mode_t mode)
             return errno;
     }
     int err = 0;
-    if (!writeAll(target, bytes) || ::fsync(target) != 0)
+    if (!WriteAllBytes(target, bytes) || ::fsync(target) != 0)
         err = errno;
     if (target != fd)
         ::close(target);
@@ -76,6 +57,25 @@ int placeUnderNewName(const std::string& temp, const std::string& path)
 }
 
 } // namespace
+
+bool WriteAllBytes(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 bool DirectoryEntryExists(const std::string& path)
 {

@@ -27,6 +27,11 @@ enum class WholeFileRule : std::uint8_t { Replace, NewName };
 // name is taken, under NewName). The target's folder must exist.
 int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRule rule);
 
+// Writes every byte through the descriptor, retrying short and interrupted
+// writes; false with errno set when the system refuses (EIO for a write that
+// makes no progress).
+bool WriteAllBytes(int fd, std::string_view bytes);
+
 // Whether a directory entry of any kind (a dangling link included) has the
 // name.
 bool DirectoryEntryExists(const std::string& path);
