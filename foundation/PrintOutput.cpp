@@ -153,11 +153,11 @@ QScreen* previewScreen()
     return QGuiApplication::primaryScreen();
 }
 
-// Keeps a window, frame included, inside the work area of its screen. The
+// Opens a window, frame included, inside the work area of its screen. The
 // frame a window manager adds is known only once the window is shown (and
 // some time after), so the window first takes the work area less a common
-// frame, and is made smaller whenever, once shown, its frame is seen to
-// reach past the area.
+// frame, and is made smaller when, in its first moments on screen, its
+// frame is seen to reach past the area. Later the user places it freely.
 class WorkAreaFit : public QObject {
 public:
     WorkAreaFit(QWidget& window, QScreen* screen) : QObject(&window), window_(window), screen_(screen)
@@ -172,7 +172,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type t = event->type();
-        if (watched == &window_ && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize))
+        if (watched != &window_)
+            return false;
+        if (t == QEvent::Show)
+            QTimer::singleShot(kSettleMs, this, [this] { window_.removeEventFilter(this); });
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)
             QTimer::singleShot(0, this, [this] { fit(); });
         return false;
     }
@@ -191,6 +195,7 @@ private:
     }
 
     static constexpr QMargins kCommonFrame{4, 32, 4, 4};
+    static constexpr int kSettleMs = 2000;
     QWidget& window_;
     QScreen* screen_;
 };
