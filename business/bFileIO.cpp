@@ -220,25 +220,6 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
     return -1;
 }
 
-bool WriteAllBytes(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void ShowErrInfo(const std::string& title, const std::string& detail)
 {
     if (CurrentRuntimeError().number == 0)

@@ -59,6 +59,8 @@
 // they are not descriptors and are valid only inside this program.
 #pragma once
 
+#include "WholeFile.h" // WriteAllBytes
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -206,11 +208,6 @@ std::string NotedRecordNumber(const NotedRecord& record);
 // descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
 // file; ELOOP: the name is a symbolic link).
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
-
-// Writes every byte through the descriptor, retrying short and interrupted
-// writes; false with errno set when the system refuses (EIO for a write that
-// makes no progress).
-bool WriteAllBytes(int fd, const std::string& bytes);
 
 // Tests only: called by OpenLockedDescriptor between open() and the lock, the
 // moment at which another program may delete or replace the file.
