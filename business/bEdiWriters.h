@@ -107,9 +107,6 @@ EdiWriterSetup EntryProgramEdiWriters();
 
 // ---- Writers ----------------------------------------------------------------
 
-// The write-error box: "ﾌｧｲﾙ書き込みｴﾗｰ", OK only, no icon, the program's title.
-void ShowFileWriteError();
-
 // Appends the line's shipment-information record to the customer's
 // ShpInfPath in the version of ShpInfKBN, numbered from the file's last
 // record, and adds 1 to shpInfCount. The processing kind in the record is
