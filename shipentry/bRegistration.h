@@ -28,9 +28,14 @@
 // (which takes the write lock, so it cannot change before the commit), and
 // every write that moves the line, its order or its order line must change
 // exactly one row (bLineGuard.h). A line another desk got to first stops
-// the run like any other failure, and the result box names it. A database
-// error inside a transaction is always a failure, never taken for a missing
-// row, and keeps the transaction from being committed.
+// the run like any other failure, and the result box names it. The
+// over-shipment check that decides message 39 is made again there too, on
+// the order's remainder read under the lock: two desks that both passed it
+// before either held the lock cannot both ship past the order. A row that
+// no longer passes rolls back and stops the run with message 39, shown once
+// the transaction is rolled back. A database error inside a transaction is
+// always a failure, never taken for a missing row, and keeps the
+// transaction from being committed.
 //
 // The counts the result box shows are the ones the database and the files
 // hold: a remainder line counts as added only once its registration is
@@ -125,7 +130,9 @@ bool ValidateGridRow(const EntryRow& row, int& failingCol, const ShowCell& showC
 // most (p - 100) % of the order quantity (p: part 8 of the customer's RSV3,
 // below 100 counting as 100), and the order is not fully shipped. Otherwise
 // message 39 with the order's remainder and the quantity, the cursor on
-// column 9. False without a message when the order is missing.
+// column 9. False without a message when the order is missing. The run
+// checks before the row's transaction and again inside it, on the order as
+// it stands under the write lock.
 bool CheckOverShipment(const EntryRow& row, const ShowCell& showCell = {});
 
 // ---- writing lines (inside the caller's transaction) ---------------------------------
