@@ -14,6 +14,7 @@
 // its begin, so the line cannot change between that check and the commit.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Shipment statuses (ShpSts) the guards name.
@@ -45,5 +46,15 @@ int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expecte
 
 // The line that changed meanwhile, as a line of a result box's extra text:
 // "受注№ 12　受注明細№ 1　出荷明細№ 2：" and the catalogue text of
-// ChangedLineMsgNo.
-std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts);
+// ChangedLineMsgNo. Where that text (17) does not say how the line stands,
+// the state it was found in follows: "（出荷状況が 2 になっています）" when
+// its status is another, else "（出荷数量が 30 になっています）" when its
+// quantity is not the expected one (given).
+std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
+                            std::optional<double> expectedShpVal = std::nullopt);
+
+// The box of a run that comes to write a line it listed and finds no live
+// line: "出荷情報のデータが取得できませんでした", a line break and the line's
+// note (ChangedLineNote), the exclamation icon, OK, titled `title`.
+void ShowLineDataMissing(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
+                         const std::string& title);

@@ -135,7 +135,8 @@ bool ApplyDetailEdits(const ShipmentRec& edit, double q);
 
 // The shipment line takes the row's kind, dates, price, amount and
 // quantity. False when the line cannot be read (with the box
-// "出荷情報のデータが取得できませんでした" when it is missing), the product
+// "出荷情報のデータが取得できませんでした" and the line's note when it is
+// missing, ShowLineDataMissing), the product
 // row the price needs is missing, or the update failed or found the line
 // no longer unshipped.
 bool UpdateShipmentFromRow(ConfirmRow& row);

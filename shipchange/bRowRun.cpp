@@ -154,7 +154,7 @@ void RowTransaction::NoteChangedLine(const ListRowValues& row, int expectedShpSt
 {
     if (changedLine_.empty())
         changedLine_ = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
-                                       expectedShpSts);
+                                       expectedShpSts, Num(row, ColOrgShpVal));
 }
 
 bool RowTransaction::ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts)

@@ -1,7 +1,6 @@
 #include "bRegistration.h"
 
 #include "LeadingNumber.h"
-#include "MsgBox.h"
 #include "SC030310Rules.h"
 #include "SjisText.h"
 #include "bConfirmRun.h"
@@ -370,7 +369,7 @@ bool UpdateShipmentFromRow(EntryRow& r)
     if (line.failed())
         return false;
     if (!line.found()) {
-        MsgBox("出荷情報のデータが取得できませんでした", MsgButtons::OK, MsgIcon::Exclamation, kFileDescription);
+        ShowLineDataMissing(accNo, accSubNo, shpSubNo, kShpStsNotShipped, kFileDescription);
         return false;
     }
     const std::string custCD = line.Field("CustCD").toString();

@@ -154,8 +154,9 @@ bool InsertShipmentRecordCopy(EntryRow& row, double quantity, bool remainder);
 
 // Writes the row's kind, key, dates, quantity, amount (at the customer's
 // price; the stored unit price is kept) and slip print flag into its line,
-// which must still be unshipped. A missing line shows
-// "出荷情報のデータが取得できませんでした" titled "出荷入力". Afterwards
+// which must still be unshipped. A missing line (another desk deleted it
+// since the list was read) shows "出荷情報のデータが取得できませんでした"
+// with the note naming the line (ShowLineDataMissing), titled "出荷入力". Afterwards
 // columns 13 to 17 hold the saved values.
 bool UpdateShipmentFromRow(EntryRow& row);
 

@@ -149,7 +149,8 @@ TEST_F(EntryTwoDesks, ALineUpdateThatFindsNoUnshippedRowStopsTheRun)
     // Named as the run found it, inside its transaction: not shipped, yet
     // not as the run expected, so not updated.
     EXPECT_EQ(MsgBoxService::shown()[0].text,
-              Summary(true, 0, 0, 0, 0, 0, "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17)));
+              Summary(true, 0, 0, 0, 0, 0,
+                      "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17) + "（出荷状況が 2 になっています）"));
 }
 
 // ---- the over-shipment check under the write lock -------------------------------
