@@ -70,25 +70,28 @@
 // reads that are under way) and the holds of the EDI files. The rules:
 //   1. The database's write lock is only ever waited for by a program that
 //      holds no file: a row's holds are let go at its commit or take-back,
-//      before the next row begins; the re-creation writes its records one
-//      file at a time; the hand-over and the readers begin no transaction.
+//      before the next row begins; the re-creation's writers let each file
+//      go right after its record; the hand-over and the readers begin no
+//      transaction.
 //   2. A program waits for a file while holding another file only when it
-//      holds the database's write lock (a row of a write run, a row of the
-//      re-creation), and that lock has one holder at a time. The hand-over,
-//      which holds several files at once, never waits while it holds one:
-//      when a file is taken it lets go of all it has, waits for that one
-//      alone and starts again (NohinHandOver.h).
-//   3. A database read never waits on a file: a query is read whole before
-//      any file is opened, so no read is under way while its program
-//      waits for a file, and a commit's wait for the reads ends.
-// So every program that waits while holding something either holds the
-// database's write lock (there is one such program at a time) or holds
-// only what it gives up without waiting (a reader's one file, a read in
-// progress). A circle of waits would need two programs that hold the
-// write lock, or one that holds a file while it waits for the write lock:
-// neither can happen. Every wait is bounded besides, so a program outside
-// the scheme can only make a run stop with the open-error box, never hang
-// it.
+//      holds the database's write lock (a row of a write run), and that
+//      lock has one holder at a time. The hand-over, which holds several
+//      files at once, never waits while it holds one: when a file is taken
+//      it lets go of all it has, waits for that one alone and starts again
+//      (NohinHandOver.h).
+//   3. A database read never waits on a file: every query is read whole
+//      at once (bDAO.h), so no read is under way while its program waits
+//      for a file, and a commit's wait for the reads of others ends.
+// A circle of waits needs at least two programs that each hold something
+// while they wait. A program waiting for the write lock holds nothing (1);
+// a read under way waits for nothing (3); the hand-over holds nothing while
+// it waits (2); a reader or writer outside a row holds one file and waits
+// for nothing while it has it. What is left is the write lock's holder,
+// which may wait for a file or, at its commit, for reads under way, and
+// there is one such program at a time. So no circle can form, and the one
+// program that may hold and wait only waits for programs that wait for
+// nothing. Every wait is bounded besides, so a program outside the scheme
+// can only make a run stop with the open-error box, never hang it.
 //
 // File numbers stand for open files as small positive integers (0 = none);
 // they are not descriptors and are valid only inside this program.
