@@ -22,51 +22,14 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        c.vanCD = "VAN-C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = shp;
-        c.nohinKBN = 5;
-        c.nohinPath = noh;
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
+        InsertCustomerC1(db, shp, noh);
         ASSERT_TRUE(db.ExecuteNative("BEGIN"));
         // Orders 10000.. shipped (slips 900000..), to re-create; orders
         // 20000.. not shipped yet, to register.
         for (int i = 0; i < 2 * kEach; ++i) {
             const bool shipped = i < kEach;
-            DemoOrder o;
-            o.accNo = shipped ? 10000 + i : 20000 + i - kEach;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = 4;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = 4;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
-            if (shipped) {
-                s.shpSts = 3;
-                s.shpNo = 900000 + i;
-            }
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
+            InsertOrderC1(db, shipped ? 10000 + i : 20000 + i - kEach, "ODR" + std::to_string(i),
+                          {{4, ShipmentOf(4, "K" + std::to_string(i), shipped ? 900000 + i : 0)}});
         }
         ASSERT_TRUE(db.ExecuteNative("COMMIT"));
     }

@@ -21,48 +21,9 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        c.vanCD = "VAN-C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = Out("SHP-C1.TXT");
-        c.nohinKBN = 5;
-        c.nohinPath = Out("NOH-C1.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accHinCD = "ACC-1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        for (int i = 1; i <= 2; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.accHinCD = "ACC-1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR-" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = 4;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+        InsertCustomerC1(db, Out("SHP-C1.TXT"), Out("NOH-C1.TXT"));
+        for (int i = 1; i <= 2; ++i)
+            InsertOrderC1(db, 1001 * i, "ODR-" + std::to_string(i), {{10, ShipmentOf(4, "K" + std::to_string(i))}});
     }
 
     // Everything a run may change: both orders, the slip counter and the files.
@@ -161,49 +122,9 @@ class OverShipmentTwoDesks : public EntryDb {
 protected:
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        c.vanCD = "VAN-C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = dir.file("SHP-C1.TXT");
-        c.nohinKBN = 5;
-        c.nohinPath = dir.file("NOH-C1.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        DemoOrder o;
-        o.accNo = 2600;
-        o.custCD = "C1";
-        o.hinCD = "H1";
-        o.unitPrice = 20;
-        o.odrType = 0;
-        o.odrNo = "ODR-2600";
-        o.accVal = 200;
-        for (double qty : {80.0, 100.0, 80.0}) {
-            DemoOrderLine l;
-            l.indVal = qty;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = qty;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(o.lines.size() + 1);
-            if (o.lines.empty()) {
-                s.shpSts = 3;
-                s.shpNo = 400;
-            }
-            l.shipments = {s};
-            o.lines.push_back(l);
-        }
-        Ok(InsertDemoOrder(db, o, &e), e);
+        InsertCustomerC1(db, dir.file("SHP-C1.TXT"), dir.file("NOH-C1.TXT"));
+        InsertOrderC1(db, 2600, "ODR-2600",
+                      {{80, ShipmentOf(80, "K1", 400)}, {100, ShipmentOf(100, "K2")}, {80, ShipmentOf(80, "K3")}}, 200);
     }
 
     // One desk's run in a program of its own: its boxes go to `out`, one
