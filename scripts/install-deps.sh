@@ -4,7 +4,8 @@
 set -eu
 PKGS="cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
-imagemagick xdotool poppler-utils fonts-liberation"
+imagemagick xdotool poppler-utils fonts-liberation \
+qt6-translations-l10n fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
