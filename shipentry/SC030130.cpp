@@ -63,7 +63,7 @@ SC030130::SC030130(QWidget* parent) : QDialog(parent)
 
     cmdRegist = new QPushButton(QStringLiteral("更新"), this);
     cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
-    cmdRegist->setGeometry(Twips(8940), kButtonRowY, Twips(1635), 28);
+    cmdRegist->setGeometry(DetailFormRect("cmdRegist"));
     cmdRegist->setAutoDefault(false);
     cmdRegist->setDefault(false);
     for (QPushButton* button : {cmdRegist, cmdExit})
@@ -292,9 +292,6 @@ void SC030130::DispShipmentDetail()
     txtKanBiko->setText(Q(RemarkTexts[7]));
     txtBarCD->setText(Q(RemarkTexts[1]));
     RemarkTab = 1;
-    // A text longer than its box shows its beginning.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        box->setCursorPosition(0);
 
     if (!rows.productFound) {
         DtlAccNo = 0;
