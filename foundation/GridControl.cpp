@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -675,12 +677,43 @@ public:
         QStyledItemDelegate::destroyEditor(ed, ix);
     }
 
+    // A combo-box cell the user may change: it shows its drop-down button.
+    bool isOpenableCombo(const QModelIndex& ix) const
+    {
+        const int c = ix.column() + 1, r = ix.row() + 1;
+        return model->has(c, r) && model->typeOf(c, r) == GridCellType::ComboBox
+            && (model->flags(ix) & Qt::ItemIsEditable);
+    }
+
+    static QRect dropButtonRect(const QRect& cell)
+    {
+        const int w = std::min(cell.height(), 18);
+        return {cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2};
+    }
+
+    void paintDropButton(QPainter* p, const QStyleOptionViewItem& opt) const
+    {
+        QStyle* style = grid->style();
+        QStyleOptionButton button;
+        button.rect = dropButtonRect(opt.rect);
+        button.palette = opt.palette;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButtonBevel, &button, p, grid);
+        QStyleOption arrow;
+        arrow.rect = button.rect.adjusted(3, 3, -3, -3);
+        arrow.palette = opt.palette;
+        arrow.state = QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, p, grid);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& ix) const override
     {
         QStyledItemDelegate::paint(p, opt, ix);
         const int c = ix.column() + 1, r = ix.row() + 1;
         if (!model->has(c, r))
             return;
+        if (isOpenableCombo(ix))
+            paintDropButton(p, opt);
         const GridCell& x = model->cell(c, r);
         if (!x.extra || !x.extra->borderType || x.extra->borderStyle == GridBorderNone)
             return;
@@ -1050,13 +1083,21 @@ double GridControl::ColWidth(int col) const
     return col >= 1 && col <= MaxCols() ? model_->column(col).width : 0;
 }
 
+int GridControl::charUnit() const
+{
+    // A Japanese font gives the average of its full-width characters; the
+    // widths count half-width ones.
+    const QFontMetrics fm = fontMetrics();
+    return std::max(1, std::min(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))));
+}
+
 void GridControl::SetColWidth(int col, double chars)
 {
     const int c1 = col == -1 ? 1 : col, c2 = col == -1 ? MaxCols() : col;
     for (int c = std::max(c1, 1); c <= std::min(c2, MaxCols()); ++c) {
         model_->column(c).width = chars;
         if (!model_->batch)
-            setColumnWidth(c - 1, int(std::lround(chars * fontMetrics().averageCharWidth())) + 8);
+            setColumnWidth(c - 1, int(std::lround(chars * charUnit())) + 8);
     }
 }
 
@@ -1212,7 +1253,7 @@ void GridControl::syncView()
 
 void GridControl::applyColumnLayout()
 {
-    const int cw = fontMetrics().averageCharWidth();
+    const int cw = charUnit();
     for (int c = 1; c <= MaxCols(); ++c) {
         const GridColumn& k = model_->column(c);
         setColumnWidth(c - 1, int(std::lround(k.width * cw)) + 8);
@@ -1616,16 +1657,30 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 {
     // Qt may ask twice for the same editor (a queued close after our own).
     const bool mine = editing_ && editor == delegate_->current;
-    QTableView::closeEditor(editor, hint);
-    if (!mine)
+    // Tab out of a cell being edited: this cell's edit ends (and is
+    // reported) before the move on, as with any other move.
+    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+    if (mine) {
+        editing_ = false;
+        const bool changed = pendingChange_;
+        pendingChange_ = false;
+        if (OnEditMode)
+            OnEditMode(editCol_, editRow_, 0, changed);
+        if (changed && OnChange)
+            OnChange(editCol_, editRow_);
+    }
+    if (!onward)
         return;
-    editing_ = false;
-    const bool changed = pendingChange_;
-    pendingChange_ = false;
-    if (OnEditMode)
-        OnEditMode(editCol_, editRow_, 0, changed);
-    if (changed && OnChange)
-        OnChange(editCol_, editRow_);
+    const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    selectionModel()->setCurrentIndex(next, selectionCommand(next));
+    if (currentIndex() != next || !(next.flags() & Qt::ItemIsEditable))
+        return;   // a leave handler kept the cursor, or the cell is locked
+    // Entering a combo-box cell opens its list.
+    if (!openActiveCombo())
+        edit(next);
 }
 
 QWidget* GridControl::EditorWidget() const
@@ -1637,6 +1692,16 @@ void GridControl::openComboList()
 {
     if (auto* cb = qobject_cast<QComboBox*>(delegate_->current.data()))
         cb->showPopup();
+}
+
+bool GridControl::openActiveCombo()
+{
+    if (ActiveRow() < 1 || ActiveCol() < 1
+        || !delegate_->isOpenableCombo(model_->index(ActiveRow() - 1, ActiveCol() - 1)))
+        return false;
+    SetEditMode(true);
+    openComboList();
+    return true;
 }
 
 // ---- keys and mouse ---------------------------------------------------------
@@ -1707,11 +1772,21 @@ void GridControl::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Alt+Down opens the list of a combo-box cell, as on any combo box.
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier) && !editing_ && openActiveCombo()) {
+        e->accept();
+        return;
+    }
     // The key that opens an editor is handed on to it; it has been seen.
     QKeyEvent* const before = forwardedKey_;
     forwardedKey_ = e;
+    const int col = ActiveCol(), row = ActiveRow();
     QTableView::keyPressEvent(e);
     forwardedKey_ = before;
+    // Entering a combo-box cell with Tab opens its list.
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tab && (ActiveCol() != col || ActiveRow() != row) && !editing_)
+        openActiveCombo();
 }
 
 bool GridControl::eventFilter(QObject* o, QEvent* e)
@@ -1737,6 +1812,11 @@ void GridControl::mousePressEvent(QMouseEvent* e)
     }
     QTableView::mousePressEvent(e);
     moveApproved_ = false;
+    // A click on the drop-down button of a combo-box cell opens its list.
+    if (e->button() == Qt::LeftButton && ix.isValid() && ix.column() + 1 == ActiveCol() && ix.row() + 1 == ActiveRow()
+        && delegate_->isOpenableCombo(ix)
+        && GridDelegate::dropButtonRect(visualRect(ix)).contains(e->position().toPoint()))
+        openActiveCombo();
 }
 
 void GridControl::mouseDoubleClickEvent(QMouseEvent* e)
