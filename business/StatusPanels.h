@@ -22,7 +22,7 @@ public:
             label->setFrameShape(QFrame::Panel);
             label->setFrameShadow(QFrame::Sunken);
             // Room around the text, so a panel's text never meets its frame.
-            label->setContentsMargins(4, 0, 4, 0);
+            label->setMargin(2);
             label->setMinimumWidth(first ? 200 : 90);
             addPermanentWidget(label, first ? 1 : 0);
             panels_[key] = label;

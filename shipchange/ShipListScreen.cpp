@@ -98,7 +98,8 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
 
     spdDetail = new GridControl(this);
     spdDetail->setObjectName("spdDetail");
-    spdDetail->setMinimumSize(1000, 380);
+    // As wide as the columns the version shows (FitGridToColumns).
+    spdDetail->setMinimumHeight(380);
     FormatListGrid(spdDetail);
 
     cmdDetail = Button(this, "cmdDetail", "詳　細", "選択された行の詳細情報を確認できます。");
