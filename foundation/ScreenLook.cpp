@@ -1,6 +1,5 @@
 #include "ScreenLook.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -73,27 +72,6 @@ qreal wrapLines(QTextLayout& layout, int width)
 // of its text rectangle.
 constexpr int kFirstLineTop = 1;
 
-class StartKeeper : public QObject {
-public:
-    explicit StartKeeper(QLineEdit* box) : QObject(box), box_(box) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        // Leaving for another window (a message box) is no leaving: the
-        // box is still the one being edited.
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                box_->setCursorPosition(0);
-        }
-        return false;
-    }
-
-private:
-    QLineEdit* box_;
-};
-
 } // namespace
 
 QStringList JapaneseFontFamilies(const QString& face)
@@ -147,7 +125,9 @@ void FitBoxWidth(QLineEdit* box, const QString& widest, const QFont& font)
 
 void ShowTextFromStart(QLineEdit* box)
 {
-    box->installEventFilter(new StartKeeper(box));
+    // Only the program moves the cursor of a box that has not the focus: a
+    // box the user left, perhaps refused and given back, keeps the cursor
+    // where the user had it.
     QObject::connect(box, &QLineEdit::cursorPositionChanged, box, [box](int, int now) {
         if (now != 0 && !box->hasFocus())
             box->setCursorPosition(0);

@@ -9,9 +9,9 @@
 // are the fall-backs where BIZ UD is not installed (taller lines, and
 // proportional digits in the serif face).
 //
-// Boxes. A box shows its value from its first character whenever it is not
-// being edited (ShowTextFromStart): a value longer than the box then shows
-// its beginning, not its end. BoxShowsWhole tells whether a text fits a
+// Boxes. A box the program fills while it is not being edited shows the
+// value from its first character (ShowTextFromStart): a value longer than
+// the box then shows its beginning, not its end. BoxShowsWhole tells whether a text fits a
 // box as the box draws it, at its font; FitBoxWidth makes a box of a laid-out
 // form wide enough for the widest value it is meant to hold.
 #pragma once
@@ -44,8 +44,8 @@ int BoxWidthFor(const QLineEdit* box, const QString& text, const QFont& font);
 // present font (or at `font`, the font a change rule gives that value).
 void FitBoxWidth(QLineEdit* box, const QString& widest);
 void FitBoxWidth(QLineEdit* box, const QString& widest, const QFont& font);
-// The box shows its value from the first character whenever it has not the
-// focus: after the program fills it and after the user leaves it.
+// The box shows a value the program writes while it has not the focus from
+// the value's first character.
 void ShowTextFromStart(QLineEdit* box);
 
 // A text box several lines high: while it is not being edited it shows its

@@ -3,6 +3,7 @@
 #include "GridControl.h"
 #include "InquiryLinks.h"
 #include "PrintDocument.h"
+#include "ScreenLook.h"
 #include "SjisText.h"
 #include "bLookup.h"
 #include "bMessage.h"
@@ -49,8 +50,8 @@ QFont FontOf(QStringList families, double pt, bool bold = false, bool italic = f
     return f;
 }
 // Header boxes and labels, as on the other screens.
-QStringList Mincho() { return {QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")}; }
-QStringList Gothic() { return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")}; }
+QStringList Mincho() { return JapaneseFontFamilies(QString::fromUtf8(kMinchoFace)); }
+QStringList Gothic() { return JapaneseFontFamilies(QString::fromUtf8(kGothicFace)); }
 
 // The font of a graph caption, sized in twips: the graph is painted in a
 // twip coordinate system (1 unit = 1/15 pixel), so a point is 20 units.

@@ -99,15 +99,13 @@ TEST_F(DetailScreensLayout, TheLinesValuesShowFromTheirFirstCharacter)
     for (QLineEdit* box : s->findChildren<QLineEdit*>())
         if (!box->hasFocus())
             EXPECT_EQ(box->cursorPosition(), 0) << NameOf(box);
-    // A value longer than its box, written by a rule, and one left by the
-    // user: both show their beginning once the box is not being edited.
-    s->txtCustSecName->setFocus();
-    s->txtCustSecName->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
-    EXPECT_EQ(s->txtCustSecName->cursorPosition(), 40);   // the user edits at its end
-    s->txtPayNo->setFocus();
-    EXPECT_EQ(s->txtCustSecName->cursorPosition(), 0);
+    // A value longer than its box written by a rule shows its beginning; the
+    // box being edited keeps the cursor where the user has it.
     s->txtZanVal->setText(QStringLiteral("1,234,567,890,123,456,789.123"));
     EXPECT_EQ(s->txtZanVal->cursorPosition(), 0);
+    s->txtCustSecName->setFocus();
+    s->txtCustSecName->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
+    EXPECT_EQ(s->txtCustSecName->cursorPosition(), 40);
 }
 
 } // namespace
