@@ -183,7 +183,7 @@ void SetPointSize(QWidget* widget, double pointSize)
     widget->setFont(f);
 }
 
-QFont DetailFormFont(double pointSize) { return ScreenFont(kMinchoFace, pointSize); }
+QFont DetailFormFont(double pointSize, bool bold) { return ScreenFont(kMinchoFace, pointSize, bold); }
 
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule)
 {

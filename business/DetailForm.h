@@ -62,8 +62,9 @@ QRect DetailFormRect(const char* name);
 void SetPointSize(QWidget* widget, double pointSize);
 // The boxes' font, ＭＳ ゴシック (ScreenLook.h).
 QFont DetailBoxFont(double pointSize = 12);
-// The form's own font, ＭＳ 明朝 (ScreenLook.h), which the labels keep.
-QFont DetailFormFont(double pointSize = 12);
+// The form's own font, ＭＳ 明朝 (ScreenLook.h), which the labels keep; a
+// highlighted label in bold.
+QFont DetailFormFont(double pointSize = 12, bool bold = false);
 
 // Runs `rule` after every change of the box's text, also one the screen
 // makes; the text the rule itself writes back does not run it again.

@@ -74,9 +74,14 @@ constexpr int kFirstLineTop = 1;
 
 } // namespace
 
-QStringList JapaneseFontFamilies(const QString& face)
+QStringList JapaneseFontFamilies(const QString& face, bool bold)
 {
     const QString f = face.trimmed();
+    // BIZ UDMincho has no bold face, and a fixed-pitch face is never
+    // emboldened: bold 明朝 takes its proportional sister, which is.
+    if (bold && (f == QStringLiteral("ＭＳ 明朝") || f.compare(QStringLiteral("MS Mincho"), Qt::CaseInsensitive) == 0))
+        return {QStringLiteral("BIZ UDPMincho"), QStringLiteral("BIZ UDMincho"), QStringLiteral("Noto Serif CJK JP"),
+                QStringLiteral("Noto Sans CJK JP")};
     if (f == QStringLiteral("ＭＳ ゴシック") || f.compare(QStringLiteral("MS Gothic"), Qt::CaseInsensitive) == 0)
         return {QStringLiteral("BIZ UDGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
                 QStringLiteral("Noto Sans CJK JP")};
@@ -92,7 +97,7 @@ QStringList JapaneseFontFamilies(const QString& face)
 QFont ScreenFont(const char* face, double pointSize, bool bold)
 {
     QFont font;
-    font.setFamilies(JapaneseFontFamilies(QString::fromUtf8(face)));
+    font.setFamilies(JapaneseFontFamilies(QString::fromUtf8(face), bold));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;

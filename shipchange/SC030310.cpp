@@ -137,9 +137,7 @@ SC030310::SC030310(QWidget* parent) : QDialog(parent)
 
 void SC030310::highlight(QLabel* label, unsigned bgr)
 {
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
+    label->setFont(DetailFormFont(label->font().pointSizeF(), true));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, VbColor(bgr));
     label->setPalette(p);

@@ -36,9 +36,7 @@ std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 void SetLabelColors(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr = std::nullopt)
 {
-    QFont f = label->font();
-    f.setBold(bold);
-    label->setFont(f);
+    label->setFont(DetailFormFont(label->font().pointSizeF(), bold));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, VbColor(foreBgr));
     if (plateBgr)

@@ -40,6 +40,12 @@ struct DesignedValue {
 
 inline std::string NameOf(const QObject* o) { return o->objectName().toStdString(); }
 
+// Whether the widget's font stands for the named face (in its weight).
+inline bool InFace(const QWidget* w, const char* face)
+{
+    return w->font().families() == JapaneseFontFamilies(QString::fromUtf8(face), w->font().bold());
+}
+
 // Lays the form out at the size it opens with (as showing it would, without
 // the activation a shown list runs), fills each box with its designed value
 // and expects it whole and from its start. Every box the form shows must be

@@ -43,12 +43,11 @@ TEST_F(DetailScreensLayout, EntryDetailStandsWhereItsControlTablePutsIt)
     // Labels and the two EDI kind boxes in the form's font, the other boxes
     // and the buttons in the boxes' font; the kanji remark box several
     // lines high.
-    const QString mincho = ScreenFont(kMinchoFace, 12).families().front();
-    const QString gothic = ScreenFont(kGothicFace, 12).families().front();
     for (QWidget* w : std::initializer_list<QWidget*>{s->lblAccTan, s->txtF014, s->txtF082, s->lblShpVal})
-        EXPECT_EQ(w->font().families().front(), mincho) << NameOf(w);
+        EXPECT_TRUE(InFace(w, kMinchoFace)) << NameOf(w);
     for (QWidget* w : std::initializer_list<QWidget*>{s->txtPayNo, s->txtShpKin, s->cmdRegist, s->cmdExit})
-        EXPECT_EQ(w->font().families().front(), gothic) << NameOf(w);
+        EXPECT_TRUE(InFace(w, kGothicFace)) << NameOf(w);
+    EXPECT_TRUE(s->lblShpVal->font().bold());
     EXPECT_NE(qobject_cast<MultiLineBox*>(s->txtKanBiko), nullptr);
 }
 

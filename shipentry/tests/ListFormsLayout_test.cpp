@@ -68,7 +68,6 @@ TEST_F(ListFormsLayout, TheListsHeaderBoxesShowTheirDesignedValuesWhole)
 
 TEST_F(ListFormsLayout, TitlesStandInTheirLargeFaces)
 {
-    const QString mincho = ScreenFont(kMinchoFace, 12).families().front();
     SC030111 change;
     SC030111Entry entry;
     for (ShipListScreen* s : {static_cast<ShipListScreen*>(&change), static_cast<ShipListScreen*>(&entry)}) {
@@ -76,7 +75,7 @@ TEST_F(ListFormsLayout, TitlesStandInTheirLargeFaces)
         EXPECT_EQ(s->lblTitle->font().pointSizeF(), 24);
         for (QLabel* l : {s->Label1_2, s->lblTitle}) {
             EXPECT_TRUE(l->font().bold());
-            EXPECT_EQ(l->font().families().front(), mincho);
+            EXPECT_TRUE(InFace(l, kMinchoFace));
         }
     }
 }

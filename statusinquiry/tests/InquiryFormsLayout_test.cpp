@@ -71,12 +71,11 @@ TEST_F(InquiryListLayout, HeaderBoxesShowTheirDesignedValuesWholeUnderTheTitle)
                                        {s.txtCustCD, Half(12)},
                                        {s.txtCustName, Wide(20)},
                                        {s.txtKensu, QStringLiteral("32,767")}});
-    const QString mincho = ScreenFont(kMinchoFace, 12).families().front();
     EXPECT_EQ(s.lblTitle1->font().pointSizeF(), 36);
     EXPECT_EQ(s.lblTitle2->font().pointSizeF(), 24);
     for (QLabel* l : {s.lblTitle1, s.lblTitle2}) {
         EXPECT_TRUE(l->font().bold());
-        EXPECT_EQ(l->font().families().front(), mincho);
+        EXPECT_TRUE(InFace(l, kMinchoFace));
     }
 }
 
