@@ -76,7 +76,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     # Grid cells from the list window'"'"'s top left: the 出荷数 column, rows 2
     # and 3. Row 2 (40 to ship of its order line'"'"'s 40) is set to 15 and
     # copied with 行複写 (the fourth button): the copy, row 3, takes 25.
-    qtyx=1013 row2y=150 row3y=175
+    qtyx=830 row2y=142 row3y=164
     click_at "$list" $qtyx $row2y
     xdotool type --delay 120 "15"
     keys Return
