@@ -1299,7 +1299,7 @@ void GridControl::Action(GridAction a)
     const Range g = range();
     switch (a) {
     case GridAction::ActivateCell:
-        moveActive(col_, row_, true);
+        moveActive(col_, row_);
         return;
     case GridAction::SelectBlock: {
         const int r1 = std::max(g.r1, 1);
@@ -1536,7 +1536,7 @@ bool GridControl::requestMove(int newCol, int newRow)
     return true;
 }
 
-void GridControl::moveActive(int col, int row, bool select)
+void GridControl::moveActive(int col, int row)
 {
     if (col < 1 || row < 1 || col > MaxCols() || row > MaxRows())
         return;
@@ -1548,11 +1548,11 @@ void GridControl::moveActive(int col, int row, bool select)
         return;
     settingCurrent_ = true;
     const QModelIndex ix = model_->index(row - 1, col - 1);
-    QItemSelectionModel::SelectionFlags f = QItemSelectionModel::NoUpdate;
-    if (select)
-        f = QItemSelectionModel::ClearAndSelect
-            | (opMode_ == GridOpRowMode ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
-    selectionModel()->setCurrentIndex(ix, f);
+    // Only the cursor moves. A selected row is one the user chose for the
+    // screen's run: the program putting its cursor on a cell (after a
+    // reload, on a faulty cell) must neither choose that row for the user
+    // nor drop what the user chose.
+    selectionModel()->setCurrentIndex(ix, QItemSelectionModel::NoUpdate);
     settingCurrent_ = false;
     scrollTo(ix);
 }

@@ -114,6 +114,10 @@ bool moveInsideGrid(GridControl* g)
         if (ar >= maxRows)
             return false;
         activate(g, 1, ar + 1);
+        // Enter walks a row-mode grid by choosing the next row, as the
+        // arrow keys do; activating alone chooses nothing.
+        if (g->ActiveRow() == ar + 1)
+            g->SetSelectedRows({ar + 1});
         g->SetCol(1);
         g->SetRow(ar + 1);
         openIfCombo(g);

@@ -285,7 +285,7 @@ TEST_F(ListScreenTest, ConfirmWithoutASelectedRowShowsMessage22)
 TEST_F(ListScreenTest, EnterOnAFocusedButtonPressesNothing)
 {
     open();
-    ActivateCell(grid(), 1, 1);   // row 1 selected: 確　定 would cancel its line
+    ClickCell(grid(), 1, 1);   // row 1 selected: 確　定 would cancel its line
     ASSERT_TRUE(grid()->IsSelected(1, 1));
     MsgBoxService::clear();
     for (QPushButton* b : {list->cmdCancel, list->cmdDetail, list->cmdExit}) {
