@@ -629,10 +629,11 @@ void ClearTextBoxes(QWidget* screen)
         box->clear();
 }
 
-void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
+void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
+                         const std::function<void(QLineEdit*)>& focusBack)
 {
     // Leaving for 戻 る checks nothing: the user is on the way out.
-    if (!box || (exitButton && QApplication::focusWidget() == exitButton))
+    if (!box || (exitButton && next == exitButton))
         return;
     const std::string text = box->text().toStdString();
     if (text.find_first_not_of(' ') == std::string::npos)
@@ -641,7 +642,8 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
         DateLostFocus(box, DateModeYYMMDD);
         return;
     }
-    box->setFocus();
+    if (focusBack)
+        focusBack(box);
     ShowMsg(8);
 }
 
