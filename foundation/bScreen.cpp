@@ -755,6 +755,12 @@ private:
             paste();
             return true;
         }
+        // Esc is the window's key: it presses the screen's cancel button
+        // from every box. The key filters would drop it with every other
+        // key they refuse (a date box takes digits only, a full box takes
+        // nothing), so it goes past them to the box, which hands it on.
+        if (k->key() == Qt::Key_Escape)
+            return false;
         const auto mods = k->modifiers();
         int16_t code = 0;
         if ((mods & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
@@ -763,8 +769,6 @@ private:
             code = 8;
         else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             code = 13;
-        else if (k->key() == Qt::Key_Escape)
-            code = 27;
         if (code) {
             keyPress(box_, code);
             return code == 0;

@@ -116,9 +116,11 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exi
 // pasted (Ctrl+V, Shift+Insert or the context menu: the paste first passes
 // as key 22, then its characters one by one). A handler that sets the code
 // to 0 drops the character; one that changes it inserts the new character.
-// Backspace (8), Enter (13), Escape (27) and Ctrl+letter (1..26) reach the
-// handler too and go on to the box unless dropped. Several characters that
-// arrive together beep at most once. Dropping text onto the box is off.
+// Backspace (8), Enter (13) and Ctrl+letter (1..26) reach the handler too
+// and go on to the box unless dropped. Escape never reaches the handler: it
+// goes on to the box and from there to the screen (its cancel button).
+// Several characters that arrive together beep at most once. Dropping text
+// onto the box is off.
 using KeyPressHandler = std::function<void(QLineEdit* box, int16_t& keyCode)>;
 void InstallKeyPress(QLineEdit* box, KeyPressHandler handler);
 

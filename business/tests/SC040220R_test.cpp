@@ -269,6 +269,14 @@ TEST_F(ProductPickerTest, BackAndEscapeEmptyEveryResultAlsoThePresets)
         EXPECT_FALSE(s->isVisible());
         EXPECT_EQ(Results(), Strings(8, ""));
     }
+    // Also from the customer box, open for a customer not given.
+    auto s = Open("", "");
+    ASSERT_EQ(QApplication::focusWidget(), s->txtCustCD);
+    QTest::keyClicks(s->txtCustCD, "C0");
+    QTest::keyClick(s->txtCustCD, Qt::Key_Escape);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(Results(), Strings(8, ""));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 TEST_F(ProductPickerTest, DoubleClickConfirmsADataCellButNotAHeader)
