@@ -45,3 +45,7 @@ click_from_corner() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
 }
+
+# A fingerprint of what a run may write in an installation: the database
+# file and every EDI file, with their checksums.
+written_state() { (cd "$1" && find QVDB0010.MDB edi -type f | LC_ALL=C sort | xargs cksum); }
