@@ -717,6 +717,11 @@ GridControl::GridControl(QWidget* parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab and Shift+Tab leave the grid for the next or previous control, as
+    // on every other control of a screen (Enter walks the cells). Walking
+    // the cells they chose each row passed: a clerk tabbing from the list
+    // to 確　定 ran it on a row he never chose.
+    setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
@@ -1616,16 +1621,22 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 {
     // Qt may ask twice for the same editor (a queued close after our own).
     const bool mine = editing_ && editor == delegate_->current;
-    QTableView::closeEditor(editor, hint);
-    if (!mine)
-        return;
-    editing_ = false;
-    const bool changed = pendingChange_;
-    pendingChange_ = false;
-    if (OnEditMode)
-        OnEditMode(editCol_, editRow_, 0, changed);
-    if (changed && OnChange)
-        OnChange(editCol_, editRow_);
+    // Tab in a cell being edited ends the edit and leaves the grid, the
+    // cursor and the selection where they are (see the constructor).
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = next || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (mine) {
+        editing_ = false;
+        const bool changed = pendingChange_;
+        pendingChange_ = false;
+        if (OnEditMode)
+            OnEditMode(editCol_, editRow_, 0, changed);
+        if (changed && OnChange)
+            OnChange(editCol_, editRow_);
+    }
+    if (leave && hasFocus())
+        focusNextPrevChild(next);
 }
 
 QWidget* GridControl::EditorWidget() const

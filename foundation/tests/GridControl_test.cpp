@@ -486,6 +486,49 @@ TEST_F(GridTest, RowModeSelectsWholeRowsOnlyByTheUserOrOnRequest)
         EXPECT_EQ(grid->IsSelected(0, r), r == 4) << r;
 }
 
+// Tab leaves the grid for the next control, also from a cell being edited
+// (which it commits); Shift+Tab for the previous one. Neither moves the
+// cursor nor the rows the user chose.
+TEST_F(GridTest, TabLeavesTheGridWithTheCursorAndTheSelectionWhereTheyAre)
+{
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    window.layout()->addWidget(after);
+    QWidget::setTabOrder(before, grid);
+    QWidget::setTabOrder(grid, after);
+    before->show();
+    after->show();
+    grid->SetOperationMode(GridOpRowMode);
+    grid->SetSelectedRows({2});
+    activate(6, 2);   // the last cell of the row
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Q);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    log.clear();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(value(6, 2), "q");
+    EXPECT_EQ(log, (std::vector<std::string>{"edit 6,2 0 changed", "change 6,2"}));
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+}
+
 TEST_F(GridTest, DoubleClickReportsTheCellAndTheHeaderAsRowZero)
 {
     std::vector<std::string> clicks;
