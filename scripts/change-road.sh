@@ -88,14 +88,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     shot 05-list-after.png
     # A second 確　定 right after the run: no row of the list read again is
     # chosen, so message 22 (注意) and nothing is written.
-    before=$(written_state "$demo")
-    click_from_corner "$list" 139 64
-    box=$(wait_for "^注意\$")
-    shot 05-list-second-press.png
-    xdotool windowfocus --sync "$box"
-    keys Return
-    wait_gone "^注意\$"
-    [ "$(written_state "$demo")" = "$before" ] || fail "the second 確　定 wrote to the database or an EDI file"
+    press_again_writes_nothing "$demo" 05-list-second-press.png 確　定 click_from_corner "$list" 139 64
     click_from_corner "$list" 49 64
     wait_gone "変更/取消対象"
     search=$(wait_for "出荷検索条件入力")

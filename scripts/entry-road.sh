@@ -121,14 +121,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     # A second 出荷登録 right after the run: no row of the list read again
     # is chosen, so "追加、変更されたもの、出荷選択されたものはありません"
     # (注意) and nothing is written.
-    before=$(written_state "$demo")
-    click_from_bottom_left "$list" 60 64
-    box=$(wait_for "^注意\$")
-    shot 09-list-second-press.png
-    xdotool windowfocus --sync "$box"
-    keys Return
-    wait_gone "^注意\$"
-    [ "$(written_state "$demo")" = "$before" ] || fail "the second 出荷登録 wrote to the database or an EDI file"
+    press_again_writes_nothing "$demo" 09-list-second-press.png 出荷登録 click_from_bottom_left "$list" 60 64
     click_from_corner "$list" 49 64
     wait_gone "出荷対象一覧"
     search=$(wait_for "出荷検索条件入力")
