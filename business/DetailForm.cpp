@@ -4,6 +4,7 @@
 #include "MsgBox.h"
 #include "SC030310Rules.h"
 #include "ShipGauge.h"
+#include "SjisText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -335,10 +336,7 @@ bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key)
         return false;
     key = 0;
     if (!box->isReadOnly()) {
-        std::string clip = ClipboardText();
-        for (int code : {10, 13, 9})
-            clip = ReplaceByteWithSpace(clip, code);
-        box->insert(QString::fromStdString(clip));
+        box->insert(QString::fromStdString(BlankControlBytes(ClipboardText())));
     }
     return true;
 }

@@ -45,8 +45,9 @@ void SetFieldLocked(QLineEdit* box, bool locked);
 // opposite; "shpBiko0" becomes 500 twips high when shown, else 360.
 void ShowBarcodeRow(QWidget* remarkArea, bool visible);
 // Ctrl+V (key 22) in the kanji remark box: the clipboard's text goes in
-// with its line breaks and tabs as spaces, so the text after them is kept
-// (full-width on leaving; the change rule cuts the box to its byte limit).
+// with its line breaks, tabs and other control characters as spaces, so
+// the text after a line break is kept (full-width on leaving; the change
+// rule cuts the box to its byte limit).
 // Answers whether it took the key (then set to 0).
 bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key);
 // Sets the widget's font size, leaving it alone when it already has it.

@@ -1,5 +1,7 @@
 #include "GridControl.h"
 
+#include "SjisText.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -665,7 +667,8 @@ public:
         if (auto* cb = qobject_cast<QComboBox*>(ed))
             grid->userCommit(c, r, cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()), true);
         else if (auto* le = qobject_cast<QLineEdit*>(ed))
-            grid->userCommit(c, r, le->text(), false);
+            // A control character pasted into the cell is no part of its text.
+            grid->userCommit(c, r, QString::fromStdString(BlankControlBytes(le->text().toStdString())), false);
     }
 
     void destroyEditor(QWidget* ed, const QModelIndex& ix) const override

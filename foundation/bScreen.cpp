@@ -670,13 +670,16 @@ public:
         return new TextBoxInput(box);
     }
 
-    // Characters one at a time through the key handler.
+    // Characters one at a time through the key handler. A control
+    // character that comes with the text is no key (a pasted Escape or
+    // backspace must not act as one) and has no place in a stored text: it
+    // goes in as a space, as the kanji remark's own paste does.
     void feed(const QString& text)
     {
         BeepOnce once;
-        for (char32_t c : text.toUcs4()) {
-            if (c == U'\r' || c == U'\n')
-                break;
+        std::string line = text.toStdString();
+        line = BlankControlBytes(line.substr(0, line.find_first_of("\r\n")));
+        for (char32_t c : QString::fromStdString(line).toUcs4()) {
             const int16_t original = KeyCodeOf(c);
             int16_t code = original;
             keyPress(box_, code);

@@ -114,8 +114,10 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exi
 // Makes every character that reaches a text box go through its key handler
 // one at a time, however it comes: typed, committed by an input method, or
 // pasted (Ctrl+V, Shift+Insert or the context menu: the paste first passes
-// as key 22, then its characters one by one). A handler that sets the code
-// to 0 drops the character; one that changes it inserts the new character.
+// as key 22, then its characters one by one, up to its first line break).
+// A control character inside pasted or committed text arrives as a space.
+// A handler that sets the code to 0 drops the character; one that changes
+// it inserts the new character.
 // Backspace (8), Enter (13) and Ctrl+letter (1..26) reach the handler too
 // and go on to the box unless dropped. Escape never reaches the handler: it
 // goes on to the box and from there to the screen (its cancel button).

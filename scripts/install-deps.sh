@@ -3,7 +3,8 @@
 # only when one is missing (so a machine that has them never touches apt).
 set -eu
 PKGS="cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk \
+fonts-morisawa-bizud-mincho fonts-morisawa-bizud-gothic xvfb xauth \
 imagemagick xdotool poppler-utils fonts-liberation"
 missing=""
 for p in $PKGS; do

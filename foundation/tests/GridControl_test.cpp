@@ -1,6 +1,7 @@
 #include "GridControl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -212,6 +213,25 @@ TEST_F(GridTest, TypingIntoACellRaisesEditModeThenChange)
     EXPECT_EQ(log, moved);
     EXPECT_EQ(value(2, 1), "z");
     EXPECT_EQ(grid->ActiveRow(), 2);
+}
+
+TEST_F(GridTest, PastedControlCharactersAreCommittedAsBlanks)
+{
+    activate(2, 1);
+    grid->setFocus();
+    QTest::keyClicks(grid, "a");
+    QWidget* ed = QApplication::focusWidget();
+    ASSERT_NE(ed, grid) << "no editor opened";
+    // The cell's editor is a plain line edit: it pastes from the system's
+    // clipboard itself.
+    QApplication::clipboard()->setText(QStringLiteral("b\x01\x1b\tc"));
+    auto* box = qobject_cast<QLineEdit*>(ed);
+    ASSERT_NE(box, nullptr);
+    box->paste();   // as the editor's context menu does
+    EXPECT_EQ(box->text().toStdString(), "ab\x01\x1b\tc");
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(2, 1), "ab   c");
 }
 
 TEST_F(GridTest, TypedDateIsStoredAsItsValue)

@@ -10,10 +10,13 @@
 #include "SC030310.h"
 #include "ScreenTestUtil.h"
 #include "DbPassword.h"
+#include "NohinHandOver.h"
 #include "bDAO.h"
 #include "bListRow.h"
 #include "bQV030601.h"
+#include "bSC030010.h"
 #include "bSC030111.h"
+#include "bShipment.h"
 #include "bStartup.h"
 
 #include <QPushButton>
@@ -34,6 +37,14 @@ protected:
         SetProgramId("QV030601");
         SetProgramDirForTest(prog.string());
         MsgBoxService::clear();
+        // Program-wide state a test before may have left in this process,
+        // as a fresh program starts with it.
+        DeliveryFileWritten = false;
+        GoToList = 0;
+        DetailRequested = 0;
+        ListFirstShow = 0;
+        ShpInfProcKind = 1;
+        ListSQL.clear();
     }
     void TearDown() override
     {
