@@ -62,8 +62,8 @@ QFont DetailFormFont(double pointSize = 12);
 // makes; the text the rule itself writes back does not run it again.
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule);
 
-// Entering and leaving the boxes of a detail screen as its field rules see
-// them. A box is left when the focus moves on to another control of the
+// Entering and leaving the boxes of a screen as its field rules see them
+// (the detail screens' fields, the condition screens' dates). A box is left when the focus moves on to another control of the
 // screen (`next`, nullptr when none has it); another window taking the
 // focus, a message box among them, is no leaving, and coming back from it
 // into the same box no entering. A rule that refuses a box takes the focus

@@ -720,6 +720,11 @@ GridControl::GridControl(QWidget* parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab and Shift+Tab leave the grid for the next or previous control, as
+    // on every other control of a screen (Enter walks the cells). Walking
+    // the cells they chose each row passed: a clerk tabbing from the list
+    // to 確　定 ran it on a row he never chose.
+    setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
@@ -1302,7 +1307,7 @@ void GridControl::Action(GridAction a)
     const Range g = range();
     switch (a) {
     case GridAction::ActivateCell:
-        moveActive(col_, row_, true);
+        moveActive(col_, row_);
         return;
     case GridAction::SelectBlock: {
         const int r1 = std::max(g.r1, 1);
@@ -1539,7 +1544,7 @@ bool GridControl::requestMove(int newCol, int newRow)
     return true;
 }
 
-void GridControl::moveActive(int col, int row, bool select)
+void GridControl::moveActive(int col, int row)
 {
     if (col < 1 || row < 1 || col > MaxCols() || row > MaxRows())
         return;
@@ -1551,11 +1556,11 @@ void GridControl::moveActive(int col, int row, bool select)
         return;
     settingCurrent_ = true;
     const QModelIndex ix = model_->index(row - 1, col - 1);
-    QItemSelectionModel::SelectionFlags f = QItemSelectionModel::NoUpdate;
-    if (select)
-        f = QItemSelectionModel::ClearAndSelect
-            | (opMode_ == GridOpRowMode ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
-    selectionModel()->setCurrentIndex(ix, f);
+    // Only the cursor moves. A selected row is one the user chose for the
+    // screen's run: the program putting its cursor on a cell (after a
+    // reload, on a faulty cell) must neither choose that row for the user
+    // nor drop what the user chose.
+    selectionModel()->setCurrentIndex(ix, QItemSelectionModel::NoUpdate);
     settingCurrent_ = false;
     scrollTo(ix);
 }
@@ -1619,16 +1624,22 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 {
     // Qt may ask twice for the same editor (a queued close after our own).
     const bool mine = editing_ && editor == delegate_->current;
-    QTableView::closeEditor(editor, hint);
-    if (!mine)
-        return;
-    editing_ = false;
-    const bool changed = pendingChange_;
-    pendingChange_ = false;
-    if (OnEditMode)
-        OnEditMode(editCol_, editRow_, 0, changed);
-    if (changed && OnChange)
-        OnChange(editCol_, editRow_);
+    // Tab in a cell being edited ends the edit and leaves the grid, the
+    // cursor and the selection where they are (see the constructor).
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = next || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (mine) {
+        editing_ = false;
+        const bool changed = pendingChange_;
+        pendingChange_ = false;
+        if (OnEditMode)
+            OnEditMode(editCol_, editRow_, 0, changed);
+        if (changed && OnChange)
+            OnChange(editCol_, editRow_);
+    }
+    if (leave && hasFocus())
+        focusNextPrevChild(next);
 }
 
 QWidget* GridControl::EditorWidget() const

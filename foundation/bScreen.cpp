@@ -114,6 +114,10 @@ bool moveInsideGrid(GridControl* g)
         if (ar >= maxRows)
             return false;
         activate(g, 1, ar + 1);
+        // Enter walks a row-mode grid by choosing the next row, as the
+        // arrow keys do; activating alone chooses nothing.
+        if (g->ActiveRow() == ar + 1)
+            g->SetSelectedRows({ar + 1});
         g->SetCol(1);
         g->SetRow(ar + 1);
         openIfCombo(g);
@@ -625,10 +629,11 @@ void ClearTextBoxes(QWidget* screen)
         box->clear();
 }
 
-void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
+void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
+                         const std::function<void(QLineEdit*)>& focusBack)
 {
     // Leaving for 戻 る checks nothing: the user is on the way out.
-    if (!box || (exitButton && QApplication::focusWidget() == exitButton))
+    if (!box || (exitButton && next == exitButton))
         return;
     const std::string text = box->text().toStdString();
     if (text.find_first_not_of(' ') == std::string::npos)
@@ -637,7 +642,8 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
         DateLostFocus(box, DateModeYYMMDD);
         return;
     }
-    box->setFocus();
+    if (focusBack)
+        focusBack(box);
     ShowMsg(8);
 }
 
@@ -752,6 +758,12 @@ private:
             paste();
             return true;
         }
+        // Esc is the window's key: it presses the screen's cancel button
+        // from every box. The key filters would drop it with every other
+        // key they refuse (a date box takes digits only, a full box takes
+        // nothing), so it goes past them to the box, which hands it on.
+        if (k->key() == Qt::Key_Escape)
+            return false;
         const auto mods = k->modifiers();
         int16_t code = 0;
         if ((mods & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
@@ -760,8 +772,6 @@ private:
             code = 8;
         else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             code = 13;
-        else if (k->key() == Qt::Key_Escape)
-            code = 27;
         if (code) {
             keyPress(box_, code);
             return code == 0;

@@ -11,8 +11,11 @@
 #      "9990") switched to 変更 and its 出荷数 changed from 100 to 60;
 #   4. both rows selected, 確　定: row 1 cancelled (with the instruction of
 #      its line), row 2 cancelled and shipped again with 60;
-#   5. the result box read and closed, 戻　る, 戻　る: the program ends and
-#      hands the delivery file to the form-program stand-in.
+#   5. the result box read and closed; 確　定 pressed again right away:
+#      nothing is chosen in the list read again, so message 22 and nothing
+#      written;
+#   6. 戻　る, 戻　る: the program ends and hands the delivery file to the
+#      form-program stand-in.
 #
 #   sh scripts/change-road.sh OUTDIR
 #
@@ -83,6 +86,9 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     # The list read again: C001 row gone, C002 row shipped again with 60.
     shot 05-list-after.png
+    # A second 確　定 right after the run: no row of the list read again is
+    # chosen, so message 22 (注意) and nothing is written.
+    press_again_writes_nothing "$demo" 05-list-second-press.png 確　定 click_from_corner "$list" 139 64
     click_from_corner "$list" 49 64
     wait_gone "変更/取消対象"
     search=$(wait_for "出荷検索条件入力")

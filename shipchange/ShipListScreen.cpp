@@ -513,6 +513,7 @@ void ShipListScreen::LoadShippedLines(const char* caption, const char* title)
         loads[i].values = std::move(rows[i]);
     spdList.AddItems(loads);
     spdDetail->SetReDraw(true);
+    ChooseNoRow();
     stbMain->SetText("MSG", "");
     ShowRecordCount(static_cast<int>(rows.size()));
     QApplication::restoreOverrideCursor();
@@ -579,6 +580,8 @@ bool ShipListScreen::HandActiveRowToDetail()
     LineShpSubNo = v.Number(ColShpSubNo);
     return true;
 }
+
+void ShipListScreen::ChooseNoRow() { spdDetail->SetSelectedRows({}); }
 
 void ShipListScreen::ShowRecordCount(int count)
 {

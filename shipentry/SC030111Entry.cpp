@@ -124,6 +124,7 @@ void SC030111Entry::LoadShipmentList()
     spdDetail->SetBackColor(LockedCellColor());
     spdDetail->SetBlockMode(false);
     spdDetail->SetReDraw(true);
+    ChooseNoRow();
     ShowRecordCount(static_cast<int>(loads.size()));
     QApplication::restoreOverrideCursor();
 }

@@ -207,7 +207,6 @@ void SC030210::formatGrid()
     spdShp->SetOperationMode(GridOpReadOnly);
     spdShp->SetBlockMode(false);
     spdShp->verticalHeader()->hide();   // no row header
-    spdShp->setTabKeyNavigation(false);  // Tab leaves the list for the buttons
     // The widths count half-width characters; the grid counts its font's
     // average character, which a CJK font makes as wide as a full-width one.
     const QFontMetrics fm = spdShp->fontMetrics();
