@@ -5,6 +5,7 @@
 #include "SC030310Rules.h"
 #include "ScreenLook.h"
 #include "ShipGauge.h"
+#include "SjisText.h"
 #include "StatusPanels.h"
 
 #include <QApplication>
@@ -376,10 +377,7 @@ bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key)
         return false;
     key = 0;
     if (!box->isReadOnly()) {
-        std::string clip = ClipboardText();
-        for (int code : {10, 13, 9})
-            clip = ReplaceByteWithSpace(clip, code);
-        box->insert(QString::fromStdString(clip));
+        box->insert(QString::fromStdString(BlankControlBytes(ClipboardText())));
     }
     return true;
 }

@@ -51,8 +51,9 @@ void SetFieldLocked(QLineEdit* box, bool locked);
 // opposite; "shpBiko0" becomes 500 twips high when shown, else 360.
 void ShowBarcodeRow(QWidget* remarkArea, bool visible);
 // Ctrl+V (key 22) in the kanji remark box: the clipboard's text goes in
-// with its line breaks and tabs as spaces, so the text after them is kept
-// (full-width on leaving; the change rule cuts the box to its byte limit).
+// with its line breaks, tabs and other control characters as spaces, so
+// the text after a line break is kept (full-width on leaving; the change
+// rule cuts the box to its byte limit).
 // Answers whether it took the key (then set to 0).
 bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key);
 // Where the form puts the control of that name (its twips in pixels);
@@ -70,8 +71,8 @@ QFont DetailFormFont(double pointSize = 12, bool bold = false);
 // makes; the text the rule itself writes back does not run it again.
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule);
 
-// Entering and leaving the boxes of a detail screen as its field rules see
-// them. A box is left when the focus moves on to another control of the
+// Entering and leaving the boxes of a screen as its field rules see them
+// (the detail screens' fields, the condition screens' dates). A box is left when the focus moves on to another control of the
 // screen (`next`, nullptr when none has it); another window taking the
 // focus, a message box among them, is no leaving, and coming back from it
 // into the same box no entering. A rule that refuses a box takes the focus

@@ -31,7 +31,9 @@
 #include <vector>
 
 // Set by the delivery writer when a record was appended to a delivery file
-// during this run; never reset. The hand-over at exit runs only then.
+// during this run. A rollback that takes a row's delivery record back out
+// puts it back as it was before the row (RowTransaction, bRowRun.h);
+// nothing else resets it. The hand-over at exit runs only when it is set.
 extern bool DeliveryFileWritten;
 
 // The two [FORM] values of the settings file, as read, and the program's own

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,12 +44,26 @@ bool isDirectory(const std::string& folder)
     return stat(TrimAsciiBlanks(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A probe file an earlier run left behind: a plain file of this user. A
-// link, a folder or a file of somebody else stays where it is.
-bool isOwnLeftOver(const std::string& probe)
+// A level another program starting at the same moment made between our
+// look and our mkdir is there all the same.
+bool makeLevel(const std::string& folder)
 {
-    struct stat st {};
-    return lstat(probe.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+    if (isDirectory(folder))
+        return true;
+    return mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(folder));
+}
+
+// A name of this probe's own: the prefix, the process id and a random part.
+// Programs starting together, and the threads of one, never share one, so no
+// probe ever meets another's file, and a probe file left by a killed start
+// (of any user) never stands in the way.
+std::string probeFileName()
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char name[96];
+    std::snprintf(name, sizeof name, "%s.%ld.%016llx.txt", kProbeFilePrefix, static_cast<long>(getpid()),
+                  static_cast<unsigned long long>(random()));
+    return name;
 }
 
 bool switchIsSet(const Variant& v)
@@ -99,7 +115,7 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
     std::string folder = parts.front();
     for (std::size_t k = 1; k < parts.size(); ++k) {
         folder += "/" + parts[k];
-        if (!isDirectory(folder) && mkdir(folder.c_str(), 0777) != 0) {
+        if (!makeLevel(folder)) {
             reason = kReasonNoFolder;
             return false;
         }
@@ -107,12 +123,18 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
 
     // The probe file is made new, never opened where a name already stands:
     // in a folder others may write to, that name could be a link to any file
-    // of the user running the program, which an open would empty.
-    const std::string probe = folder + "/" + kProbeFileName;
+    // of the user running the program, which an open would empty. A name
+    // that is taken all the same is no verdict on the folder: another is
+    // drawn.
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = open(probe.c_str(), flags, 0666);
-    if (fd < 0 && errno == EEXIST && isOwnLeftOver(probe) && unlink(probe.c_str()) == 0)
+    std::string probe;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        probe = folder + "/" + probeFileName();
         fd = open(probe.c_str(), flags, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         reason = kReasonNotWritable;
         return false;

@@ -18,8 +18,9 @@
 #include <utility>
 #include <vector>
 
-// Name of the probe file written and deleted in each probed folder.
-inline constexpr const char* kProbeFileName = "@@@@@Writable@@@@@.txt";
+// How the probe files written and deleted in each probed folder begin: the
+// prefix, then ".", the process id, ".", sixteen random hex digits, ".txt".
+inline constexpr const char* kProbeFilePrefix = "@@@@@Writable@@@@@";
 
 // One information kind the probe knows: where its paths are kept.
 struct OutputKindInfo {
@@ -67,11 +68,12 @@ struct OutputPathSource {
 
 // Probes one output file's folder. reason is set to "" first; on false it
 // holds one of the three reasons (path blank, a folder level that could not
-// be created, a probe file that could not be written). The probe file is
-// created new and exclusively, never through a symbolic link; a probe file
-// already there is removed first only when it is a plain file of this user,
-// anything else under that name (a link above all) makes the folder count
-// as not writable and is left untouched.
+// be created, a probe file that could not be written). The probe file has a
+// name of its own (kProbeFilePrefix), is created new and exclusively, never
+// through a symbolic link, and is the only file the probe removes: whatever
+// else stands in the folder (another start's probe, a left-over probe file
+// of any user, a link) is left untouched and decides nothing. A level that
+// another program creates at the same moment counts as made.
 bool CheckOutputFolder(const std::string& path, std::string& reason);
 
 // Probes every distinct path of the kind: for a customer kind the distinct

@@ -79,15 +79,6 @@ std::string MstPayDstCaption(const std::string& name, double& pointSize)
     return "（" + FromSjis(bytes) + "）";
 }
 
-std::string ReplaceByteWithSpace(const std::string& text, int code)
-{
-    std::string bytes = ToSjis(text);
-    for (char& b : bytes)
-        if (static_cast<unsigned char>(b) == static_cast<unsigned>(code))
-            b = ' ';
-    return FromSjis(bytes);
-}
-
 std::string ToWideText(const std::string& text)
 {
     if (text.empty())
@@ -103,10 +94,7 @@ std::string ToWideText(const std::string& text)
 
 std::string KanjiRemarkText(const std::string& text)
 {
-    std::string t = ReplaceByteWithSpace(text, 10);
-    t = ReplaceByteWithSpace(t, 13);
-    t = ReplaceByteWithSpace(t, 9);
-    return ToWideText(t);
+    return ToWideText(BlankControlBytes(text));
 }
 
 std::string ShownAreaName(const std::string& lineKan, const std::string& ediKan, const std::string& lineKana,

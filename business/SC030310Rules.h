@@ -41,15 +41,14 @@ int ShippedPercent(double shpVal, double zanVal);
 // (pointSize 12), or unpadded when longer than 30 bytes (pointSize 9).
 std::string MstPayDstCaption(const std::string& name, double& pointSize);
 
-// Every Shift-JIS byte equal to `code` becomes a space.
-std::string ReplaceByteWithSpace(const std::string& text, int code);
 // Every half-width character in its full-width form (a space becomes the
 // full-width space, a backslash the full-width yen sign, half-width kana
 // with a voiced mark one full-width kana); characters without a full-width
 // form stay as they are.
 std::string ToWideText(const std::string& text);
-// A kanji remark as its box keeps it: line feeds, carriage returns and tabs
-// turned into spaces, then the whole text full-width.
+// A kanji remark as its box keeps it: its control characters (line breaks,
+// tabs...) turned into spaces (BlankControlBytes), then the whole text
+// full-width.
 std::string KanjiRemarkText(const std::string& text);
 
 // The delivery area name shown for a line: the kanji name of the line, else

@@ -52,6 +52,18 @@ int DeliveryInfoLengthFor(int version)
     return 0;
 }
 
+int DeliveryCutVersion(long nohinKBN, long formOdrMSGFlg)
+{
+    const auto either = [&](long from, long to) {
+        return (nohinKBN >= from && nohinKBN <= to) || (formOdrMSGFlg >= from && formOdrMSGFlg <= to);
+    };
+    if (either(1, 1))
+        return 1;
+    if (either(2, 4))
+        return 2;
+    return 5;
+}
+
 std::string CutDeliveryInfoImage(const std::string& image999G, int version)
 {
     if (version < 1 || image999G.size() != kNohinDataLength)
@@ -162,7 +174,6 @@ EdiWriterSetup EntryProgramEdiWriters()
     EdiWriterSetup setup = ChangeProgramEdiWriters();
     setup.deliveryNeedsLiveOrder = false;
     setup.deliverySwitchFromLiveRow = false;
-    setup.deliveryCut = DeliveryCutRule::Shared;
     return setup;
 }
 
@@ -174,7 +185,7 @@ void ShowFileWriteError()
 }
 
 EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
-                                      const ShipmentInfoBuilder& build,
+                                      const ShipmentInfoBuilder& build, EdiRecordKind kind,
                                       const std::function<void(std::string&)>& finish)
 {
     if (!build || !build(line.AccNo, line.ShpSubNo, line.AccSubNo, 0)) {
@@ -194,7 +205,7 @@ EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, cons
         if (cut.empty())
             return std::nullopt;
         return cut;
-    });
+    }, kind);
     if (r != AppendResult::Appended) {
         ShowFileWriteError();
         return EdiWriteResult::Failed;
@@ -218,7 +229,7 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
         return false;
     }
     if (AppendShipmentInfoLine(settings.shpInfPath, ClampVersion(settings.shpInfKBN), line,
-                               setup.buildShipmentInfo) != EdiWriteResult::Written)
+                               setup.buildShipmentInfo, EdiRecordKind::ShipmentInfo) != EdiWriteResult::Written)
         return false;
     ++shpInfCount;
     return true;
@@ -275,20 +286,12 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     if (!toDelivery && !toOrderForm)
         return true;
 
-    int deliveryVersion = ClampVersion(nohinKBN);
-    int orderFormVersion = ClampVersion(settings.formOdrMSGFlg);
-    if (setup.deliveryCut == DeliveryCutRule::Shared) {
-        int shared = 0;
-        for (int v : {deliveryVersion, orderFormVersion})
-            if (v != 0 && (shared == 0 || v < shared))
-                shared = v;
-        deliveryVersion = orderFormVersion = shared;
-    }
     // Negative switches are no layout; the record would have no form.
-    if ((toDelivery && deliveryVersion < 1) || (toOrderForm && orderFormVersion < 1)) {
+    if ((toDelivery && nohinKBN < 0) || (toOrderForm && settings.formOdrMSGFlg < 0)) {
         ShowFileWriteError();
         return false;
     }
+    const int version = DeliveryCutVersion(nohinKBN, settings.formOdrMSGFlg);
 
     if (!setup.buildDeliveryInfo
         || !setup.buildDeliveryInfo(line.AccNo, static_cast<double>(line.ShpSubNo),
@@ -298,8 +301,8 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     }
 
     if (toDelivery) {
-        const std::string record = DeliveryLine(deliveryVersion);
-        if (AppendRecord(settings.nohinPath, record) != AppendResult::Appended) {
+        const std::string record = DeliveryLine(version);
+        if (AppendRecord(settings.nohinPath, record, EdiRecordKind::Delivery) != AppendResult::Appended) {
             ShowFileWriteError();
             return false;
         }
@@ -311,10 +314,10 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
             r = AppendNumberedRecord(settings.formOdrMSG, DeliveryInfoLengthFor(ClampVersion(settings.formOdrMSGFlg)),
                                      [&](long long next) -> std::optional<std::string> {
                 NohinData.ShpNo = static_cast<double>(next);
-                return DeliveryLine(orderFormVersion);
-            });
+                return DeliveryLine(version);
+            }, EdiRecordKind::OrderForm);
         } else {
-            r = AppendRecord(settings.formOdrMSG, DeliveryLine(orderFormVersion));
+            r = AppendRecord(settings.formOdrMSG, DeliveryLine(version), EdiRecordKind::OrderForm);
         }
         if (r != AppendResult::Appended) {
             ShowFileWriteError();

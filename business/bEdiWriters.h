@@ -3,13 +3,14 @@
 // delivery-information record ("999G", or "9990" in the older layouts) to
 // the customer's delivery file and/or order-form message file.
 //
-// The change, re-creation and entry programs share these writers; what
-// differs between them is told by EdiWriterSetup. Each writer reads the
-// customer's output settings, has the record built, cuts the packed image
-// to the customer's layout version and appends it as one line. They change
-// nothing in the database. A record once appended stays in its file, also
-// when the caller later rolls its transaction back: the files are
-// append-only and other programs number their records on what is there.
+// The change, re-creation and entry programs share these writers, and with
+// them one set of cuts; what else differs between them is told by
+// EdiWriterSetup. Each writer reads the customer's output settings, has the
+// record built, cuts the packed image to the customer's layout version and
+// appends it as one line. They change nothing in the database. While the
+// caller's row has its records noted (bFileIO.h: BeginRowRecords), each
+// record is noted as it is appended, so that a rollback of the row takes it
+// out of its file again.
 //
 // Numbering: a record that carries a file-wide number is numbered from the
 // last record of the file read while the file is held, and appended under
@@ -18,6 +19,8 @@
 // opened, so a line that cannot be built leaves the file untouched (not
 // even created), and the number is put in under the hold.
 #pragma once
+
+#include "bFileIO.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +43,14 @@ std::string CutShipmentInfoImage(const std::string& image2G, int version);
 // Length of the delivery-information record of a layout version: 5 and
 // above 2000 ("999G"), 2 to 4 1000 ("9990"), 1 450; 0 below 1.
 int DeliveryInfoLengthFor(int version);
+
+// The one layout both delivery records of a line take, in every program:
+// chosen from the delivery file's switch and the order-form file's switch
+// together, so the two files receive the same record. 1 (the 450-byte form)
+// when either is 1, else 2 (the 1000-byte "9990" form) when either is 2 to
+// 4, else 5 (the whole "999G" image); a switch of 0 or below takes part in
+// neither. A version for CutDeliveryInfoImage.
+int DeliveryCutVersion(long nohinKBN, long formOdrMSGFlg);
 
 // The packed 2000-byte "999G" image cut to a version: the 1000-byte form is
 // the kind replaced by "9990", its first 799 bytes and 201 spaces; the
@@ -73,21 +84,9 @@ using ShipmentInfoBuilder =
 // Fills the program-wide NohinData for the line (BuildNohinData).
 using DeliveryInfoBuilder = std::function<bool(double AccNo, double ShpSubNo, double AccSubNo)>;
 
-// Which cut the two records of a customer that receives both delivery
-// files get when the two files' versions differ.
-enum class DeliveryCutRule {
-    // Each file's record in that file's own version, so every file holds
-    // records of the one layout its reader is set up for.
-    PerFile,
-    // Both records in one cut chosen from both switches: the 1000-byte form
-    // when either is 1 to 4, the 450-byte form when either is 1.
-    Shared,
-};
-
 // How one program writes. The change and re-creation programs use the
 // defaults; the entry program's delivery writer builds without looking the
-// order up first, takes the delivery switch from the row as read, and
-// gives both delivery records one cut.
+// order up first and takes the delivery switch from the row as read.
 struct EdiWriterSetup {
     ShipmentInfoBuilder buildShipmentInfo;
     DeliveryInfoBuilder buildDeliveryInfo;
@@ -97,14 +96,13 @@ struct EdiWriterSetup {
     // The delivery file's switch (NohinKBN) is taken from the customer's
     // live row (0 when the row is not live).
     bool deliverySwitchFromLiveRow = true;
-    DeliveryCutRule deliveryCut = DeliveryCutRule::PerFile;
 };
 
 // The change and re-creation programs' writers, over the database
 // builders (BuildShipmentInfo, BuildNohinData).
 EdiWriterSetup ChangeProgramEdiWriters();
 // The entry program's: the delivery writer leaves a missing order to its
-// builder, takes NohinKBN as read and gives both delivery records one cut.
+// builder and takes NohinKBN as read.
 EdiWriterSetup EntryProgramEdiWriters();
 
 // ---- Writers ----------------------------------------------------------------
@@ -126,7 +124,8 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 
 // Appends the line's delivery-information record to the customer's
 // delivery file (NohinPath, when not empty and NohinKBN is not 0) and then
-// to its order-form message file (FormOdrMSG, when FormOdrMSGFlg is not 0).
+// to its order-form message file (FormOdrMSG, when FormOdrMSGFlg is not 0),
+// both in the layout of DeliveryCutVersion.
 // Field 1 holds the line's slip number ShpNo, except in the order-form
 // file's record of a customer that receives both: that one carries the
 // order-form file's next number. Sets DeliveryFileWritten when the
@@ -138,8 +137,8 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 // the setup asks for the live order and there is none; otherwise false
 // after the write-error box (also for a negative switch of a file that
 // would receive a record). A record already appended to the delivery
-// file stays there when the order-form file's fails; the flag and the
-// count are then left as they were.
+// file is left to the caller's rollback when the order-form file's fails;
+// the flag and the count are then left as they were.
 bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount);
 
 // ---- Shared with the instruction cancellation -------------------------------
@@ -148,9 +147,10 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 enum class EdiWriteResult { Written, Failed };
 
 // Builds the line's shipment-information record with the builder, then
-// under the hold of `path` numbers it from the file's last record, packs it, scrubs its line breaks, lets `finish`
-// change the 1438-byte image (may be empty) and cuts it to `version`, and
-// appends it. Shows the write-error box on any failure.
+// under the hold of `path` numbers it from the file's last record, packs
+// it, scrubs its line breaks, lets `finish` change the 1438-byte image (may
+// be empty) and cuts it to `version`, and appends it as `kind`. Shows the
+// write-error box on any failure.
 EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
-                                      const ShipmentInfoBuilder& build,
+                                      const ShipmentInfoBuilder& build, EdiRecordKind kind,
                                       const std::function<void(std::string& image2G)>& finish = {});

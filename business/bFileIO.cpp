@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,8 @@ struct OpenFile {
     int fd = -1;
     int mode = 0;
     int recordLength = 0;
+    std::string path;      // trimmed, as opened
+    bool created = false;  // a writer's append open made the file
 };
 
 // The program's open files by file number. The programs are single-threaded;
@@ -217,25 +220,6 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
     return -1;
 }
 
-bool WriteAllBytes(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void ShowErrInfo(const std::string& title, const std::string& detail)
 {
     if (CurrentRuntimeError().number == 0)
@@ -291,6 +275,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     OpenFile f;
     f.fd = fd;
     f.mode = mode;
+    f.path = trimmed;
     f.recordLength = mode == FileModeRandom ? (recordLength < 1 ? 128 : recordLength) : 0;
     const int no = takeFileNo(f);
     if (no == 0) {
@@ -442,7 +427,125 @@ long long GetLastSeqNoOfFile(int fileNo, int recordLength)
     return result;
 }
 
-bool WriteRecordLine(int fileNo, const std::string& sjisRecord)
+namespace {
+
+// The open row's notes (BeginRowRecords to KeepRowRecords or
+// TakeBackRowRecords); the programs are single-threaded. Each record's file
+// is kept open (without a lock) until the notes close: an open file keeps
+// its inode, so a file a hand-over deleted meanwhile can never be mistaken
+// for a new file that got the same inode number.
+struct RowNotes {
+    bool open = false;
+    std::vector<NotedRecord> records;
+    std::vector<int> pins;  // one per record, -1 when none could be opened
+};
+
+RowNotes& rowNotes()
+{
+    static RowNotes notes;
+    return notes;
+}
+
+void closeNotes(RowNotes& notes)
+{
+    for (int fd : notes.pins)
+        if (fd >= 0)
+            close(fd);
+    notes.pins.clear();
+    notes.records.clear();
+    notes.open = false;
+}
+
+// A descriptor of the file just written under the hold, without a lock of
+// its own (a new open, not a dup, which would share the hold).
+int pinFile(const std::string& path, const struct stat& written)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_dev != written.st_dev || st.st_ino != written.st_ino) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the file at the trimmed path is missing, so that its first
+// append creates it.
+bool fileMissing(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The file at the path of a file number (while its hold is held), for the
+// note of a record appended to it.
+std::string pathOf(int fileNo)
+{
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = openFiles().find(fileNo);
+    return it == openFiles().end() ? std::string() : it->second.path;
+}
+
+bool createdByOpen(int fileNo)
+{
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = openFiles().find(fileNo);
+    return it != openFiles().end() && it->second.created;
+}
+
+// Takes one noted record out of its file, under the hold. False when it is
+// no longer the file's last record as written, or the file cannot be had.
+// `pin` is the descriptor kept open since the append (-1: none), which
+// names the very file the record went into.
+bool takeBack(const NotedRecord& r, int pin)
+{
+    const int fd = OpenLockedDescriptor(r.path, O_RDWR, true);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+              && static_cast<unsigned long long>(st.st_dev) == r.device
+              && static_cast<unsigned long long>(st.st_ino) == r.inode
+              && st.st_size == r.offset + static_cast<long long>(r.bytes.size());
+    if (ok && pin >= 0) {
+        struct stat pinned {};
+        ok = fstat(pin, &pinned) == 0 && pinned.st_dev == st.st_dev && pinned.st_ino == st.st_ino;
+    }
+    if (ok) {
+        std::string there(r.bytes.size(), '\0');
+        std::size_t have = 0;
+        while (have < there.size()) {
+            const ssize_t got = pread(fd, there.data() + have, there.size() - have,
+                                      static_cast<off_t>(r.offset + static_cast<long long>(have)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            have += static_cast<std::size_t>(got);
+        }
+        ok = have == there.size() && there == r.bytes;
+    }
+    if (ok) {
+        int rc;
+        while ((rc = ftruncate(fd, static_cast<off_t>(r.offset))) != 0 && errno == EINTR) {
+        }
+        ok = rc == 0;
+    }
+    // A file this record brought into being goes again: the customer's
+    // transfer must not find an empty file the database never backed.
+    // The path still names the held file (OpenLockedDescriptor checked it,
+    // and the programs delete these files only under the hold).
+    if (ok && r.createdFile && r.offset == 0)
+        unlink(r.path.c_str());
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind kind)
 {
     const int fd = fdOf(fileNo);
     if (fd < 0)
@@ -450,8 +553,19 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord)
     struct stat st {};
     if (fstat(fd, &st) != 0)
         return false;
-    if (WriteAllBytes(fd, sjisRecord + "\r\n"))
+    const std::string line = sjisRecord + "\r\n";
+    if (WriteAllBytes(fd, line)) {
+        RowNotes& notes = rowNotes();
+        if (notes.open) {
+            const std::string path = pathOf(fileNo);
+            notes.records.push_back({.kind = kind, .path = path, .offset = st.st_size, .bytes = line,
+                                     .createdFile = createdByOpen(fileNo) && st.st_size == 0,
+                                     .device = static_cast<unsigned long long>(st.st_dev),
+                                     .inode = static_cast<unsigned long long>(st.st_ino)});
+            notes.pins.push_back(pinFile(path, st));
+        }
         return true;
+    }
     // Under the hold nobody else has written since; cutting the file back to
     // its old length leaves no partial line for the next reader to number on.
     const int err = errno;
@@ -461,10 +575,28 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord)
     return false;
 }
 
-AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
-                                  const std::function<std::optional<std::string>(long long)>& build)
+namespace {
+
+// The file opened for append with the hold, noting whether the open made it.
+int openForAppend(const std::string& path)
 {
-    const int no = OpenFileNo(path, FileModeAppend, 2, true);
+    const std::string trimmed = TrimAsciiBlanks(path);
+    const bool missing = fileMissing(trimmed);
+    const int no = OpenFileNo(trimmed, FileModeAppend, 2, true);
+    if (no != 0) {
+        std::lock_guard<std::mutex> lock(tableMutex());
+        openFiles()[no].created = missing;
+    }
+    return no;
+}
+
+} // namespace
+
+AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
+                                  const std::function<std::optional<std::string>(long long)>& build,
+                                  EdiRecordKind kind)
+{
+    const int no = openForAppend(path);
     if (no == 0)
         return AppendResult::OpenFailed;
     const long long next = GetLastSeqNoOfFile(no, recordLength) + 1;
@@ -473,17 +605,55 @@ AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
         CloseFileNo(no);
         return AppendResult::BuildFailed;
     }
-    const bool written = WriteRecordLine(no, *record);
+    const bool written = WriteRecordLine(no, *record, kind);
     const bool closed = CloseFileNo(no);
     return written && closed ? AppendResult::Appended : AppendResult::WriteFailed;
 }
 
-AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord)
+AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord, EdiRecordKind kind)
 {
-    const int no = OpenFileNo(path, FileModeAppend, 2, true);
+    const int no = openForAppend(path);
     if (no == 0)
         return AppendResult::OpenFailed;
-    const bool written = WriteRecordLine(no, sjisRecord);
+    const bool written = WriteRecordLine(no, sjisRecord, kind);
     const bool closed = CloseFileNo(no);
     return written && closed ? AppendResult::Appended : AppendResult::WriteFailed;
+}
+
+// ---- Records of a row's transaction -------------------------------------------
+
+void BeginRowRecords()
+{
+    RowNotes& notes = rowNotes();
+    closeNotes(notes);
+    notes.open = true;
+}
+
+void KeepRowRecords()
+{
+    closeNotes(rowNotes());
+}
+
+std::vector<NotedRecord> TakeBackRowRecords()
+{
+    RowNotes& notes = rowNotes();
+    std::vector<NotedRecord> kept;
+    // Newest first: a row's earlier record in the same file is the last one
+    // again only once the later one is out.
+    for (std::size_t i = notes.records.size(); i-- > 0;)
+        if (!takeBack(notes.records[i], notes.pins[i]))
+            kept.push_back(notes.records[i]);
+    closeNotes(notes);
+    return kept;
+}
+
+const std::vector<NotedRecord>& NotedRowRecords()
+{
+    return rowNotes().records;
+}
+
+std::string NotedRecordNumber(const NotedRecord& record)
+{
+    const bool delivery = record.kind == EdiRecordKind::Delivery || record.kind == EdiRecordKind::OrderForm;
+    return std::to_string(leadingSeqNo(record.bytes.substr(0, delivery ? 10 : 5)));
 }

@@ -1,7 +1,9 @@
 // File services of the EDI output files: the per-customer shipment and
 // delivery files, the order-form message files and the warehouse's
 // instruction file. They hold fixed-width Shift-JIS records, one a line,
-// each ended by CR LF, and are only ever appended to.
+// each ended by CR LF. They are only ever appended to; the one thing ever
+// taken off their end is a record of a row whose transaction rolled back,
+// while it is still the last one (see "Taking back" below).
 //
 // Locking scheme (every reader and writer of these files goes through it,
 // whichever of our programs it runs in):
@@ -37,14 +39,32 @@
 //     with one write and closes (AppendNumberedRecord). Two programs
 //     appending at once therefore never give two records one number, and a
 //     record is never torn by another writer.
+//   * Taking back: the files hold only what the database committed. While
+//     a row's transaction is open its records are noted (BeginRowRecords);
+//     when the transaction rolls back they are taken out again, newest
+//     first, each under the same hold a writer takes and only while it is
+//     still the file's last record: the path names the file it went into
+//     (the row keeps that file open, without a lock, until its commit or
+//     rollback, so a deleted file's inode number cannot come back as a new
+//     file's), the file ends right after it, and its bytes are unchanged.
+//     The file is cut back to where the record began (a file the record
+//     created is deleted again), so the next record takes the same number.
+//     A record another program appended after, or that a hand-over has
+//     since moved into its merged file, stays where it is and the run names
+//     it. Nothing waits here either: a file another program holds at that
+//     moment keeps the record. A program killed outright takes nothing
+//     back.
 //
 // File numbers stand for open files as small positive integers (0 = none);
 // they are not descriptors and are valid only inside this program.
 #pragma once
 
+#include "WholeFile.h" // WriteAllBytes
+
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Modes of OpenFileNo.
 enum FileOpenMode {
@@ -107,11 +127,21 @@ long long GetLastSeqNo(const std::string& path, int recordLength);
 // "エラーが発生しました" and gives 0.
 long long GetLastSeqNoOfFile(int fileNo, int recordLength);
 
+// What a record is, so that a run can count and name the records that
+// stay after a rollback.
+enum class EdiRecordKind {
+    ShipmentInfo,  // a customer's shipment-information file
+    Delivery,      // a customer's delivery file (handed over at program end)
+    OrderForm,     // a customer's order-form message file
+    Instruction,   // the warehouse's instruction file
+};
+
 // Appends the record bytes and CR LF to a file opened for append with the
 // hold. A short or failed write is taken back (the file is cut to its length
 // before the write, which the hold makes safe) so no torn line is ever left;
-// false then, no box.
-bool WriteRecordLine(int fileNo, const std::string& sjisRecord);
+// false then, no box. While a row's records are noted the written record is
+// noted as `kind`.
+bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind kind);
 
 // Outcome of AppendNumberedRecord.
 enum class AppendResult {
@@ -129,10 +159,47 @@ enum class AppendResult {
 // the file closed. The writers show their own write-error box for any
 // result but Appended.
 AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
-                                  const std::function<std::optional<std::string>(long long nextSeqNo)>& build);
+                                  const std::function<std::optional<std::string>(long long nextSeqNo)>& build,
+                                  EdiRecordKind kind);
 
 // Appends one record that carries no file-wide number, under the hold.
-AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord);
+AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord, EdiRecordKind kind);
+
+// ---- Records of a row's transaction ------------------------------------------
+
+// One record appended while a row's records were noted.
+struct NotedRecord {
+    EdiRecordKind kind = EdiRecordKind::ShipmentInfo;
+    std::string path;             // as opened (trimmed)
+    long long offset = 0;         // the file's length before the append: where the record begins
+    std::string bytes;            // the record and its CR LF, as written
+    bool createdFile = false;     // the file did not exist before this append
+    unsigned long long device = 0;  // the file the record went into
+    unsigned long long inode = 0;
+};
+
+// Notes every record appended from now on (WriteRecordLine, and so
+// AppendRecord and AppendNumberedRecord), for the row whose transaction has
+// just begun. Notes left from an earlier row are dropped.
+void BeginRowRecords();
+
+// The row's transaction committed: its records stay; the notes are closed.
+void KeepRowRecords();
+
+// The row's transaction rolled back: its records are taken out of their
+// files, newest first, as the locking scheme above says. Returns the
+// records that could not be taken back (newest first); the notes are
+// closed. Shows nothing: the run names what stays in its result box.
+std::vector<NotedRecord> TakeBackRowRecords();
+
+// The records noted so far for the open row, oldest first; empty when no
+// row's records are noted.
+const std::vector<NotedRecord>& NotedRowRecords();
+
+// The number a record begins with, as its file numbers it: ten characters
+// of a delivery or order-form record, five of the others; leading blanks
+// and zeros dropped ("0" for none).
+std::string NotedRecordNumber(const NotedRecord& record);
 
 // The scheme's open without file numbers and without any box: open(2) with
 // openFlags (O_TRUNC is applied only once the lock is held; close-on-exec is
@@ -141,11 +208,6 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 // descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
 // file; ELOOP: the name is a symbolic link).
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
-
-// Writes every byte through the descriptor, retrying short and interrupted
-// writes; false with errno set when the system refuses (EIO for a write that
-// makes no progress).
-bool WriteAllBytes(int fd, const std::string& bytes);
 
 // Tests only: called by OpenLockedDescriptor between open() and the lock, the
 // moment at which another program may delete or replace the file.

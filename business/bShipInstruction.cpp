@@ -51,7 +51,8 @@ bool WriteInstructionInfoRecord(double AccNo, std::int16_t AccSubNo, std::int16_
     line.AccSubNo = AccSubNo;
     line.ShpSubNo = ShpSubNo;
     const bool exchange = warehouse.exchangeFLG == 1;
-    const EdiWriteResult r = AppendShipmentInfoLine(warehouse.indFile, 1, line, build, [&](std::string& image) {
+    const EdiWriteResult r = AppendShipmentInfoLine(warehouse.indFile, 1, line, build, EdiRecordKind::Instruction,
+                                                      [&](std::string& image) {
         // The receiver code (field 4) is stamped before the cut, so it
         // lands in the short record too.
         if (exchange)

@@ -14,8 +14,8 @@
 // rolls the line's cancellation back and stops, as for the other write
 // failures of a line. Otherwise the warehouse would still hold a live
 // instruction for a line that is no longer shipped, with nothing left in
-// the database to show it. A record already appended stays in the file
-// when the caller later rolls back.
+// the database to show it. A record already appended is noted like the
+// writers' records, so the caller's rollback takes it back out of the file.
 #pragma once
 
 #include "bEdiWriters.h"

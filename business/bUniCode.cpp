@@ -8,7 +8,8 @@
 void SetFixedBytes(const std::string& text, std::span<char> field)
 {
     std::fill(field.begin(), field.end(), ' ');
-    const std::string bytes = ToSjis(text);
+    // A control byte would break or corrupt the customer's fixed-width record.
+    const std::string bytes = BlankControlBytes(ToSjis(text));
     std::copy_n(bytes.begin(), std::min(bytes.size(), field.size()), field.begin());
 }
 

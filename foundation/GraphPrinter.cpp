@@ -29,6 +29,11 @@ void GraphPrinter::ClearError()
     ClearRuntimeError();
 }
 
+PrintDelivery GraphPrinter::Delivery() const
+{
+    return session_ && session_->finished() ? session_->job().delivery : PrintDelivery::None;
+}
+
 const PrintDocument* GraphPrinter::Document() const
 {
     return session_ ? &session_->document() : nullptr;

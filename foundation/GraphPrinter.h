@@ -63,7 +63,13 @@ public:
     bool FillBox(double x1, double y1, double x2, double y2, std::uint32_t colour);
     bool SetDashed(bool dashed);
     bool NewPage();
+    // Ends the document and hands it to the output. False with the error
+    // when the output could not take it (its PDF not written, the printer
+    // refused it).
     bool EndDoc();
+    // Where the document ended last went: a printer, a file, or nowhere
+    // (the preview closed unprinted, the user stopped it, nothing drawn).
+    PrintDelivery Delivery() const;
 
     bool Failed() const { return error_.number != 0; }
     const RuntimeError& Error() const { return error_; }

@@ -1,5 +1,7 @@
 #include "GridControl.h"
 
+#include "SjisText.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -667,7 +669,8 @@ public:
         if (auto* cb = qobject_cast<QComboBox*>(ed))
             grid->userCommit(c, r, cb->currentIndex() < 0 ? QString() : QString::number(cb->currentIndex()), true);
         else if (auto* le = qobject_cast<QLineEdit*>(ed))
-            grid->userCommit(c, r, le->text(), false);
+            // A control character pasted into the cell is no part of its text.
+            grid->userCommit(c, r, QString::fromStdString(BlankControlBytes(le->text().toStdString())), false);
     }
 
     void destroyEditor(QWidget* ed, const QModelIndex& ix) const override
@@ -750,6 +753,11 @@ GridControl::GridControl(QWidget* parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab and Shift+Tab leave the grid for the next or previous control, as
+    // on every other control of a screen (Enter walks the cells). Walking
+    // the cells they chose each row passed: a clerk tabbing from the list
+    // to 確　定 ran it on a row he never chose.
+    setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
@@ -1340,7 +1348,7 @@ void GridControl::Action(GridAction a)
     const Range g = range();
     switch (a) {
     case GridAction::ActivateCell:
-        moveActive(col_, row_, true);
+        moveActive(col_, row_);
         return;
     case GridAction::SelectBlock: {
         const int r1 = std::max(g.r1, 1);
@@ -1577,7 +1585,7 @@ bool GridControl::requestMove(int newCol, int newRow)
     return true;
 }
 
-void GridControl::moveActive(int col, int row, bool select)
+void GridControl::moveActive(int col, int row)
 {
     if (col < 1 || row < 1 || col > MaxCols() || row > MaxRows())
         return;
@@ -1589,11 +1597,11 @@ void GridControl::moveActive(int col, int row, bool select)
         return;
     settingCurrent_ = true;
     const QModelIndex ix = model_->index(row - 1, col - 1);
-    QItemSelectionModel::SelectionFlags f = QItemSelectionModel::NoUpdate;
-    if (select)
-        f = QItemSelectionModel::ClearAndSelect
-            | (opMode_ == GridOpRowMode ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
-    selectionModel()->setCurrentIndex(ix, f);
+    // Only the cursor moves. A selected row is one the user chose for the
+    // screen's run: the program putting its cursor on a cell (after a
+    // reload, on a faulty cell) must neither choose that row for the user
+    // nor drop what the user chose.
+    selectionModel()->setCurrentIndex(ix, QItemSelectionModel::NoUpdate);
     settingCurrent_ = false;
     scrollTo(ix);
 }
@@ -1657,10 +1665,11 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 {
     // Qt may ask twice for the same editor (a queued close after our own).
     const bool mine = editing_ && editor == delegate_->current;
-    // Tab out of a cell being edited: this cell's edit ends (and is
-    // reported) before the move on, as with any other move.
-    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    QTableView::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+    // Tab in a cell being edited ends the edit and leaves the grid, the
+    // cursor and the selection where they are (see the constructor).
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = next || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (mine) {
         editing_ = false;
         const bool changed = pendingChange_;
@@ -1670,17 +1679,8 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
         if (changed && OnChange)
             OnChange(editCol_, editRow_);
     }
-    if (!onward)
-        return;
-    const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
-    if (!next.isValid())
-        return;
-    selectionModel()->setCurrentIndex(next, selectionCommand(next));
-    if (currentIndex() != next || !(next.flags() & Qt::ItemIsEditable))
-        return;   // a leave handler kept the cursor, or the cell is locked
-    // Entering a combo-box cell opens its list.
-    if (!openActiveCombo())
-        edit(next);
+    if (leave && hasFocus())
+        focusNextPrevChild(next);
 }
 
 QWidget* GridControl::EditorWidget() const
@@ -1780,13 +1780,8 @@ void GridControl::keyPressEvent(QKeyEvent* e)
     // The key that opens an editor is handed on to it; it has been seen.
     QKeyEvent* const before = forwardedKey_;
     forwardedKey_ = e;
-    const int col = ActiveCol(), row = ActiveRow();
     QTableView::keyPressEvent(e);
     forwardedKey_ = before;
-    // Entering a combo-box cell with Tab opens its list.
-    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
-    if (tab && (ActiveCol() != col || ActiveRow() != row) && !editing_)
-        openActiveCombo();
 }
 
 bool GridControl::eventFilter(QObject* o, QEvent* e)

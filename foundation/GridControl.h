@@ -11,7 +11,9 @@
 //     take it too.
 //   * The active cell (ActiveCol, ActiveRow) is the one with the focus; only
 //     the user, Action(GridAction::ActivateCell) and SelectBlock in row mode
-//     move it.
+//     move it. Activating a cell selects nothing and keeps the selection: a
+//     row is selected only by the user (click, Shift/Ctrl-click, keys) or by
+//     SelectBlock and SetSelectedRows.
 //   * Columns and rows are numbered from 1; row 0 is the header row (its Value
 //     is the column title), column 0 the row header.
 //   * MaxRows rows always exist; rows past the ones a screen uses are blank.
@@ -75,7 +77,7 @@ class GridDelegate;
 enum class GridCellType { Edit, Date, Float, Integer, ComboBox, Static };
 
 enum class GridAction {
-    ActivateCell,   // (Col, Row) becomes the active cell
+    ActivateCell,   // (Col, Row) becomes the active cell; the selection stays as it is
     SelectBlock,    // select the block (in row mode: its rows; the first becomes active)
     DeleteRow,      // delete row Row (or rows Row..Row2 in block mode); rows below move up,
                     // blank rows fill the end, MaxRows stays
@@ -242,8 +244,8 @@ public:
     void openComboList();
     // The active cell, when it is a combo-box cell the user may change:
     // starts its editing and opens its list. False for any other cell.
-    // A combo-box cell shows a drop-down button; a click on it, Tab into
-    // the cell and Alt+Down open the list too.
+    // A combo-box cell shows a drop-down button; a click on it and Alt+Down
+    // open the list too (and Enter into the cell, MoveNextControl).
     bool openActiveCombo();
     // The open cell editor (a QLineEdit or QComboBox), or nullptr.
     QWidget* EditorWidget() const;
@@ -268,7 +270,7 @@ private:
     void applyColumnLayout();
     bool requestMove(int newCol, int newRow);   // fires the leave events; false when cancelled
     void finishEdit();
-    void moveActive(int col, int row, bool select);
+    void moveActive(int col, int row);
     int fireKeyDown(QKeyEvent* e);
 
     GridModel* model_;

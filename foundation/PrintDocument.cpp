@@ -2,6 +2,7 @@
 
 #include "GridControl.h" // VbColor
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -10,10 +11,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -145,15 +146,25 @@ bool PaperSizeMm(int paperKind, double& width, double& height)
 
 QStringList PrintFontFamilies(const std::string& face)
 {
+    // The BIZ UD faces keep the fixed pitch the print positions were laid
+    // out for (a half-width character half an em) and map every code point
+    // to a glyph of its own, so the PDF's text layer reads back as printed.
+    // The Noto faces share one glyph between an ideograph and its radical
+    // and leave the digits of a Latin run unnamed: they only stand in when
+    // the BIZ UD faces are missing.
     const QString f = QString::fromStdString(face);
     QStringList families{f};
-    if (face == "ＭＳ 明朝" || face == "ＭＳ Ｐ明朝" || face == "MS Mincho")
-        families << QStringLiteral("Noto Serif CJK JP");
-    else if (face == "ＭＳ ゴシック" || face == "ＭＳ Ｐゴシック" || face == "MS Gothic")
-        families << QStringLiteral("Noto Sans CJK JP");
+    if (face == "ＭＳ 明朝" || face == "MS Mincho")
+        families << QStringLiteral("BIZ UDMincho") << QStringLiteral("Noto Serif CJK JP");
+    else if (face == "ＭＳ Ｐ明朝" || face == "MS PMincho")
+        families << QStringLiteral("BIZ UDPMincho") << QStringLiteral("Noto Serif CJK JP");
+    else if (face == "ＭＳ ゴシック" || face == "MS Gothic")
+        families << QStringLiteral("BIZ UDGothic") << QStringLiteral("Noto Sans CJK JP");
+    else if (face == "ＭＳ Ｐゴシック" || face == "MS PGothic")
+        families << QStringLiteral("BIZ UDPGothic") << QStringLiteral("Noto Sans CJK JP");
     else if (face == "Times New Roman")
         families << QStringLiteral("Liberation Serif") << QStringLiteral("DejaVu Serif");
-    families << QStringLiteral("Noto Sans CJK JP");
+    families << QStringLiteral("BIZ UDGothic") << QStringLiteral("Noto Sans CJK JP");
     return families;
 }
 
@@ -294,11 +305,11 @@ void RenderPrintDocument(const PrintDocument& doc, QPainter& painter, QPagedPain
     }
 }
 
-void RenderToPrinter(const PrintDocument& doc, QPrinter& printer)
+bool RenderToPrinter(const PrintDocument& doc, QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     // The printer cannot reach its minimum margins; a user scale spans what
     // it can reach.
     QPageLayout layout = printer.pageLayout();
@@ -306,34 +317,33 @@ void RenderToPrinter(const PrintDocument& doc, QPrinter& printer)
     const QRectF full = layout.fullRect(QPageLayout::Millimeter);
     const QMarginsF min = layout.minimumMargins();
     RenderPrintDocument(doc, painter, printer, full.marginsRemoved(min));
-    painter.end();
+    return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
-bool WritePrintPdf(const PrintDocument& doc, const std::string& path, std::string& error)
+QByteArray PrintPdfBytes(const PrintDocument& doc)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kMeasureDpi);
-        writer.setPageLayout(pageLayoutOf(doc));
-        writer.setTitle(QString::fromStdString(doc.title));
-        writer.setCreator(QStringLiteral("QV"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            error = "PDF cannot be started";
-            return false;
-        }
-        RenderPrintDocument(doc, painter, writer, QRectF(0, 0, doc.sheetWidth, doc.sheetHeight));
-        painter.end();
-    }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kMeasureDpi);
+    writer.setPageLayout(pageLayoutOf(doc));
+    writer.setTitle(QString::fromStdString(doc.title));
+    writer.setCreator(QStringLiteral("QV"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return {};
+    RenderPrintDocument(doc, painter, writer, QRectF(0, 0, doc.sheetWidth, doc.sheetHeight));
+    if (!painter.end())
+        return {};
+    return bytes;
+}
+
+int WritePrintPdf(const PrintDocument& doc, const std::string& path, WholeFileRule rule)
+{
+    const QByteArray bytes = PrintPdfBytes(doc);
+    if (bytes.isEmpty())
+        return EIO;
+    return WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), rule);
 }

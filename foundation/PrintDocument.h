@@ -23,12 +23,15 @@
 // area's edge still shows.
 #pragma once
 
+#include "WholeFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <QStringList>
 
+class QByteArray;
 class QFont;
 class QPainter;
 class QPrinter;
@@ -93,10 +96,12 @@ struct PrintDocument {
 bool PaperSizeMm(int paperKind, double& width, double& height);
 
 // The installed families a face prints in, best first: the face itself
-// (should it be installed), then its stand-in ("ＭＳ 明朝" Noto Serif CJK
-// JP, "ＭＳ ゴシック" Noto Sans CJK JP, "Times New Roman" Liberation Serif
-// or DejaVu Serif), then Noto Sans CJK JP so a Japanese character never
-// prints as a box.
+// (should it be installed), then its stand-in: "ＭＳ 明朝" BIZ UDMincho,
+// "ＭＳ Ｐ明朝" BIZ UDPMincho, "ＭＳ ゴシック" BIZ UDGothic, "ＭＳ Ｐゴシック"
+// BIZ UDPGothic (fonts-morisawa-bizud-mincho, -gothic), each followed by
+// Noto Serif or Sans CJK JP for a machine without them; "Times New Roman"
+// Liberation Serif or DejaVu Serif; last BIZ UDGothic and Noto Sans CJK JP,
+// so a Japanese character never prints as a box.
 QStringList PrintFontFamilies(const std::string& face);
 QFont PrintQFont(const PrintFontSpec& font);
 
@@ -129,8 +134,13 @@ void PreparePrinter(QPrinter& printer, const PrintDocument& doc);
 void RenderPrintDocument(const PrintDocument& doc, QPainter& painter, QPagedPaintDevice& device,
                          const QRectF& printableMm);
 // Renders on a printer prepared with PreparePrinter (its printable
-// rectangle from the printer's own margins).
-void RenderToPrinter(const PrintDocument& doc, QPrinter& printer);
-// Writes the document as a PDF file. The file appears whole or not at all
-// (written beside it, then renamed). False with a reason in `error`.
-bool WritePrintPdf(const PrintDocument& doc, const std::string& path, std::string& error);
+// rectangle from the printer's own margins). False when the printer did
+// not take the job (it could not be opened, or it reported an error).
+bool RenderToPrinter(const PrintDocument& doc, QPrinter& printer);
+// The document as the bytes of a PDF file; empty when it cannot be made.
+QByteArray PrintPdfBytes(const PrintDocument& doc);
+// Writes the document as a PDF file, whole or not at all, by the rule
+// given (WholeFile.h: Replace for a file the user chose, NewName for a
+// name that must not be taken). 0 on success, else the errno value (EIO
+// when the PDF could not be made).
+int WritePrintPdf(const PrintDocument& doc, const std::string& path, WholeFileRule rule);

@@ -106,6 +106,11 @@ bool PrintK::BeginPrint(const std::string& title, int paperKind, int orientation
     return true;
 }
 
+PrintDelivery PrintK::Delivery() const
+{
+    return session_ && session_->finished() ? session_->job().delivery : PrintDelivery::None;
+}
+
 std::string PrintK::PrintName() const
 {
     return session_ ? session_->document().title : std::string();

@@ -78,8 +78,14 @@ public:
 
     bool NewPagePrint();
     // The last page is finished and the job goes to the output; the
-    // preview, when shown, is closed before this returns.
+    // preview, when shown, is closed before this returns. False with the
+    // error when the output could not take it (its PDF not written, the
+    // printer refused it); Delivery() then says None.
     bool EndPrint();
+    // Where the job ended last went: a printer, a file, or nowhere (the
+    // preview closed unprinted, the user stopped it). None until a job
+    // ends.
+    PrintDelivery Delivery() const;
     // True once the user asked to stop the job (the box "印刷中…" and its
     // button "中止"); programs poll it between lines.
     bool Cancel();

@@ -6,20 +6,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -38,12 +42,12 @@ struct ServiceState {
     bool testMode = false;
     std::vector<std::shared_ptr<PrintJob>> jobs;
     std::deque<bool> beginAnswers;
+    std::deque<PrintDelivery> deliveries;
     int cancelAfterCalls = 0;
     int cancelAtPoll = 0;
     std::vector<Failure> failures;
     std::map<std::string, int> memberCalls;
     std::vector<std::string> written;
-    int fileSeq = 0;
 };
 
 ServiceState& state()
@@ -108,37 +112,140 @@ QString homeFileName(const std::string& title)
     return QDir::homePath() + "/" + QString::fromStdString(name + "_" + stamp(CurrentLocalTime(), "%Y%m%d_%H%M%S") + ".pdf");
 }
 
+// The run-time error of a file that could not be written: the reason from
+// the system's errno, and the file's name.
+void SetFileError(int err, const std::string& path)
+{
+    SetRuntimeErrorFromErrno(err, path);
+    int number = CurrentRuntimeError().number;
+    if (number == kErrInvalidCall)
+        number = kErrPathFileAccess;
+    SetRuntimeError(number, RuntimeErrorText(number) + " " + path);
+}
+
 // The preview's own "PDF保存": the file the user picks, whole or not at all.
-void savePdfFromPreview(const PrintDocument& doc, QWidget* parent)
+// True when it was written; a failure is told at once, in the preview.
+bool savePdfFromPreview(const PrintDocument& doc, QWidget* parent)
 {
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("PDF保存"), homeFileName(doc.title),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
-        return;
+        return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    std::string error;
-    if (!WritePrintPdf(doc, path.toStdString(), error))
-        MsgBox("PDFファイルを保存できません。\r\n" + path.toStdString() + "\r\n" + error, MsgButtons::OK,
-               MsgIcon::Critical, "PDF保存");
+    if (const int err = WritePrintPdf(doc, path.toStdString(), WholeFileRule::Replace)) {
+        SetFileError(err, path.toStdString());
+        ShowErrMsg("印刷ｴﾗｰ", "");
+        ClearRuntimeError();
+        return false;
+    }
+    return true;
 }
 
-void showPreview(const PrintDocument& doc)
+// The screen the preview belongs on: that of the window the user works in.
+QScreen* previewScreen()
+{
+    if (QWidget* w = QApplication::activeWindow())
+        if (QScreen* s = w->screen())
+            return s;
+    if (QScreen* s = QGuiApplication::screenAt(QCursor::pos()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+// Opens a window, frame included, inside the work area of its screen. The
+// frame a window manager adds is known only once the window is shown (and
+// some time after), so the window first takes the work area less a common
+// frame, and is made smaller when, in its first moments on screen, its
+// frame is seen to reach past the area. Later the user places it freely.
+class WorkAreaFit : public QObject {
+public:
+    WorkAreaFit(QWidget& window, QScreen* screen) : QObject(&window), window_(window), screen_(screen)
+    {
+        if (!screen_)
+            return;
+        window.setGeometry(screen_->availableGeometry().marginsRemoved(kCommonFrame));
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched != &window_)
+            return false;
+        if (t == QEvent::Show)
+            QTimer::singleShot(kSettleMs, this, [this] { window_.removeEventFilter(this); });
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] { fit(); });
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QRect area = screen_->availableGeometry();
+        const QRect frame = window_.frameGeometry();
+        if (!window_.isVisible() || area.contains(frame))
+            return;
+        const QRect inner = window_.geometry();
+        const QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(),
+                                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        window_.setGeometry(area.marginsRemoved(decoration));
+    }
+
+    static constexpr QMargins kCommonFrame{4, 32, 4, 4};
+    static constexpr int kSettleMs = 2000;
+    QWidget& window_;
+    QScreen* screen_;
+};
+
+// Shows the preview until the user closes it; where the job went. A printer
+// that refuses the job leaves the run-time error set and the delivery
+// None.
+struct PreviewOutcome {
+    PrintDelivery delivery = PrintDelivery::None;
+    bool failed = false;
+};
+
+PreviewOutcome showPreview(const PrintDocument& doc)
 {
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, doc);
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QString::fromStdString(doc.title.empty() ? ProgramId() : doc.title));
+    // The dialog renders for its pages and, once the print dialog is
+    // confirmed, for the printer; the last rendering before the preview
+    // closes as accepted is the printer's.
+    bool rendered = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&doc](QPrinter* p) { RenderToPrinter(doc, *p); });
+                     [&doc, &rendered](QPrinter* p) { rendered = RenderToPrinter(doc, *p); });
+    bool saved = false;
     if (auto* toolbar = dialog.findChild<QToolBar*>()) {
         toolbar->addSeparator();
         QAction* save = toolbar->addAction(QStringLiteral("PDF保存"));
         save->setObjectName(QStringLiteral("savePdf"));
-        QObject::connect(save, &QAction::triggered, &dialog, [&doc, &dialog] { savePdfFromPreview(doc, &dialog); });
+        QObject::connect(save, &QAction::triggered, &dialog,
+                         [&doc, &dialog, &saved] { saved = savePdfFromPreview(doc, &dialog) || saved; });
     }
-    dialog.resize(1100, 800);
-    dialog.exec();
+    // The whole page in view, whatever size the window takes.
+    if (auto* fitPage = dialog.findChild<QAction*>(QStringLiteral("fitPageAction")); fitPage && !fitPage->isChecked())
+        fitPage->trigger();
+    new WorkAreaFit(dialog, previewScreen());
+    const bool printed = dialog.exec() == QDialog::Accepted;
+
+    PreviewOutcome out;
+    if (printed && !rendered) {
+        const std::string name = printer.outputFileName().isEmpty() ? printer.printerName().toStdString()
+                                                                    : printer.outputFileName().toStdString();
+        SetRuntimeError(kErrDeviceIO, RuntimeErrorText(kErrDeviceIO) + " " + name);
+        out.failed = true;
+    } else if (printed) {
+        out.delivery = PrintDelivery::Printer;
+    } else if (saved) {
+        out.delivery = PrintDelivery::File;
+    }
+    return out;
 }
 
 } // namespace
@@ -196,6 +303,7 @@ const PrintJob& lastJob()
 }
 
 void setNextBeginPrintAnswer(bool answer) { state().beginAnswers.push_back(answer); }
+void setNextDelivery(PrintDelivery delivery) { state().deliveries.push_back(delivery); }
 void setCancelAfterCalls(int n) { state().cancelAfterCalls = n; }
 void setCancelAtPoll(int n) { state().cancelAtPoll = n; }
 
@@ -210,6 +318,7 @@ void clear()
     auto& s = state();
     s.jobs.clear();
     s.beginAnswers.clear();
+    s.deliveries.clear();
     s.cancelAfterCalls = 0;
     s.cancelAtPoll = 0;
     s.failures.clear();
@@ -395,26 +504,39 @@ bool PrintSession::finish(bool send)
         auto& s = state();
         const std::string base = dir + "/" + fileNamePart(job_->program) + "_"
                                  + fileNamePart(job_->document.title) + "_" + stamp(began_, "%Y%m%d-%H%M%S") + "_";
+        // A name another job, desk or anybody's link holds is passed over;
+        // one taken between the look and the write as well.
+        constexpr int kMaxNumber = 9999;
+        int err = EEXIST;
         std::string path;
-        std::error_code ec;
-        do
-            path = base + std::to_string(++s.fileSeq) + ".pdf";
-        while (std::filesystem::exists(path, ec));
-        std::string error;
-        if (!WritePrintPdf(job_->document, path, error)) {
-            SetRuntimeError(kErrPathFileAccess, RuntimeErrorText(kErrPathFileAccess) + " " + path + " (" + error + ")");
+        for (int n = 1; n <= kMaxNumber && err == EEXIST; ++n) {
+            path = base + std::to_string(n) + ".pdf";
+            if (!DirectoryEntryExists(path))
+                err = WritePrintPdf(job_->document, path, WholeFileRule::NewName);
+        }
+        if (err != 0) {
+            SetFileError(err, path);
             return false;
         }
         job_->file = path;
+        job_->delivery = PrintDelivery::File;
         s.written.push_back(path);
         return true;
     }
-    if (record_)
+    if (record_) {
+        auto& s = state();
+        job_->delivery = PrintDelivery::Printer;
+        if (!s.deliveries.empty()) {
+            job_->delivery = s.deliveries.front();
+            s.deliveries.pop_front();
+        }
         return true;
+    }
     if (!qApp) {
         SetRuntimeError(kErrInvalidCall);
         return false;
     }
-    showPreview(job_->document);
-    return true;
+    const PreviewOutcome out = showPreview(job_->document);
+    job_->delivery = out.delivery;
+    return !out.failed;
 }

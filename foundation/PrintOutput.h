@@ -2,14 +2,26 @@
 // (PrintK.h) and the graph printer (GraphPrinter.h).
 //
 // A job is recorded page by page (PrintDocument.h) and handed over whole
-// when the program ends it (PrintK::EndPrint, GraphPrinter::EndDoc):
+// when the program ends it (PrintK::EndPrint, GraphPrinter::EndDoc). The
+// print object then tells where it went (Delivery(): a printer, a file, or
+// nowhere), so a program says "印刷しました" only of a job that reached
+// paper or a file.
 //
-//   Desktop (the default)  the preview window, titled with the job title.
-//                          Its print button opens the print dialog (the
-//                          CUPS printers, "Print to File (PDF)"); its
-//                          toolbar action "PDF保存" writes the PDF to a
-//                          chosen file (offered: ~/<title>_<yyyyMMdd_HHmmss>.pdf).
-//                          Closing the preview drops the job silently.
+//   Desktop (the default)  the preview window, titled with the job title,
+//                          opens within the work area of its screen (the
+//                          screen of the active window) with the whole page
+//                          in view. Its print button opens the print dialog
+//                          (the CUPS printers, "Print to File (PDF)"): the
+//                          job reaches the printer once the dialog is
+//                          confirmed and the printer takes it. Its toolbar
+//                          action "PDF保存" writes the PDF to a chosen file
+//                          (offered: ~/<title>_<yyyyMMdd_HHmmss>.pdf): the
+//                          job reaches a file. A file that cannot be
+//                          written shows the "印刷ｴﾗｰ" box with the reason
+//                          and the preview stays. Closing the preview
+//                          (Esc, its close button) without either drops the
+//                          job: it reached nothing. A printer that refuses
+//                          the job fails the end of the job.
 //                          While a program records a job that takes more
 //                          than half a second, the box "印刷中…" with the
 //                          button "中止" shows the page reached; 中止 is what
@@ -19,22 +31,29 @@
 //                          error 18.
 //   Files (QV_PRINT_DIR    no window at all: every job becomes
 //   set, not empty)        $QV_PRINT_DIR/<program>_<title>_<yyyyMMdd-HHmmss>_<n>.pdf
-//                          (n counts this process's jobs from 1 and skips
-//                          names already taken; the folder is created). A
-//                          folder that cannot be created or written raises
-//                          run-time error 75 when the job begins
-//                          (PrintK::BeginPrint, GraphPrinter::SetScale), so
-//                          the program's "印刷ｴﾗｰ" box shows at the start
-//                          instead of a job lost at its end.
+//                          with n the first number from 1 whose name no
+//                          directory entry has (a file, a folder, a link,
+//                          dangling or not); the PDF is written beside it
+//                          and takes the name only while the name is free
+//                          (WholeFile.h), never through a link. The folder
+//                          is created. A folder that cannot be created or
+//                          written raises run-time error 75 when the job
+//                          begins (PrintK::BeginPrint, GraphPrinter::
+//                          SetScale), so the program's "印刷ｴﾗｰ" box shows
+//                          at the start; a PDF that cannot be written at
+//                          the end (a full disk: error 61) fails the end of
+//                          the job with the reason and the file's name.
 //   Test mode              (testsupport's main switches it on for every
 //                          test program) never shows a window: each job is
 //                          kept in memory with every call the program made
 //                          on the print object, its arguments and its
 //                          answer, page by page, and its document. A test
 //                          can make BeginPrint answer False, make Cancel
-//                          answer True after n calls, or make the n-th call
-//                          of a member fail with a run-time error. With
-//                          QV_PRINT_DIR set, the PDF is written as well.
+//                          answer True after n calls, make the n-th call
+//                          of a member fail with a run-time error, or say
+//                          where the next job goes (as the user's choice in
+//                          the preview). With QV_PRINT_DIR set, the PDF is
+//                          written as well.
 //
 // Times in file names come from CurrentLocalTime (SetClockForTest).
 #pragma once
@@ -66,6 +85,15 @@ struct PrintCall {
     int errorNumber = 0;           // the run-time error the call raised
 };
 
+// Where a job went when it was handed over.
+enum class PrintDelivery : std::uint8_t {
+    None,      // nowhere: the preview was closed without printing or
+               // saving, the user stopped the job, it drew nothing, or it
+               // failed
+    Printer,   // a printer took it (the print dialog's "Print to File" too)
+    File,      // a PDF file: the preview's "PDF保存" or the print folder
+};
+
 struct PrintJob {
     enum class Kind { Report, Graph };
     Kind kind = Kind::Report;
@@ -75,6 +103,7 @@ struct PrintJob {
     bool ended = false;            // EndPrint / EndDoc handed it to the output
     bool cancelled = false;        // the user (or the test) asked to stop
     std::string file;              // the PDF written in file mode
+    PrintDelivery delivery = PrintDelivery::None;
 
     // The calls' texts, all or those made on one page (1-based).
     std::vector<std::string> callTexts() const;
@@ -114,6 +143,10 @@ void setCancelAtPoll(int n);
 // `description` (the standard text when empty) and answers False.
 void failCall(const std::string& member, int occurrence, int number,
               const std::string& description = {});
+// Where the next jobs handed over without a print folder go, taken in
+// order: as the user's choice in the preview (None: closed unprinted).
+// Printer when none is queued.
+void setNextDelivery(PrintDelivery delivery);
 // Forgets the jobs, the queued answers, the cancel rules and the failures.
 void clear();
 
@@ -162,8 +195,9 @@ public:
 
     // Ends the job and hands the document to the output, unless `send` is
     // false or the job was cancelled (then it is dropped; test mode keeps
-    // its recording either way). False with the run-time error set when
-    // file mode cannot write the PDF.
+    // its recording either way); job().delivery tells where it went. False
+    // with the run-time error set when the PDF of file mode cannot be
+    // written or the printer refused the job.
     bool finish(bool send = true);
     bool finished() const { return finished_; }
 

@@ -211,3 +211,11 @@ std::string LowerAscii(std::string text)
             c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
+
+std::string BlankControlBytes(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}

@@ -37,3 +37,9 @@ std::string TrimAsciiBlanks(const std::string& text);
 std::string RTrimAsciiBlanks(const std::string& text);
 // The text with its ASCII letters in lower case; every other byte kept.
 std::string LowerAscii(std::string text);
+// Every control byte (0x00 to 0x1F and 0x7F: line breaks, tabs, Escape...)
+// as a half-width space; a stored text and an EDI record hold none. Works
+// on UTF-8 text and on Shift-JIS bytes alike: in neither is such a byte
+// ever part of a longer character, so every other character is kept whole
+// and the length in bytes stays.
+std::string BlankControlBytes(std::string text);

@@ -104,6 +104,10 @@ bool moveInsideGrid(GridControl* g)
         if (ar >= maxRows)
             return false;
         activate(g, 1, ar + 1);
+        // Enter walks a row-mode grid by choosing the next row, as the
+        // arrow keys do; activating alone chooses nothing.
+        if (g->ActiveRow() == ar + 1)
+            g->SetSelectedRows({ar + 1});
         g->openActiveCombo();
         return true;
     }
@@ -611,10 +615,11 @@ void ClearTextBoxes(QWidget* screen)
         box->clear();
 }
 
-void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
+void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
+                         const std::function<void(QLineEdit*)>& focusBack)
 {
     // Leaving for 戻 る checks nothing: the user is on the way out.
-    if (!box || (exitButton && QApplication::focusWidget() == exitButton))
+    if (!box || (exitButton && next == exitButton))
         return;
     const std::string text = box->text().toStdString();
     if (text.find_first_not_of(' ') == std::string::npos)
@@ -623,7 +628,8 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
         DateLostFocus(box, DateModeYYMMDD);
         return;
     }
-    box->setFocus();
+    if (focusBack)
+        focusBack(box);
     ShowMsg(8);
 }
 
@@ -650,13 +656,16 @@ public:
         return new TextBoxInput(box);
     }
 
-    // Characters one at a time through the key handler.
+    // Characters one at a time through the key handler. A control
+    // character that comes with the text is no key (a pasted Escape or
+    // backspace must not act as one) and has no place in a stored text: it
+    // goes in as a space, as the kanji remark's own paste does.
     void feed(const QString& text)
     {
         BeepOnce once;
-        for (char32_t c : text.toUcs4()) {
-            if (c == U'\r' || c == U'\n')
-                break;
+        std::string line = text.toStdString();
+        line = BlankControlBytes(line.substr(0, line.find_first_of("\r\n")));
+        for (char32_t c : QString::fromStdString(line).toUcs4()) {
             const int16_t original = KeyCodeOf(c);
             int16_t code = original;
             keyPress(box_, code);
@@ -735,6 +744,12 @@ private:
             paste();
             return true;
         }
+        // Esc is the window's key: it presses the screen's cancel button
+        // from every box. The key filters would drop it with every other
+        // key they refuse (a date box takes digits only, a full box takes
+        // nothing), so it goes past them to the box, which hands it on.
+        if (k->key() == Qt::Key_Escape)
+            return false;
         const auto mods = k->modifiers();
         int16_t code = 0;
         if ((mods & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
@@ -743,8 +758,6 @@ private:
             code = 8;
         else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             code = 13;
-        else if (k->key() == Qt::Key_Escape)
-            code = 27;
         if (code) {
             keyPress(box_, code);
             return code == 0;

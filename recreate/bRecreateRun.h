@@ -10,7 +10,8 @@
 // for it) and then its delivery-information record, appended to the
 // customer's files under the files' hold (bEdiWriters.h). The first writer
 // that fails stops the run: the rows after it are not touched and the
-// records appended before it stay in their files (they are append-only).
+// records appended before it stay in their files: the run opens no
+// transaction, so there is no rollback for them to go back with.
 // A delivery file written here is handed to the delivery-slip form
 // program when the program ends (NohinHandOver.h).
 //

@@ -9,12 +9,15 @@
 #   3. row 11 shown on 出荷入力 (詳　細) and left with Esc; row 1 (customer
 #      C001, shipment information "2G") left 取消; row 2 (customer C002,
 #      shipment information "2F", delivery information "9990") switched to
-#      変更 in the drop-down that Tab into 処理 opens, and its 出荷数 changed
+#      変更 in the drop-down that Alt+Down opens on 処理, and its 出荷数 changed
 #      from 100 to 60;
 #   4. both rows selected, 確　定: row 1 cancelled (with the instruction of
 #      its line), row 2 cancelled and shipped again with 60;
-#   5. the result box read and closed, 戻　る, 戻　る: the program ends and
-#      hands the delivery file to the form-program stand-in.
+#   5. the result box read and closed; 確　定 pressed again right away:
+#      nothing is chosen in the list read again, so message 22 and nothing
+#      written;
+#   6. 戻　る, 戻　る: the program ends and hands the delivery file to the
+#      form-program stand-in.
 #
 #   sh scripts/change-road.sh OUTDIR
 #
@@ -62,10 +65,10 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     wait_gone "^出荷入力\$"
     list=$(wait_for "変更/取消対象")
     # Row 2 (the first order of C002): right along its visible columns to
-    # 出荷数, Tab into 処理 opens its drop-down, Down and Enter choose 変更,
+    # 処理, Alt+Down opens its drop-down, Down and Enter choose 変更,
     # which unlocks 出荷日, 着荷日 and 出荷数.
     xdotool windowfocus --sync "$list"
-    keys Up Up Up Up Up Up Up Up Up Right Right Right Right Right Right Right Tab
+    keys Up Up Up Up Up Up Up Up Up Right Right Right Right Right Right Right Right alt+Down
     shot 03-choice.png
     keys Down Return
     # One column left is 出荷数: typing replaces it, Enter commits it.
@@ -99,6 +102,9 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     # The list read again: C001 row gone, C002 row shipped again with 60.
     shot 05-list-after.png
+    # A second 確　定 right after the run: no row of the list read again is
+    # chosen, so message 22 (注意) and nothing is written.
+    press_again_writes_nothing "$demo" 05-list-second-press.png 確　定 click_from_corner "$list" 139 49
     click_from_corner "$list" 49 49
     wait_gone "変更/取消対象"
     search=$(wait_for "出荷検索条件入力")

@@ -15,7 +15,9 @@
 #      selected, 出荷登録: both registered, row 1's edit saved first, a
 #      remainder line made for each; the result box read and closed, the
 #      list read again;
-#   5. 戻　る, 戻　る: the program ends and hands both delivery files to the
+#   5. 出荷登録 pressed again right away: nothing is chosen in the list read
+#      again, so the box that says so and nothing written;
+#   6. 戻　る, 戻　る: the program ends and hands both delivery files to the
 #      form-program stand-in.
 #
 #   sh scripts/entry-road.sh OUTDIR
@@ -123,6 +125,10 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     # The list read again: both rows gone, the remainder of C002 first.
     shot 09-list-after.png
+    # A second 出荷登録 right after the run: no row of the list read again
+    # is chosen, so "追加、変更されたもの、出荷選択されたものはありません"
+    # (注意) and nothing is written.
+    press_again_writes_nothing "$demo" 09-list-second-press.png 出荷登録 click_from_bottom_left "$list" 50 49
     click_from_corner "$list" 49 49
     wait_gone "出荷対象一覧"
     search=$(wait_for "出荷検索条件入力")

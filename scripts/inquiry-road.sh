@@ -37,6 +37,11 @@
 #                                                      -> OUTDIR/pdf/QV030201_<title>_*.pdf
 #      and their pages PNGs (pdftoppm, 70 dpi)         -> OUTDIR/pdf/<report>-<page>.png
 #   8. 戻 る: the program ends by itself with exit code 0.
+#   Every PDF is read back with pdftotext: the customer codes and names,
+#   product codes and names, order and key numbers, quantities, amounts and
+#   titles it prints (worked out from the demo data) must come back exactly,
+#   with no CJK radical (U+2E80-U+2FDF) or replacement character in place
+#   of an ideograph.
 #   9. The program again, without QV_PRINT_DIR: the three reports of the
 #      customer C004 ticked, 印 刷, each report's preview in turn
 #                                                      -> OUTDIR/preview-delay.png
@@ -137,6 +142,21 @@ graph_pdf() {
     echo "  $pdf ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') pages)"
     pdftoppm -png -r 70 "$pdf" "$OUT/pdf/$1"
 }
+# The text a search or a copy in the PDF finds: each value given must come
+# back exactly, and no CJK radical or replacement character may stand in
+# for an ideograph.
+pdf_reads() {
+    file=$1
+    shift
+    text=$(pdftotext -enc UTF-8 "$file" -) || fail "pdftotext cannot read $file"
+    if printf '%s' "$text" | LC_ALL=C.UTF-8 grep -qP '[\x{2E80}-\x{2FDF}\x{FFFD}]'; then
+        fail "$file: radicals or replacement characters in its text"
+    fi
+    for want in "$@"; do
+        printf '%s\n' "$text" | grep -qF -- "$want" || fail "$file does not read back \"$want\""
+    done
+    echo "  $file reads back its $# values"
+}
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 shot() { import -window root "$OUT/$1.png"; echo "  $OUT/$1.png"; }
 
@@ -195,6 +215,8 @@ shot sc030202-graph
 focus "$SC030202"
 keys shift+Tab Return
 graph_pdf graph-screen 1
+# C001's connector: 100 shipped on time and 10 on a substitute slip.
+pdf_reads "$pdf" 月度別出荷グラフ C001 青葉電子工業株式会社 SP-CN10P-01 コネクタ１０極 110 1/1 東和精機株式会社
 # 閉じる is the default button.
 focus "$SC030202"
 keys Tab Return
@@ -214,6 +236,8 @@ shot sc030020-graph-ask
 xdotool windowactivate --sync "$ask" 2>/dev/null || true
 keys Return
 graph_pdf graph-total 2
+# and its relay: 80 shipped, 5 returned.
+pdf_reads "$pdf" 月度別出荷グラフ C001 青葉電子工業株式会社 SP-CN10P-01 110 1/2 SP-RL24V-02 リレー２４Ｖ 75 2/2
 done_box=$(wait_box "$SC030202" "$ask")
 shot sc030020-graph-done
 xdotool windowactivate --sync "$done_box" 2>/dev/null || true
@@ -228,6 +252,7 @@ ask=$(wait_box "$SC030202")
 xdotool windowactivate --sync "$ask" 2>/dev/null || true
 keys Return
 graph_pdf graph-customers 3
+pdf_reads "$pdf" 月度別出荷グラフ C001 C002 港南機械株式会社 C003 白樺精工株式会社 SP-RL24V-02 リレー２４Ｖ
 done_box=$(wait_box "$SC030202" "$ask")
 xdotool windowactivate --sync "$done_box" 2>/dev/null || true
 keys Return
@@ -307,6 +332,18 @@ for kind in 出荷遅延一覧表:delay 出荷予定一覧表:schedule 出荷一
     echo "  $pdf ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') pages)"
     pdftoppm -png -r 70 "$pdf" "$OUT/pdf/${kind#*:}"
 done
+# C001's relay order PO-260002: 40 of 120 left, overdue, at 980 yen; C004's
+# sensor orders 30 each at 2.45 dollars.
+pdf_reads "$(ls "$OUT"/pdf/QV030201_出荷遅延一覧表_*.pdf | head -1)" 出荷遅延一覧表 C001 青葉電子工業株式会社 \
+    SP-RL24V-02 PO-260002 NK260002-03 980 39,200 "（円 ）" C004 SP-SN5V-03 PO-260031 2.45 "（USD）" 73.5 東和精機株式会社
+# C001's lines to ship: 40 and 80 of the relay order (delivery numbers
+# 26000201, 26000202), 60 and 30 more: 210.
+pdf_reads "$(ls "$OUT"/pdf/QV030201_出荷予定一覧表_*.pdf | head -1)" 出荷予定一覧表 C001 青葉電子工業株式会社 \
+    PO-260002 26000201 26000202 NK260002-03 ﾎﾝｼｬｺｳｼﾞｮｳ ﾀﾞｲ2ｺｳｼﾞｮｳ 210
+# C001's shipments: 100 at 125.5 (slip 1001), 10 at 125.5, 80 at 980 and 5
+# returned: 12,550 + 1,255 + 78,400 - 4,900 = 87,305 yen.
+pdf_reads "$(ls "$OUT"/pdf/QV030201_出荷一覧表_*.pdf | head -1)" 出荷一覧表 C001 青葉電子工業株式会社 \
+    SP-CN10P-01 "ｺﾈｸﾀ 10ｷｮｸ" 1001 260001 PO-260001 NK260001-01 125.5 12,550 1,255 78,400 -4,900 87,305
 
 # 8. 戻 る ends the program (the focus is on 印 刷; 一 覧, then 戻 る).
 focus "$SC030020"

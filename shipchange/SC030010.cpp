@@ -1,5 +1,6 @@
 #include "SC030010.h"
 
+#include "DetailForm.h"
 #include "PickerLink.h"
 #include "ScreenLook.h"
 #include "SjisText.h"
@@ -239,6 +240,11 @@ void SC030010::buildForm()
         connect(txtAccHinName, &QLineEdit::textChanged, this, [this] { txtAccHinName_Change(); });
         txtAccHinName_Change();
     }
+    // The date boxes are judged only when the user leaves one for another
+    // control of this screen.
+    dateFocus_ = new BoxFocusRules(
+        this, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
+        [this](QLineEdit* box, QWidget* next) { dateLostFocus(box, next); });
     for (QLineEdit* box : {txtFromDate, txtToDate}) {
         SetTextBoxMaxLength(box, 8);
         InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
@@ -246,7 +252,7 @@ void SC030010::buildForm()
             if (k != 0)
                 DateKeyPress(b, DateModeYYMMDD, k, "");
         });
-        box->installEventFilter(this);
+        dateFocus_->Watch(box);
     }
     txtCustCD->installEventFilter(this);
     txtAccHinCD->installEventFilter(this);
@@ -406,12 +412,8 @@ bool SC030010::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         if (auto* opt = qobject_cast<QRadioButton*>(o))
             sortOptionGotFocus(opt, static_cast<QFocusEvent*>(e)->reason());
-        if (o == txtFromDate || o == txtToDate)
-            DateGotFocus(static_cast<QLineEdit*>(o), DateModeYYMMDD);
     } else if (e->type() == QEvent::FocusOut) {
-        if (o == txtFromDate || o == txtToDate)
-            dateLostFocus(static_cast<QLineEdit*>(o));
-        else if (o == txtCustCD)
+        if (o == txtCustCD)
             custCDLostFocus();
         else if (o == txtAccHinCD)
             accHinCDLostFocus();
@@ -437,9 +439,9 @@ void SC030010::sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason)
     }
 }
 
-void SC030010::dateLostFocus(QLineEdit* box)
+void SC030010::dateLostFocus(QLineEdit* box, QWidget* next)
 {
-    SearchDateLostFocus(box, cmdExit);
+    SearchDateLostFocus(box, next, cmdExit, [this](QLineEdit* b) { dateFocus_->FocusBack(b); });
 }
 
 void SC030010::custCDLostFocus()

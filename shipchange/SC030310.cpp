@@ -614,18 +614,21 @@ void SC030310::cmdRegistClick()
         e.GaiTan = price;
         e.GaiKin = boxNumber(txtShpKin);
     }
-    e.PayKeyNo = TrimAsciiBlanks(S(txtPayKeyNo));
-    e.PayNo = TrimAsciiBlanks(S(txtPayNo));
-    e.OdrBarCD = RemarkSlots[1];
-    e.OdrBiko = RemarkSlots[4];
-    e.KanOdrBiko = RemarkSlots[7];
-    e.AccBarCD = RemarkSlots[2];
+    // The confirm run stores these texts: a control character that came
+    // into a box with a stored value goes as a blank.
+    const auto slot = [this](int i) { return BlankControlBytes(RemarkSlots[i]); };
+    e.PayKeyNo = TrimAsciiBlanks(BlankControlBytes(S(txtPayKeyNo)));
+    e.PayNo = TrimAsciiBlanks(BlankControlBytes(S(txtPayNo)));
+    e.OdrBarCD = slot(1);
+    e.OdrBiko = slot(4);
+    e.KanOdrBiko = slot(7);
+    e.AccBarCD = slot(2);
     if (CompanyInfo.AccBikoKBN % 10 == 5)
-        e.AccBiko = RemarkSlots[5];
+        e.AccBiko = slot(5);
     if (CompanyInfo.AccBikoKBN / 10 == 5)
-        e.KanAccBiko = RemarkSlots[8];
-    e.Biko = RemarkSlots[6];
-    e.KanBiko = RemarkSlots[9];
+        e.KanAccBiko = slot(8);
+    e.Biko = slot(6);
+    e.KanBiko = slot(9);
 
     ShowMsg(14);
     done(QDialog::Accepted);

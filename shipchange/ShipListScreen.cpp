@@ -526,6 +526,7 @@ void ShipListScreen::LoadShippedLines(const char* caption, const char* title)
         loads[i].values = std::move(rows[i]);
     spdList.AddItems(loads);
     spdDetail->SetReDraw(true);
+    ChooseNoRow();
     stbMain->SetText("MSG", "");
     ShowRecordCount(static_cast<int>(rows.size()));
     QApplication::restoreOverrideCursor();
@@ -592,6 +593,8 @@ bool ShipListScreen::HandActiveRowToDetail()
     LineShpSubNo = v.Number(ColShpSubNo);
     return true;
 }
+
+void ShipListScreen::ChooseNoRow() { spdDetail->SetSelectedRows({}); }
 
 void ShipListScreen::ShowRecordCount(int count)
 {

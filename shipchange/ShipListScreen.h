@@ -140,6 +140,9 @@ protected:
     bool HandActiveRowToDetail();
     // 件数: the row count formatted "#,##0".
     void ShowRecordCount(int count);
+    // Rows read anew are not chosen yet: a selection made on the rows shown
+    // before would otherwise stay on whatever lines now stand in its place.
+    void ChooseNoRow();
 
     void showEvent(QShowEvent* e) override;
     // Esc: no control box, and the change and re-creation lists have no

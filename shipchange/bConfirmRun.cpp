@@ -32,12 +32,7 @@ RecordsetPtr Open(const std::string& sql, bool readOnly) { return DBOpenRecordse
 
 // Counts of one run, as the writers count them; kept in ints while the run
 // goes and published into the 16-bit counters of the list.
-struct RunCounts {
-    int shpInf = 0;
-    int nohinInf = 0;
-    int indInf = 0;
-};
-RunCounts g_counts;
+EdiCounts g_counts;
 
 RowTransaction g_txn;
 
@@ -58,7 +53,7 @@ bool LineAsListed(const ListRowValues& row, int shpSts)
 void PublishCounts()
 {
     ShpInfCount = Int16Of(g_counts.shpInf);
-    NohinInfCount = Int16Of(g_counts.nohinInf);
+    NohinInfCount = Int16Of(g_counts.nohin);
     IndInfCount = Int16Of(g_counts.indInf);
 }
 
@@ -347,19 +342,15 @@ bool InsertRemainderLine(const ListRowValues& row, double remaining)
     if (!RsClose(src))
         return false;
 
-    Variant maxNo;
-    if (!DBScalar("SELECT MAX(ShpSubNo) FROM QVSP0010 WHERE AccNo = " + SqlNumber(accNo), maxNo))
-        return false;
-    const double next = maxNo.toDouble() + 1;
-    // A line number beyond the 16-bit range cannot be stored or keyed.
-    if (next > 32767)
+    std::int16_t next = 0;
+    if (!NewShipSubNo(accNo, kFileDescription, g_txn, next))
         return false;
 
     bool failed = false;
     const double price = GetUnitPrice(accNo, Int16Of(accSubNo), Int16Of(srcShpSubNo), &failed);
     if (failed)
         return false;
-    ShpRec.ShpSubNo = static_cast<std::int16_t>(next);
+    ShpRec.ShpSubNo = next;
     ShpRec.ShpVal = Round4(remaining);
     ShpRec.ShpSts = 1;
     ShpRec.PayKeyNo = OrgPayKeyNo;
@@ -509,7 +500,7 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
 {
     const ListRowValues& row = r.values;
     TakeStamps();
-    if (!g_txn.Begin())
+    if (!g_txn.Begin(&g_counts))
         return false;
     if (!LineAsListed(row, kShpStsNotShipped))
         return false;
@@ -551,7 +542,7 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
     if (books && InsertShipmentSales(line.AccNo, line.AccSubNo, line.ShpSubNo, 0, setup.company, StampPGName)
                      != kSalesBooked)
         return false;
-    if (!WriteDeliveryInfoRecord(line, setup.writers, g_counts.nohinInf))
+    if (!WriteDeliveryInfoRecord(line, setup.writers, g_counts.nohin))
         return false;
     if (!g_txn.Commit())
         return false;
@@ -569,7 +560,7 @@ namespace {
 bool CancelRow(const ConfirmRow& r, const ConfirmSetup& setup)
 {
     const ListRowValues& row = r.values;
-    if (!g_txn.Begin())
+    if (!g_txn.Begin(&g_counts))
         return false;
     if (!LineAsListed(row, kShpStsShipped))
         return false;
@@ -634,18 +625,20 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
         } else if (ok) {
             CountCancelled();
         }
-        PublishCounts();
         if (!ok) {
             // Only an open transaction is rolled back: after a failed begin
-            // there is nothing to undo and no second box to show.
+            // there is nothing to undo and no second box to show. The row's
+            // EDI records go with it, and the counts with them.
             g_txn.RollbackIfOpen();
             stopped = true;
-            break;
         }
+        PublishCounts();
+        if (stopped)
+            break;
         ++out.rowsProcessed;
     }
     out.completed = !stopped;
-    ShowConfirmResult(stopped, g_txn.ChangedLine());
+    ShowConfirmResult(stopped, g_txn.RunNote());
     return out;
 }
 
@@ -660,12 +653,12 @@ std::string ResultCountLine(const std::string& label, int count)
 }
 
 std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount, int nohinInfCount,
-                              int shpInfCount, int indInfCount, const std::string& changedLine)
+                              int shpInfCount, int indInfCount, const std::string& runNote)
 {
     const std::string cr = "\r";
     std::string t = cr;
-    if (!changedLine.empty())
-        t += changedLine + cr + cr;
+    if (!runNote.empty())
+        t += runNote + cr + cr;
     t += (interrupted ? "ここまでの処理結果は、以下の通りです。" : "処理結果は、以下の通りです。") + cr;
     t += cr + cr;
     t += ResultCountLine("出荷取消された件数　", cancelCount) + cr;
@@ -682,8 +675,8 @@ std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount
     return t;
 }
 
-void ShowConfirmResult(bool interrupted, const std::string& changedLine)
+void ShowConfirmResult(bool interrupted, const std::string& runNote)
 {
     ShowMsg(interrupted ? 95 : 96, ConfirmResultText(interrupted, CancelCount, ReshipCount, NohinInfCount,
-                                                     ShpInfCount, IndInfCount, changedLine));
+                                                     ShpInfCount, IndInfCount, runNote));
 }

@@ -15,9 +15,18 @@
 // it expects and must change exactly one row (bLineGuard.h). A line another
 // desk got to first stops the run like any other failure; the result box
 // names it. A database error inside a
-// transaction is always a failure, never taken for a missing row. Records
-// already appended to EDI files stay in their files after a rollback: the
-// files are append-only and other programs number their records on them.
+// transaction is always a failure, never taken for a missing row.
+//
+// The EDI files hold only what the database committed. The records a row's
+// transaction appends (the shipment-information record, the warehouse's
+// instruction record, the delivery and order-form records of a re-shipment)
+// are noted as they go out (RowTransaction, bRowRun.h); when the
+// transaction rolls back for any reason they are taken back out of their
+// files, newest first, under the files' hold, so the next record takes the
+// same number again (bFileIO.h). A record another desk has appended after,
+// or that a hand-over has since taken away, cannot be taken back: it stays,
+// and the result box names its file and the record. The counts in the box
+// are those of the records that are in the files.
 //
 // The functions here work on plain values (the selected rows as the list
 // read them, the pending detail edits) so that they run without a screen;
@@ -144,7 +153,8 @@ bool RegisterShipment(const ListRowValues& row, std::optional<ConfirmCell>& focu
 bool IsPayKeyNoFree(double accNo, const std::string& payKeyNo, bool* failed = nullptr);
 
 // Inserts the remainder line of `remaining` built from the row's source
-// line (column 21), numbered after the largest ShpSubNo of the order.
+// line (column 21), numbered after the largest ShpSubNo of the order (a
+// box names the order when no line number is left, NewShipSubNo).
 bool InsertRemainderLine(const ListRowValues& row, double remaining);
 
 // ShpRec from a QVSP0010 row: every column by name except IndVal (0),
@@ -159,10 +169,11 @@ std::string ResultCountLine(const std::string& label, int count);
 
 // The result text: heading, counts formatted "@@@", the notes, lines joined
 // by a carriage return alone; the instruction line only when indInf is not 0.
-// A line another desk changed first (changedLine, ChangedLineNote) stands
-// in front of the heading.
+// The run's note (RowTransaction::RunNote: a line another desk changed
+// first, records that could not be taken back) stands in front of the
+// heading.
 std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount, int nohinInfCount,
-                              int shpInfCount, int indInfCount, const std::string& changedLine = {});
+                              int shpInfCount, int indInfCount, const std::string& runNote = {});
 
 // Message 95 (interrupted) or 96 with the result text of the counters.
-void ShowConfirmResult(bool interrupted, const std::string& changedLine = {});
+void ShowConfirmResult(bool interrupted, const std::string& runNote = {});

@@ -1,10 +1,14 @@
 #include "bRowRun.h"
 
 #include "LeadingNumber.h"
+#include "MsgBox.h"
+#include "NohinHandOver.h"
 #include "bConfirmState.h"
 #include "bLineGuard.h"
 #include "bDbRow.h"
 #include "bValue.h"
+
+#include <climits>
 
 namespace rowrun {
 
@@ -40,11 +44,21 @@ void RowTransaction::Reset()
 {
     open_ = false;
     changedLine_.clear();
+    kept_.clear();
+    reportedStop_ = false;
+    counts_ = nullptr;
 }
 
-bool RowTransaction::Begin()
+bool RowTransaction::Begin(EdiCounts* counts)
 {
     open_ = DBBeginTrans();
+    if (open_) {
+        BeginRowRecords();
+        counts_ = counts;
+        if (counts)
+            countsAtBegin_ = *counts;
+        deliveryWrittenAtBegin_ = DeliveryFileWritten;
+    }
     return open_;
 }
 
@@ -52,17 +66,85 @@ bool RowTransaction::Commit()
 {
     if (DBTransactionFailed() || !DBCommitTrans())
         return false;
+    KeepRowRecords();
     open_ = false;
     return true;
 }
 
 void RowTransaction::RollbackIfOpen()
 {
+    if (!open_)
+        return;
     // The engine may have ended the transaction itself (a commit refused
     // for want of disk): rolling back then would only show a second box.
-    if (open_ && DBInTransaction())
+    if (DBInTransaction())
         DBRollback();
     open_ = false;
+    // Whatever the database did not commit must not reach a customer: the
+    // row's records come out again, and the counts and the hand-over flag
+    // go back to what the files now hold.
+    const std::vector<NotedRecord> kept = TakeBackRowRecords();
+    EdiCounts stayed;
+    bool deliveryStayed = false;
+    for (const NotedRecord& r : kept) {
+        switch (r.kind) {
+        case EdiRecordKind::ShipmentInfo:
+            ++stayed.shpInf;
+            break;
+        case EdiRecordKind::Instruction:
+            ++stayed.indInf;
+            break;
+        case EdiRecordKind::Delivery:
+            deliveryStayed = true;
+            [[fallthrough]];
+        case EdiRecordKind::OrderForm:
+            // One delivery-writer call a row: counted once for its records.
+            stayed.nohin = 1;
+            break;
+        }
+    }
+    if (counts_) {
+        counts_->shpInf = countsAtBegin_.shpInf + stayed.shpInf;
+        counts_->nohin = countsAtBegin_.nohin + stayed.nohin;
+        counts_->indInf = countsAtBegin_.indInf + stayed.indInf;
+    }
+    DeliveryFileWritten = deliveryWrittenAtBegin_ || deliveryStayed;
+    kept_.insert(kept_.end(), kept.begin(), kept.end());
+}
+
+std::string RowTransaction::RunNote() const
+{
+    std::string note = changedLine_;
+    if (!kept_.empty())
+        note += (note.empty() ? "" : "\r\r") + KeptRecordsNote(kept_);
+    return note;
+}
+
+std::string KeptRecordsNote(const std::vector<NotedRecord>& kept)
+{
+    std::string t = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）";
+    for (const NotedRecord& r : kept)
+        t += "\rﾌｧｲﾙ名：" + r.path + "\rﾚｺｰﾄﾞ　：番号 " + NotedRecordNumber(r) + "（"
+             + std::to_string(r.offset + 1) + " ﾊﾞｲﾄ目から " + std::to_string(r.bytes.size()) + " ﾊﾞｲﾄ）";
+    return t;
+}
+
+bool NewShipSubNo(double accNo, const std::string& title, RowTransaction& txn, std::int16_t& shpSubNo)
+{
+    Variant maxNo;
+    if (!DBScalar("SELECT MAX(ShpSubNo) FROM QVSP0010 WHERE AccNo = " + SqlNumber(accNo), maxNo))
+        return false;
+    const double next = maxNo.isNull() ? 1 : maxNo.toDouble() + 1;
+    // A line number beyond the 16-bit range cannot be stored or keyed.
+    if (next > SHRT_MAX) {
+        MsgBox("受注№ " + SqlNumber(accNo) + "：出荷明細№が " + std::to_string(SHRT_MAX)
+                   + " を超えるため、出荷明細を追加できません",
+               MsgButtons::OK, MsgIcon::Exclamation, title);
+        txn.NoteReportedStop();
+        return false;
+    }
+    shpSubNo = static_cast<std::int16_t>(next);
+    return true;
 }
 
 void RowTransaction::NoteChangedLine(const ListRowValues& row, int expectedShpSts)

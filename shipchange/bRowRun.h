@@ -7,11 +7,13 @@
 // desk changed first.
 
 #include "bDAO.h"
+#include "bFileIO.h"
 #include "bLineGuard.h"
 #include "bListRow.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rowrun {
 
@@ -30,27 +32,69 @@ using ::LiveLineWhere;
 double Fld(const RecordsetPtr& rs, const char* name);
 std::string Txt(const RecordsetPtr& rs, const char* name);
 
+// The EDI counts of a run, as the writers raise them: shipment-information
+// records, delivery-writer calls that wrote, instruction records.
+struct EdiCounts {
+    int shpInf = 0;
+    int nohin = 0;
+    int indInf = 0;
+};
+
 // The run's transaction: at most one open, rolled back when the run stops.
-// The first line found changed by another desk is kept for the result box.
+// The EDI records a row appends while its transaction is open are noted
+// (bFileIO.h) and belong to it: the commit keeps them, a rollback takes them
+// back out of their files, and the run's counts and the hand-over flag
+// (DeliveryFileWritten) then count only the records that stayed. The first
+// line found changed by another desk, and every record a rollback could not
+// take back, are kept for the result box.
 class RowTransaction {
 public:
     void Reset();
-    bool Begin();
+    // `counts` are the run's counts the writers raise inside the
+    // transaction (none for a transaction that writes no EDI record).
+    bool Begin(EdiCounts* counts = nullptr);
     // A database error anywhere in the transaction, also one a look-up
     // reported as "no row", keeps it from being committed.
     bool Commit();
     // Only an open transaction is rolled back: after a failed begin there
-    // is nothing to undo and no second box to show.
+    // is nothing to undo and no second box to show. The row's records are
+    // taken back also when the engine has ended the transaction itself.
     void RollbackIfOpen();
     void NoteChangedLine(const ListRowValues& row, int expectedShpSts);
     // A write that must change exactly one row: none means another desk
     // moved the line first (noted for the box).
     bool ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts);
     const std::string& ChangedLine() const { return changedLine_; }
+    // Records a rollback could not take back, newest first.
+    const std::vector<NotedRecord>& KeptRecords() const { return kept_; }
+    // The lines the result box shows in front of its heading: the changed
+    // line, then the records that stayed (KeptRecordsNote); "" for none.
+    std::string RunNote() const;
+    // A failure that showed a box of its own and must still be followed by
+    // the stopped run's result box.
+    void NoteReportedStop() { reportedStop_ = true; }
+    bool ReportedStop() const { return reportedStop_; }
 
 private:
     bool open_ = false;
     std::string changedLine_;
+    std::vector<NotedRecord> kept_;
+    bool reportedStop_ = false;
+    EdiCounts* counts_ = nullptr;
+    EdiCounts countsAtBegin_;
+    bool deliveryWrittenAtBegin_ = false;
 };
+
+// The result box's lines for records a rollback could not take back: a
+// heading, then for each the file and the record (its number, and where it
+// begins and how long it is), lines joined by a carriage return alone.
+std::string KeptRecordsNote(const std::vector<NotedRecord>& kept);
+
+// The ShpSubNo of a new line of the order: its largest over all lines, live
+// or not, plus 1. False when the read failed (the database layer's box), or
+// when that number is beyond what a line number can hold: then a box titled
+// `title` names the order and the reason, and `txn` notes that the stopped
+// run's result box must follow it.
+bool NewShipSubNo(double accNo, const std::string& title, RowTransaction& txn, std::int16_t& shpSubNo);
 
 } // namespace rowrun

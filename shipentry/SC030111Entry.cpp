@@ -126,6 +126,7 @@ void SC030111Entry::LoadShipmentList()
     spdDetail->SetBackColor(LockedCellColor());
     spdDetail->SetBlockMode(false);
     spdDetail->SetReDraw(true);
+    ChooseNoRow();
     ShowRecordCount(static_cast<int>(loads.size()));
     QApplication::restoreOverrideCursor();
 }

@@ -241,6 +241,7 @@ void SC030130::DispShipmentDetail()
         ShowMsg(13);
         return;
     }
+    LineRead = {rows.line.ShpVal};
     const EntryDetailTexts t =
         EntryDetailTextsOf(rows, {LinePayKeyNo, LineShpDate, LineArvExpDate, LineIndVal, LineShpVal});
 
@@ -552,11 +553,13 @@ bool SC030130::RegistShipment()
     const EntryInput in = input();
     const EntryStamps stamps = TakeEntryStamps();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool committed = CommitEntryUpdate(in, {LineAccNo, LineAccSubNo, LineShpSubNo}, LineShpVal, stamps);
+    std::string changedLine;
+    const bool committed =
+        CommitEntryUpdate(in, {LineAccNo, LineAccSubNo, LineShpSubNo}, LineRead, LineShpVal, stamps, changedLine);
     QGuiApplication::restoreOverrideCursor();
     if (!committed) {
         DisableRegist();
-        ShowMsg(15);
+        ShowMsg(15, changedLine);
         return false;
     }
     // Only a committed update reaches the list.

@@ -11,14 +11,17 @@
 // the boxes and writes the line itself, in one transaction
 // (SC030130Rules.h); after the commit it leaves the new values in the Line
 // variables, sets DetailUpdated for the list, shows message 14 and closes.
-// A failed update is rolled back whole, shows message 15 and leaves 更新
-// disabled; the screen stays open until 戻 る.
+// A failed update is rolled back whole, shows message 15 (naming the line
+// and how it stands now when another desk registered, deleted or changed it
+// since it was shown) and leaves 更新 disabled; the screen stays open until
+// 戻 る.
 //
 // The screen reads the hand-over variables when it is constructed; the
 // program shows it with exec() (RunEntryDetailScreen, EntryDetailLink.h).
 #pragma once
 
 #include "DetailForm.h"
+#include "SC030130Rules.h"
 
 #include <QDialog>
 
@@ -28,7 +31,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct EntryInput;
 
 class SC030130 : public QDialog, public ShipmentDetailForm {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
     // ---- screen state ----
     // The selection of the line shown (EntryLineCondition); "" until shown.
     std::string LineCondition;
+    // The line as read when shown, which 更新 names as the state it expects.
+    EntryLineRead LineRead;
     // The remark tab the three remark boxes show, 1 to 3 (0 before a line
     // was shown), and the remark texts of all tabs: for tab t, t the bar
     // code, t + 3 the kana remark, t + 6 the kanji remark.

@@ -8,6 +8,7 @@
 #include "bDAO.h"
 #include "bDate.h"
 #include "bDbRow.h"
+#include "bLineGuard.h"
 #include "bLookup.h"
 #include "bMessage.h"
 #include "bSC030111.h"
@@ -17,6 +18,9 @@
 namespace {
 
 std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
+// A box's text as it is stored: a control character that came into the box
+// with a stored value is written back as a blank.
+std::string Stored(const std::string& boxText) { return Quoted(BlankControlBytes(boxText)); }
 
 std::string Text(const OneRow& row, const char* column) { return row.Field(column).toString(); }
 std::string Trimmed(const OneRow& row, const char* column) { return RTrimAsciiBlanks(Text(row, column)); }
@@ -329,20 +333,22 @@ EntryStamps TakeEntryStamps()
     return {StampPGName, StampDate, StampTime};
 }
 
-std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryStamps& stamps)
+std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
+                               const EntryStamps& stamps)
 {
     const bool yen = IsYenCurrencyText(in.currCD);
     const std::string price = DecimalText(BoxNumber(in.accTan));
     const auto& r = in.remarkTexts;
-    return "Update QVSP0010 Set CustSecCD = " + Quoted(in.custSecCD) + ", PayNo = " + Quoted(in.payNo) +
-           ", PayKeyNo = " + Quoted(in.payKeyNo) + ", Tan = " + (yen ? price : "0") +
+    return "Update QVSP0010 Set CustSecCD = " + Stored(in.custSecCD) + ", PayNo = " + Stored(in.payNo) +
+           ", PayKeyNo = " + Stored(in.payKeyNo) + ", Tan = " + (yen ? price : "0") +
            ", ShpVal = " + DecimalText(BoxNumber(in.shpVal)) + ", ShpDate = " + Quoted(DateBoxValue(in.shpDate)) +
-           ", ArvExpDate = " + Quoted(DateBoxValue(in.arvExpDate)) + ", Biko = " + Quoted(r[6]) +
-           ", OdrBiko = " + Quoted(r[4]) + ", OdrBarCD = " + Quoted(r[1]) + ", AccBiko = " + Quoted(r[5]) +
-           ", AccBarCD = " + Quoted(r[2]) + ", KanOdrBiko = " + Quoted(r[7]) + ", KanAccBiko = " + Quoted(r[8]) +
-           ", KanBiko = " + Quoted(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
+           ", ArvExpDate = " + Quoted(DateBoxValue(in.arvExpDate)) + ", Biko = " + Stored(r[6]) +
+           ", OdrBiko = " + Stored(r[4]) + ", OdrBarCD = " + Stored(r[1]) + ", AccBiko = " + Stored(r[5]) +
+           ", AccBarCD = " + Stored(r[2]) + ", KanOdrBiko = " + Stored(r[7]) + ", KanAccBiko = " + Stored(r[8]) +
+           ", KanBiko = " + Stored(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
            ", UpdPGName = " + Quoted(stamps.pgName) + ", UpdDate = " + Quoted(stamps.date) +
-           ", UpdTime = " + Quoted(stamps.time) + " Where " + LineKeyCondition(key.accNo, key.accSubNo, key.shpSubNo);
+           ", UpdTime = " + Quoted(stamps.time) + LiveLineWhere(key.accNo, key.accSubNo, key.shpSubNo) +
+           " And ShpSts = " + std::to_string(kShpStsNotShipped) + QuantityCondition("ShpVal", read.shpVal);
 }
 
 bool UpdateFieldIfExists(const std::string& field, const std::string& table, const std::string& value,
@@ -357,8 +363,9 @@ bool UpdateFieldIfExists(const std::string& field, const std::string& table, con
     return DBExecute("Update " + table + " Set " + field + " = " + Quoted(value) + where);
 }
 
-bool UpdateCustSecName(const std::string& name, const std::string& lineCondition, double accNo)
+bool UpdateCustSecName(const std::string& boxText, const std::string& lineCondition, double accNo)
 {
+    const std::string name = BlankControlBytes(boxText);
     const std::string order = "AccNo = " + DecimalText(accNo);
     if (IsSingleByte(name))
         return UpdateFieldIfExists("CustSecName", "QVSP0010", name, lineCondition) &&
@@ -366,14 +373,26 @@ bool UpdateCustSecName(const std::string& name, const std::string& lineCondition
     return UpdateFieldIfExists("F279", "QVEI0012", name, order);
 }
 
-bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, double handedShpVal,
-                       const EntryStamps& stamps)
+bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
+                       double handedShpVal, const EntryStamps& stamps, std::string& changedLine)
 {
+    changedLine.clear();
     bool ok = DBBeginTrans();
-    // The update by key must find its line: one deleted meanwhile is a
-    // failure, not a silent success.
-    if (ok)
-        ok = DBExecuteExpect(EntryLineUpdateSql(in, key, stamps), 1) == DBRowsResult::Done;
+    // The transaction holds the write lock from its begin: a line found as
+    // read here stays so until the commit.
+    if (ok) {
+        switch (DBExecuteExpect(EntryLineUpdateSql(in, key, read, stamps), 1)) {
+        case DBRowsResult::Done:
+            break;
+        case DBRowsResult::Stale:
+            changedLine = ChangedLineNote(key.accNo, key.accSubNo, key.shpSubNo, kShpStsNotShipped);
+            ok = false;
+            break;
+        case DBRowsResult::Failed:
+            ok = false;
+            break;
+        }
+    }
     // The attached rows belong to the quantity they were made for.
     if (ok && BoxNumber(in.shpVal) != handedShpVal)
         ok = DBExecute("Delete From QVSP0012 Where " + LineKeyCondition(key.accNo, key.accSubNo, key.shpSubNo));
@@ -396,7 +415,8 @@ EntryHandBack EntryHandBackOf(const EntryInput& in)
     b.shpDate = DateBoxValue(in.shpDate);
     b.arvExpDate = DateBoxValue(in.arvExpDate);
     b.shpVal = BoxNumber(in.shpVal);
-    b.payKeyNo = in.payKeyNo;
+    // The list writes the key into the line again when it registers it.
+    b.payKeyNo = BlankControlBytes(in.payKeyNo);
     return b;
 }
 

@@ -11,13 +11,18 @@
 // leaves the boxes that show it blank; the line is still shown. A missing
 // product makes the screen read-only.
 //
-// Writing (更新). One transaction holds the update of the line (by its key
-// alone, exactly one row), the removal of its attached QVSP0012 rows when
-// the quantity changed, and the orderer section name (QVSP0010 CustSecName
-// or QVEI0012 F279). Any statement that fails, a line that is gone, or a
-// failed commit rolls the whole update back: nothing of it stays. The list's
-// Line variables and DetailUpdated are set by the caller only after the
-// commit, so a rolled-back update never reaches the list.
+// Writing (更新). One transaction holds the update of the line, the removal
+// of its attached QVSP0012 rows when the quantity changed, and the orderer
+// section name (QVSP0010 CustSecName or QVEI0012 F279). Another desk may
+// have registered, deleted or changed the line since this screen read it,
+// so the update names the state the screen read (live, not shipped, the
+// stored quantity it read, which the order's totals and the attached rows
+// go with) and must change exactly that one row, through the shared line
+// guard (bLineGuard.h). Any statement that fails, a line that no longer
+// stands as read, or a failed commit rolls the whole update back: nothing
+// of it stays, and a changed line is named by its changed-line note. The
+// list's Line variables and DetailUpdated are set by the caller only after
+// the commit, so a rolled-back update never reaches the list.
 //
 // Where this screen differs from the change program's 出荷入力
 // (SC030310Rules.h), on purpose: its arrival date takes the lead days
@@ -165,31 +170,46 @@ struct EntryStamps {
 };
 EntryStamps TakeEntryStamps();
 
-// The key of the line and the quantity the list handed over.
+// The key of the line.
 struct EntryLineKey {
     double accNo = 0, accSubNo = 0, shpSubNo = 0;
 };
 
-// The statement that writes the boxes into the line (by its key alone).
-std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryStamps& stamps);
+// What the screen read of the stored line and 更新 relies on, besides its
+// being live and not shipped: the stored quantity (the list may show
+// another, edited but not yet saved).
+struct EntryLineRead {
+    double shpVal = 0;
+};
+
+// The statement that writes the boxes into the line (every text with its
+// control characters as blanks, BlankControlBytes): its key, live, not
+// shipped (ShpSts 1) and of the quantity read; it changes no row once the
+// line stands otherwise.
+std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
+                               const EntryStamps& stamps);
 
 // Sets the text column where the condition finds a row; true also when it
 // finds none. False when the look-up or the update failed.
 bool UpdateFieldIfExists(const std::string& field, const std::string& table, const std::string& value,
                          const std::string& condition);
-// The orderer section name: a single-byte name (also an empty one) into the
-// line's CustSecName with every QVEI0012 F279 of the order emptied, any
-// other into F279 of every QVEI0012 row of the order. False as soon as one
-// update failed.
+// The orderer section name (its control characters as blanks): a
+// single-byte name (also an empty one) into the line's CustSecName with
+// every QVEI0012 F279 of the order emptied, any other into F279 of every
+// QVEI0012 row of the order. False as soon as one update failed.
 bool UpdateCustSecName(const std::string& name, const std::string& lineCondition, double accNo);
 
-// The whole update in one transaction: the line (exactly one row changed),
-// its QVSP0012 rows when the quantity differs from `handedShpVal`, the
-// section name. True when committed; otherwise everything is rolled back.
-bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, double handedShpVal,
-                       const EntryStamps& stamps);
+// The whole update in one transaction: the line (exactly one row changed,
+// standing as read), its QVSP0012 rows when the quantity differs from
+// `handedShpVal`, the section name. True when committed; otherwise
+// everything is rolled back, and when the line no longer stood as read
+// `changedLine` holds its note (ChangedLineNote: the line's numbers and how
+// it stands now), else "".
+bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, const EntryLineRead& read,
+                       double handedShpVal, const EntryStamps& stamps, std::string& changedLine);
 
-// What the list takes back after a committed update (dates "YYYYMMDD").
+// What the list takes back after a committed update (dates "YYYYMMDD"; the
+// delivery key as it was stored).
 struct EntryHandBack {
     std::string accHinCD, limDate, shpDate, arvExpDate, payKeyNo;
     double indVal = 0, zanVal = 0, shpVal = 0;

@@ -48,8 +48,7 @@ struct RunCounts {
     int added = 0;
     int changed = 0;
     int registered = 0;
-    int shpInf = 0;
-    int nohin = 0;
+    EdiCounts edi;
 };
 RunCounts g_counts;
 
@@ -60,8 +59,8 @@ void PublishCounts()
     AddedCount = Int16Of(g_counts.added);
     ChangedCount = Int16Of(g_counts.changed);
     RegisteredCount = Int16Of(g_counts.registered);
-    ShpInfCount = Int16Of(g_counts.shpInf);
-    NohinCount = Int16Of(g_counts.nohin);
+    ShpInfCount = Int16Of(g_counts.edi.shpInf);
+    NohinCount = Int16Of(g_counts.edi.nohin);
 }
 
 void Show(const ShowCell& showCell, const EntryRow& row, int col)
@@ -263,15 +262,11 @@ bool InsertShipmentRecordCopy(EntryRow& r, double quantity, bool remainder)
         return false;
     }
 
-    Variant maxNo;
-    if (!DBScalar("SELECT MAX(ShpSubNo) FROM QVSP0010 WHERE AccNo = " + SqlNumber(accNo), maxNo))
-        return false;
-    const double next = maxNo.isNull() ? 0 : maxNo.toDouble() + 1;
-    // A line number beyond the 16-bit range cannot be stored or keyed.
-    if (next > SHRT_MAX)
+    std::int16_t next = 0;
+    if (!NewShipSubNo(accNo, kFileDescription, g_txn, next))
         return false;
 
-    ShpRec.ShpSubNo = static_cast<std::int16_t>(next);
+    ShpRec.ShpSubNo = next;
     ShpRec.ShpSts = 1;
     if (remainder) {
         ShpRec.ShpVal = quantity;
@@ -651,7 +646,7 @@ bool SaveRow(EntryRow& r, bool isNew)
 bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetup& setup, const ShowCell& showCell)
 {
     const ListRowValues& row = r.values;
-    if (!g_txn.Begin())
+    if (!g_txn.Begin(&g_counts.edi))
         return false;
     // Another desk may have shipped the line since the list was read; then
     // nothing is written for it, no EDI record either.
@@ -675,9 +670,9 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
     if (books && InsertShipmentSales(line.AccNo, line.AccSubNo, line.ShpSubNo, 0, setup.company, StampPGName)
                      != kSalesBooked)
         return false;
-    if (!WriteDeliveryInfoRecord(line, setup.writers, g_counts.nohin))
+    if (!WriteDeliveryInfoRecord(line, setup.writers, g_counts.edi.nohin))
         return false;
-    if (!WriteShipmentInfoRecord(line, setup.writers, g_counts.shpInf))
+    if (!WriteShipmentInfoRecord(line, setup.writers, g_counts.edi.shpInf))
         return false;
     if (!g_txn.Commit())
         return false;
@@ -744,18 +739,20 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
             SetRuntimeError(kErrInvalidCall, e.what());
             ShowErrMsg(kFileDescription, "出荷登録");
         }
-        PublishCounts();
         if (!ok) {
             // Only an open transaction is rolled back: after a failed begin
-            // there is nothing to undo and no second box to show.
+            // there is nothing to undo and no second box to show. The row's
+            // EDI records go with it, and the counts with them.
             g_txn.RollbackIfOpen();
             out.stopped = true;
-            break;
         }
+        PublishCounts();
+        if (out.stopped)
+            break;
     }
 
-    const bool anyCount = g_counts.added || g_counts.changed || g_counts.registered || g_counts.shpInf
-                          || g_counts.nohin;
+    const bool anyCount = g_counts.added || g_counts.changed || g_counts.registered || g_counts.edi.shpInf
+                          || g_counts.edi.nohin;
     if (!out.stopped) {
         if (!anyCount) {
             ShowMsg(0, "追加、変更されたもの、出荷選択されたものはありません");
@@ -766,10 +763,12 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
         out.result = true;
         return out;
     }
-    // A line another desk got to first is always told, also when the run
-    // had done nothing before it.
-    if (anyCount || !g_txn.ChangedLine().empty()) {
-        ShowRegistrationSummary(true, g_txn.ChangedLine());
+    // A line another desk got to first, a record that could not be taken
+    // back and a stop a box of its own announced are always told, also
+    // when the run had done nothing before.
+    const std::string note = g_txn.RunNote();
+    if (anyCount || !note.empty() || g_txn.ReportedStop()) {
+        ShowRegistrationSummary(true, note);
         out.reload = anyCount;
     }
     return out;
@@ -787,12 +786,12 @@ RegistrationOutcome RunRegistration(std::vector<EntryRow>& rows, const Registrat
 // ---- the result box -----------------------------------------------------------------------
 
 std::string RegistrationSummaryText(bool aborted, int added, int changed, int registered, int shpInf, int nohin,
-                                    const std::string& changedLine)
+                                    const std::string& runNote)
 {
     const std::string cr = "\r";
     std::string t = cr;
-    if (!changedLine.empty())
-        t += changedLine + cr + cr;
+    if (!runNote.empty())
+        t += runNote + cr + cr;
     t += (aborted ? "ここまでの処理結果は、以下の通りです。" : "処理結果は、以下の通りです。") + cr + cr + cr;
     t += ResultCountLine("追加された件数    ", added) + cr + cr;
     t += ResultCountLine("変更された件数    ", changed) + cr + cr;
@@ -806,10 +805,10 @@ std::string RegistrationSummaryText(bool aborted, int added, int changed, int re
     return t;
 }
 
-void ShowRegistrationSummary(bool aborted, const std::string& changedLine)
+void ShowRegistrationSummary(bool aborted, const std::string& runNote)
 {
     ShowMsg(aborted ? 95 : 14, RegistrationSummaryText(aborted, AddedCount, ChangedCount, RegisteredCount,
-                                                       ShpInfCount, NohinCount, changedLine));
+                                                       ShpInfCount, NohinCount, runNote));
 }
 
 } // namespace entry

@@ -11,9 +11,17 @@
 // Exactly one transaction is open at a time. The first failure of any kind
 // rolls the open one back and stops the run; rows committed before stay
 // committed (the failing row's own save too, which is a transaction apart),
-// and the rows after it are not touched. Records already appended to the
-// EDI files stay in their files after a rollback: the files are append-only
-// and other programs number their records on what is there.
+// and the rows after it are not touched.
+//
+// The EDI files hold only what the database committed: the delivery,
+// order-form and shipment-information records a registration appends are
+// noted as they go out (RowTransaction, bRowRun.h), and when its
+// transaction rolls back for any reason (a failed statement or writer, a
+// stale line, a refused commit) they are taken back out of their files,
+// newest first, under the files' hold, so the next record takes the same
+// number again (bFileIO.h). A record another desk appended after, or that a
+// hand-over has since taken away, stays; the summary (message 95) names its
+// file and the record.
 //
 // Several desks share the database. A row is registered only while its line
 // is still unshipped: the registration checks the line right after BEGIN
@@ -26,7 +34,8 @@
 //
 // The counts the result box shows are the ones the database and the files
 // hold: a remainder line counts as added only once its registration is
-// committed, while the EDI records count when they are appended.
+// committed, and the EDI records of a rolled-back row only when they could
+// not be taken back.
 //
 // The functions work on plain values (the list's rows as ReadGridRow reads
 // them, with their selection) so that they run without a screen: the list
@@ -131,7 +140,9 @@ void LoadShipmentRecord(const Recordset& rs);
 // (remainder false): the row's kind, key, dates and quantity; afterwards
 // columns 12 and 21 hold the new ShpSubNo and 13 to 17 the saved values.
 // Remainder mode: `quantity` and the key PriorPayKeyNo. Message 13 when
-// the source line is missing. Never begins or ends a transaction.
+// the source line is missing; a box naming the order when no line number
+// is left (NewShipSubNo), after which the run's summary follows. Never
+// begins or ends a transaction.
 bool InsertShipmentRecordCopy(EntryRow& row, double quantity, bool remainder);
 
 // Writes the row's kind, key, dates, quantity, amount (at the customer's
@@ -195,8 +206,10 @@ struct RegistrationOutcome {
 // Goes over every row (RegisterShipments), then shows the summary
 // (message 14, or 95 after a stop, with the counts) when any count is not
 // 0, or the box "追加、変更されたもの、出荷選択されたものはありません" when a
-// run that went through did nothing. A line another desk changed first is
-// named in front of the summary.
+// run that went through did nothing. After a stop the summary is shown
+// also with no count, when it has a note (a line another desk changed
+// first, records that could not be taken back; RowTransaction::RunNote) or
+// the stop was a line number run out.
 RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const RegistrationSetup& setup);
 
 // The 出荷登録 button: message 22 for an empty list, else RegisterShipments.
@@ -209,11 +222,11 @@ int FindRowByKeys(const std::vector<EntryRow>& rows, double accNo, double accSub
 // ---- the result box ---------------------------------------------------------------------
 
 // The summary text: heading, five counts ("@@@"), the note; lines joined
-// by a carriage return alone. A line another desk changed first
-// (ChangedLineNote) stands in front of the heading.
+// by a carriage return alone. The run's note (RowTransaction::RunNote)
+// stands in front of the heading.
 std::string RegistrationSummaryText(bool aborted, int added, int changed, int registered, int shpInf, int nohin,
-                                    const std::string& changedLine = {});
+                                    const std::string& runNote = {});
 // Message 95 (aborted) or 14 with the summary of the counters.
-void ShowRegistrationSummary(bool aborted, const std::string& changedLine = {});
+void ShowRegistrationSummary(bool aborted, const std::string& runNote = {});
 
 } // namespace entry

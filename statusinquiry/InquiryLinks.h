@@ -27,13 +27,15 @@ extern int ViewOpening;
 extern std::function<void()> RunShipmentView;
 
 // The three list reports, one print job each; a report reports its own
-// failures. The condition screen and the status list run the ticked ones in
-// this order.
+// failures and tells nobody of a success (whether its job reached a printer
+// or a file is the report's own answer, bQV030201Reports.h). The condition
+// screen and the status list run the ticked ones in this order.
 extern std::function<void()> PrintDelayList;      // 出荷遅延一覧表
 extern std::function<void()> PrintScheduleList;   // 出荷予定一覧表
 extern std::function<void()> PrintShippedList;    // 出荷一覧表
 
 // The monthly shipment graphs on paper: one page per customer (true) or one
-// with the customers summed (false). False when nothing was printed; it has
-// shown its own messages then.
+// with the customers summed (false). True only when the graphs reached a
+// printer or a file; false when nothing was printed: it has shown its own
+// messages then, or the user closed the preview without printing or saving.
 extern std::function<bool(bool perCustomer)> PrintMonthlyGraphs;

@@ -1,5 +1,6 @@
 #include "SC030020.h"
 
+#include "DetailForm.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
@@ -230,6 +231,11 @@ void SC030020::buildForm()
     ApplyTextBoxRule(txtOdrNo, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 23, "", DateModeYYMMDD});
     ApplyTextBoxRule(txtPayKeyNo, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 23, "", DateModeYYMMDD});
     ApplyTextBoxRule(txtAccHinName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 60, "", DateModeYYMMDD});
+    // The date boxes are judged only when the user leaves one for another
+    // control of this screen.
+    dateFocus_ = new BoxFocusRules(
+        this, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
+        [this](QLineEdit* box, QWidget* next) { txtDate_LostFocus(box, next); });
     for (QLineEdit* box : txtDate) {
         SetTextBoxMaxLength(box, 8);
         InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
@@ -237,7 +243,7 @@ void SC030020::buildForm()
             if (k != 0)
                 DateKeyPress(b, DateModeYYMMDD, k, "");
         });
-        box->installEventFilter(this);
+        dateFocus_->Watch(box);
     }
     txtCustCD->installEventFilter(this);
     txtAccHinCD->installEventFilter(this);
@@ -399,13 +405,8 @@ void SC030020::TabStrip1_Click()
 
 bool SC030020::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
-        if (o == txtDate[0] || o == txtDate[1])
-            DateGotFocus(static_cast<QLineEdit*>(o), DateModeYYMMDD);
-    } else if (e->type() == QEvent::FocusOut) {
-        if (o == txtDate[0] || o == txtDate[1])
-            txtDate_LostFocus(static_cast<QLineEdit*>(o));
-        else if (o == txtCustCD)
+    if (e->type() == QEvent::FocusOut) {
+        if (o == txtCustCD)
             txtCustCD_LostFocus();
         else if (o == txtAccHinCD)
             txtAccHinCD_LostFocus();
@@ -413,9 +414,9 @@ bool SC030020::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void SC030020::txtDate_LostFocus(QLineEdit* box)
+void SC030020::txtDate_LostFocus(QLineEdit* box, QWidget* next)
 {
-    SearchDateLostFocus(box, cmdExit);
+    SearchDateLostFocus(box, next, cmdExit, [this](QLineEdit* b) { dateFocus_->FocusBack(b); });
 }
 
 void SC030020::txtCustCD_LostFocus()

@@ -206,7 +206,6 @@ void SC030210::formatGrid()
     spdShp->SetOperationMode(GridOpReadOnly);
     spdShp->SetBlockMode(false);
     spdShp->verticalHeader()->hide();   // no row header
-    spdShp->setTabKeyNavigation(false);  // Tab leaves the list for the buttons
     int shownWidth = 0;
     for (int c = 1; c <= kStatusListColumns; ++c) {
         const ColumnFormat& f = kColumns[c - 1];

@@ -19,6 +19,7 @@ std::string GraphFirstYM;
 std::string GraphLastYM;
 double PrintGraphMax = 0;
 std::unique_ptr<GraphPrinter> GraphOut;
+PrintDelivery GraphDelivery = PrintDelivery::None;
 
 namespace {
 
@@ -156,11 +157,21 @@ std::string PageSelectionSql(bool perCustomer)
     return "Select Distinct AccHinCD" + where + " Order By AccHinCD";
 }
 
+// Ends the document. One that could not be handed over is told: the
+// graph would otherwise pass for printed.
+bool FinishDocument()
+{
+    if (EndGraphPrint())
+        return true;
+    ShowErrMsg(kPrintErrorTitle, "");
+    return false;
+}
+
 // Ends a run that stopped on a page: the pages so far are handed over.
 bool StopRun(RecordsetPtr& rs)
 {
     PointerBack();
-    EndGraphPrint();
+    FinishDocument();
     RsClose(rs);
     return false;
 }
@@ -207,10 +218,15 @@ bool NewGraphPage()
 
 bool EndGraphPrint()
 {
+    GraphDelivery = PrintDelivery::None;
     if (!GraphOut)
         return true;
     g_pagePending = false;   // a page begun but never drawn on is no sheet
+    // What failed on the pages was the run's to tell; from here on the
+    // error is the hand-over's.
+    GraphOut->ClearError();
     const bool ended = GraphOut->EndDoc();
+    GraphDelivery = GraphOut->Delivery();
     GraphOut.reset();
     return ended;
 }
@@ -359,11 +375,7 @@ bool PrintMonthlyGraphPages(bool perCustomer)
     }
 
     PointerBack();
-    const bool handedOver = EndGraphPrint();
+    const bool handedOver = FinishDocument();
     RsClose(rs);
-    if (!handedOver) {
-        ShowErrMsg(kPrintErrorTitle, "");
-        return false;
-    }
-    return true;
+    return handedOver && GraphDelivery != PrintDelivery::None;
 }

@@ -37,8 +37,12 @@
 //     box. Each of these ends the document with the pages printed so
 //     far and answers false;
 //   - the document that cannot be handed over at its end (its PDF not
-//     written): the "印刷ｴﾗｰ" box and false, so the caller never tells of
-//     a graph printed that is not there.
+//     written: a full disk, a folder gone; the printer refused it), also
+//     that of a run stopped on a page: the "印刷ｴﾗｰ" box with the reason,
+//     and false, so the caller never tells of a graph printed that is not
+//     there;
+//   - the preview closed without printing or saving (or the run stopped
+//     with 中止): no box, and false.
 // Nothing here writes a table.
 #pragma once
 
@@ -57,10 +61,13 @@ extern double PrintGraphMax;
 // The printer of the run: made by BeginGraphPrint, released by
 // EndGraphPrint.
 extern std::unique_ptr<GraphPrinter> GraphOut;
+// Where the document EndGraphPrint ended last went (PrintOutput.h).
+extern PrintDelivery GraphDelivery;
 
 // The whole run (the hook PrintMonthlyGraphs, InquiryLinks.h) on the
 // condition record (bQV030201.h). True when every page was printed and the
-// document handed over; false after its own messages.
+// document reached a printer or a file; false after its own messages, or
+// when the user closed the preview without printing or saving.
 bool PrintMonthlyGraphPages(bool perCustomer);
 
 // "（2008/04～2009/03）": the period as the page heads it.
@@ -98,6 +105,7 @@ bool PrintGraphBar(double q, int k);
 // blank sheet, and a sheet that cannot be begun fails that drawing. False
 // when there is no printer.
 bool NewGraphPage();
-// Ends the document and releases the printer; false when the document
-// could not be handed over (no box). True when there is no document.
+// Ends the document and releases the printer, noting where the document
+// went (GraphDelivery); false when it could not be handed over (no box;
+// the run-time error says why). True when there is no document.
 bool EndGraphPrint();

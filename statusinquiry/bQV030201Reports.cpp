@@ -190,17 +190,7 @@ void PrintCurrencyTotals(const std::string& custCD, bool (*pageHeader)(const std
     }
 }
 
-void ShowReportPrintError(const std::string& title)
-{
-    // The print object's own error, whatever a look-up did to the
-    // run-time error in between.
-    const RuntimeError e = ReportPrinter->Error();
-    SetRuntimeError(e.number, e.description);
-    ShowErrMsg("印刷ｴﾗｰ", "帳票名 ： " + title);
-    ReportPrinter->ClearError();
-}
-
-void RunListReport(ListReport& report)
+bool RunListReport(ListReport& report)
 {
     const std::string title = report.title();
     PickBusyPointer busy;
@@ -210,11 +200,11 @@ void RunListReport(ListReport& report)
         busy.release();
         ShowMsg(13, "\r\n\r\n帳票名 ： " + title);
         RsClose(rs);
-        return;
+        return false;
     }
     if (!BeginReport(title, 9, 2, false, false)) {
         RsClose(rs);
-        return;
+        return false;
     }
     report.bindColumns(*rs);
     const int custColumn = rs->FieldIndex("CustCD");
@@ -260,8 +250,9 @@ void RunListReport(ListReport& report)
     busy.release();
     if (failed)
         ShowReportPrintError(title);
-    EndReport();
+    const bool delivered = EndReport();
     RsClose(rs);
+    return delivered && !failed;
 }
 
 // ---- 出荷遅延一覧表 --------------------------------------------------------------------------
@@ -465,22 +456,22 @@ private:
 
 } // namespace
 
-void PrintDelayListReport()
+bool PrintDelayListReport()
 {
     DelayList report;
-    RunListReport(report);
+    return RunListReport(report);
 }
 
-void PrintScheduleListReport()
+bool PrintScheduleListReport()
 {
     ScheduleList report;
-    RunListReport(report);
+    return RunListReport(report);
 }
 
-void PrintShippedListReport()
+bool PrintShippedListReport()
 {
     ShippedList report;
-    RunListReport(report);
+    return RunListReport(report);
 }
 
 // ---- selection ----------------------------------------------------------------------------------

@@ -37,7 +37,10 @@
 //   - a failure of the print object while lines or totals are printed: one
 //     "印刷ｴﾗｰ" box with the error and the report's name, then the job is
 //     ended (EndReport). Failures inside a page heading or a page turn are
-//     swallowed by them (the lines go on).
+//     swallowed by them (the lines go on);
+//   - a job the output cannot take at its end (its PDF not written: a full
+//     disk, a folder gone; the printer refused it): the "印刷ｴﾗｰ" box with
+//     the reason and the report's name (EndReport).
 // The busy pointer shows while the query runs and the lines are printed;
 // it is gone before any box and before the job ends (on the desktop the
 // end opens the preview).
@@ -53,10 +56,13 @@ inline constexpr const char* kScheduleListTitle = "出荷予定一覧表";
 inline constexpr const char* kShippedListTitle = "出荷一覧表";
 
 // The three reports (PrintDelayList, PrintScheduleList, PrintShippedList of
-// InquiryLinks.h).
-void PrintDelayListReport();
-void PrintScheduleListReport();
-void PrintShippedListReport();
+// InquiryLinks.h). True when the job reached a printer or a file; false
+// when nothing was printed (nothing selected, a job that did not begin or
+// failed, each with its box, or a preview the user closed without printing
+// or saving it).
+bool PrintDelayListReport();
+bool PrintScheduleListReport();
+bool PrintShippedListReport();
 
 // ---- selection -------------------------------------------------------------
 

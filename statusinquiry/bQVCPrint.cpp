@@ -91,8 +91,24 @@ bool EndReport()
     if (!ReportPrinter)
         return false;
     PrintReportFooter();
-    ReportPrinter->EndPrint();
-    const bool ok = !FailedSinceCheck(*ReportPrinter);
+    bool ok = !FailedSinceCheck(*ReportPrinter);
+    if (!ReportPrinter->EndPrint()) {
+        // The job reached neither paper nor a file: told, or the report
+        // would pass for printed.
+        ShowReportPrintError(ReportPrinter->PrintName());
+        ok = false;
+    }
+    ok = ok && ReportPrinter->Delivery() != PrintDelivery::None;
     ReportPrinter.reset();
     return ok;
+}
+
+void ShowReportPrintError(const std::string& title)
+{
+    // The print object's own error, whatever a look-up did to the
+    // run-time error in between.
+    const RuntimeError e = ReportPrinter->Error();
+    SetRuntimeError(e.number, e.description);
+    ShowErrMsg("印刷ｴﾗｰ", "帳票名 ： " + title);
+    ReportPrinter->ClearError();
 }

@@ -14,11 +14,14 @@
 // corner; y is the top of a text line. Every text of the frame is in
 // "ＭＳ 明朝"; the heading leaves the font at 9 pt for the report's texts.
 //
-// Failures: only the start of a job tells the user, with one "印刷ｴﾗｰ" box
+// Failures: the start of a job tells the user, with one "印刷ｴﾗｰ" box
 // naming the run-time error (a print folder that cannot be written, a
 // member that fails while the first heading is printed); a BeginPrint that
-// merely declines (the user closed the printer choice) shows nothing.
-// NewReportPage and EndReport swallow their errors and answer false; the
+// merely declines (the user closed the printer choice) shows nothing. So
+// does the end of a job that reached neither paper nor a file (its PDF
+// could not be written: a full disk, a folder gone; the printer refused
+// it), with the reason and the report's name. NewReportPage swallows its
+// errors, and EndReport those of the last foot, answering false; the
 // reports go on regardless. Each operation clears the print object's error
 // once it has dealt with it, so a report that tests ReportPrinter->Failed()
 // after its own calls sees only its own failures.
@@ -48,8 +51,16 @@ bool BeginReport(const std::string& title, int paperKind, int orientation, bool 
 // failure of any of them (no box).
 bool NewReportPage();
 // Foot of the last page and the end of the job; the print object is
-// released in every case. False after a failure (no box).
+// released in every case. True when the job reached a printer or a file;
+// false when the user closed the preview without printing or saving it or
+// stopped the job, after a failed foot (no box), or after the "印刷ｴﾗｰ" box
+// of a job the output could not take.
 bool EndReport();
+
+// The "印刷ｴﾗｰ" box of a job that failed after it began: the print object's
+// error and "帳票名 ： " with the report's title; the error is then
+// forgotten.
+void ShowReportPrintError(const std::string& title);
 
 // The heading and the foot on the current page; they report nothing
 // themselves (the operations above decide what a failure means).

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Runs a tool with plain arguments (no shell) and returns its standard output.
@@ -23,24 +26,6 @@ QString unescape(QString s)
 {
     s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
     return s.replace("&amp;", "&");
-}
-
-// The CJK fonts draw 一 and the Kangxi radical ⼀ with one glyph, and the PDF
-// writer's text map names the glyph by the lower code point, so the text
-// read back holds radicals where the program printed ideographs. Only
-// those are folded back; half-width kana and full-width letters stay.
-QString foldRadicals(const QString& s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if ((u >= 0x2E80 && u <= 0x2EFF) || (u >= 0x2F00 && u <= 0x2FDF))
-            out += QString(c).normalized(QString::NormalizationForm_KC);
-        else
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -67,17 +52,33 @@ std::vector<PdfWord> PdfWords(const std::string& pdfPath)
             continue;
         }
         words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble(), foldRadicals(unescape(m.captured(5))).toStdString()});
+                         m.captured(4).toDouble(), unescape(m.captured(5)).toStdString()});
     }
     return words;
 }
 
 PdfWord FindPdfWord(const std::vector<PdfWord>& words, const std::string& text)
 {
-    for (const auto& w : words)
-        if (w.text == text)
-            return w;
+    constexpr double kTouchPt = 0.5;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        PdfWord run = words[i];
+        for (std::size_t j = i + 1; run.text.size() < text.size() && j < words.size(); ++j) {
+            const PdfWord& w = words[j];
+            if (w.page != run.page || std::abs(w.yMin - run.yMin) > kTouchPt || std::abs(w.xMin - run.xMax) > kTouchPt)
+                break;
+            run.text += w.text;
+            run.xMax = w.xMax;
+            run.yMax = std::max(run.yMax, w.yMax);
+        }
+        if (run.text == text)
+            return run;
+    }
     return {};
+}
+
+std::string PdfText(const std::string& pdfPath)
+{
+    return run("pdftotext", {"-enc", "UTF-8", QString::fromStdString(pdfPath), "-"}).toStdString();
 }
 
 int PdfPageCount(const std::string& pdfPath)

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-// A word of `pdftotext -bbox`: its box in points from the page's top-left.
-// Kangxi radicals in the text are read as the ideographs they stand for
-// (the PDF's text map names a glyph shared by 一 and ⼀ by the radical).
+// A word of `pdftotext -bbox`: its box in points from the page's top-left,
+// its text exactly as the PDF's text layer gives it back.
 struct PdfWord {
     int page = 1;
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -26,8 +25,14 @@ bool HavePdfTools();
     } while (0)
 
 std::vector<PdfWord> PdfWords(const std::string& pdfPath);
-// The first word whose text is `text`; a default word (text "") when none.
+// The first word whose text is `text`, or the first run of words that touch
+// on one line and read `text` together (poppler splits a line where the
+// script changes under a synthesized bold), as one box; a default word
+// (text "") when none.
 PdfWord FindPdfWord(const std::vector<PdfWord>& words, const std::string& text);
+// The text of every page as `pdftotext` (UTF-8, reading order) gives it:
+// what a search or a copy in a PDF viewer finds.
+std::string PdfText(const std::string& pdfPath);
 // pdfinfo's "Pages:"; -1 when it cannot be read.
 int PdfPageCount(const std::string& pdfPath);
 // pdfinfo's "Page size:" in points (width, height); (0, 0) when unread.

@@ -16,6 +16,7 @@
 #include "bEdiWriters.h"
 #include "bFileIO.h"
 #include "bNohinDEF.h"
+#include "bShipment.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace {
 
 // ---- The shipment-information record the stand-in builder makes ----------
 
-void FillShipmentInfo(double seqNo)
+void FillShipmentInfo(double seqNo, const std::string& procKind = "3")
 {
     InitShipmentInfo(ShipmentInfo);
     ShipmentInfoRecord& r = ShipmentInfo;
@@ -38,7 +39,7 @@ void FillShipmentInfo(double seqNo)
     r.VendorCode = "VENDOR1";
     r.CustSecCD = "SEC8";
     r.OdrNo = "ODR-7";
-    r.ProcKind = "3";
+    r.ProcKind = procKind;
     r.Unit = "PCS";
     r.Tan = 1.5;
     r.HinName = "HIN-NAME";
@@ -70,7 +71,7 @@ std::string Digits(long long n, int width)
 }
 
 // The 2G image of FillShipmentInfo, field by field from the layout.
-std::string Expected2G(long long seqNo)
+std::string Expected2G(long long seqNo, const std::string& procKind = "3")
 {
     ExpectedImage e(1438);
     e.field(0, 5, Digits(seqNo, 5));
@@ -80,7 +81,7 @@ std::string Expected2G(long long seqNo)
     e.text(27, 12, "VENDOR1");
     e.text(39, 8, "SEC8");
     e.text(47, 23, "ODR-7");
-    e.text(89, 1, "3");
+    e.text(89, 1, procKind);
     e.text(91, 3, "PCS");
     e.field(94, 13, "0000000001500");
     e.field(107, 12, "000000000000");
@@ -235,7 +236,6 @@ protected:
         entry = change;
         entry.deliveryNeedsLiveOrder = false;
         entry.deliverySwitchFromLiveRow = false;
-        entry.deliveryCut = DeliveryCutRule::Shared;
     }
 
     static std::string Text(const std::string& s) { return "'" + SqlQuote(s) + "'"; }
@@ -453,9 +453,12 @@ TEST_F(EdiWriters, DeliveryInfoTargetsCutsAndNumbers)
         {"order form only: the slip number", 0, true, 4, false, "", Line(Expected9990(g)), false, 1},
         {"no delivery path: order form only", 3, false, 2, false, "", Line(Expected9990(g)), false, 1},
         {"no file at all", 3, false, 0, false, "", "", false, 0},
-        {"differing versions, each its own", 5, true, 2, false, Line(g), Line(Expected9990(Expected999G(42))), true, 1},
-        {"differing versions, one shared cut", 5, true, 2, true, Line(Expected9990(g)),
+        {"differing versions, one shared cut", 5, true, 2, false, Line(Expected9990(g)),
          Line(Expected9990(Expected999G(42))), true, 1},
+        {"differing versions, one shared cut, entry rules", 5, true, 2, true, Line(Expected9990(g)),
+         Line(Expected9990(Expected999G(42))), true, 1},
+        {"the 1 of a delivery file without a path cuts the order form's", 1, false, 5, false, "",
+         Line(Expected450(g)), false, 1},
         {"shared cut from the 1 of the order form", 3, true, 1, true, Line(Expected450(g)),
          Line(Expected450(Expected999G(42))), true, 1},
     };
@@ -472,6 +475,82 @@ TEST_F(EdiWriters, DeliveryInfoTargetsCutsAndNumbers)
         EXPECT_TRUE(SameImage(formBefore + c.formFile, ReadFileBytes(formPath)));
         EXPECT_EQ(DeliveryFileWritten, c.flag);
         EXPECT_EQ(count, c.counted);
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// The three programs write one line alike: the entry program's writers and
+// the change program's (which the re-creation program uses) over the
+// layouts of the demo customers, and customers whose two delivery files
+// differ in version. Both write into the same files, the entry program
+// first: the two shipment records differ only in their number (field 1)
+// and processing kind (field 9), the two delivery records not at all.
+TEST_F(EdiWriters, EntryAndChangeWritersWriteOneLineAlike)
+{
+    for (EdiWriterSetup* setup : {&change, &entry})
+        setup->buildShipmentInfo = [](double, std::int16_t, std::int16_t, double seq) {
+            FillShipmentInfo(seq, std::to_string(ShpInfProcKind));
+            return true;
+        };
+    using Cut = std::string (*)(const std::string&);
+    const Cut whole = [](const std::string& image) { return image; };
+    struct Case {
+        const char* name;
+        int shpInfKBN, nohinKBN, formFlg;
+        Cut shipmentCut;
+        Cut deliveryCut;   // of both delivery files
+    };
+    const Case cases[] = {
+        {"C001: 2G, 999G and the order form 999G", 4, 5, 5, whole, whole},
+        {"C002: 2F, 9990", 3, 4, 0, Expected2F, Expected9990},
+        {"C003: 2E, 9990 and the order form 9990", 2, 3, 3, Expected2E, Expected9990},
+        {"C004: 1D, 9990", 1, 2, 0, Expected1D, Expected9990},
+        {"C005: version 5, 450", 5, 1, 0, whole, Expected450},
+        {"999G with an order form of 2F: both 9990", 4, 5, 3, whole, Expected9990},
+        {"999G with an order form of 1D: both 450", 4, 5, 1, whole, Expected450},
+        {"450 with an order form of 999G: both 450", 4, 1, 5, whole, Expected450},
+        {"the order form alone, 2E", 2, 0, 3, Expected2E, Expected9990},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+        for (const std::string& f : {shipPath, nohinPath, formPath})
+            std::filesystem::remove(f);
+        Customer(c.shpInfKBN, c.nohinKBN, c.nohinKBN ? nohinPath : "", c.formFlg);
+        int shp = 0, nohin = 0;
+        ShpInfProcKind = 1;
+        ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), entry, shp));
+        ASSERT_TRUE(WriteDeliveryInfoRecord(TheLine(), entry, nohin));
+        ShpInfProcKind = 2;
+        ASSERT_TRUE(WriteShipmentInfoRecord(TheLine(), change, shp));
+        ASSERT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, nohin));
+        EXPECT_EQ(shp, 2);
+        EXPECT_EQ(nohin, 2);
+
+        const std::string ship = ReadFileBytes(shipPath);
+        EXPECT_TRUE(SameImage(Line(c.shipmentCut(Expected2G(1, "1"))) + Line(c.shipmentCut(Expected2G(2, "2"))),
+                              ship));
+        // Field 1 is bytes 1-5 and field 9 byte 90 in every layout.
+        const std::size_t half = ship.size() / 2;
+        std::string first = ship.substr(0, half), second = ship.substr(half);
+        for (std::string* r : {&first, &second}) {
+            r->replace(0, 5, 5, '#');
+            (*r)[89] = '#';
+        }
+        EXPECT_EQ(first, second);
+
+        const std::string d = c.deliveryCut(Expected999G(123));
+        if (c.nohinKBN) {
+            EXPECT_TRUE(SameImage(Line(d) + Line(d), ReadFileBytes(nohinPath)));
+            if (c.formFlg)
+                EXPECT_TRUE(SameImage(Line(c.deliveryCut(Expected999G(1))) + Line(c.deliveryCut(Expected999G(2))),
+                                      ReadFileBytes(formPath)));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(nohinPath));
+            EXPECT_TRUE(SameImage(Line(d) + Line(d), ReadFileBytes(formPath)));
+        }
+        if (!c.formFlg)
+            EXPECT_FALSE(std::filesystem::exists(formPath));
     }
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/resource.h>
 
@@ -136,7 +138,9 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
 
     MsgBoxService::clear();
     bool built = false;
-    EXPECT_EQ(AppendNumberedRecord(path, 742, [&](long long) { built = true; return std::optional<std::string>("X"); }),
+    EXPECT_EQ(AppendNumberedRecord(
+                  path, 742, [&](long long) { built = true; return std::optional<std::string>("X"); },
+                  EdiRecordKind::ShipmentInfo),
               AppendResult::OpenFailed);
     EXPECT_FALSE(built);
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);
@@ -209,14 +213,14 @@ TEST_F(FileIO, NumberingContinuesFromTheLastRecordUnderTheHold)
             return std::optional<std::string>(Record(seq, 5, length, 'N'));
         };
     };
-    EXPECT_EQ(AppendNumberedRecord(path, 742, build(742)), AppendResult::Appended);
+    EXPECT_EQ(AppendNumberedRecord(path, 742, build(742), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     EXPECT_EQ(given, 1);
     EXPECT_EQ(ReadFileBytes(path), "00001" + std::string(737, 'N') + "\r\n");
 
     // A file whose records were written in older layouts: the number follows
     // the last line whatever its length.
     WriteFileBytes(path, Lines({Record(41, 5, 742), Record(42, 5, 1168)}));
-    EXPECT_EQ(AppendNumberedRecord(path, 1438, build(1438)), AppendResult::Appended);
+    EXPECT_EQ(AppendNumberedRecord(path, 1438, build(1438), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     EXPECT_EQ(given, 43);
     EXPECT_EQ(ReadFileBytes(path), Lines({Record(41, 5, 742), Record(42, 5, 1168), Record(43, 5, 1438, 'N')}));
 
@@ -226,18 +230,19 @@ TEST_F(FileIO, NumberingContinuesFromTheLastRecordUnderTheHold)
     EXPECT_EQ(AppendNumberedRecord(nohin, 2000, [&](long long seq) {
                   given = seq;
                   return std::optional<std::string>(Record(seq, 10, 2000));
-              }),
+              }, EdiRecordKind::ShipmentInfo),
               AppendResult::Appended);
     EXPECT_EQ(given, 121);
 
     // A builder that fails leaves the file as it was.
     const std::string before = ReadFileBytes(path);
-    EXPECT_EQ(AppendNumberedRecord(path, 1438, [](long long) { return std::optional<std::string>(); }),
+    EXPECT_EQ(AppendNumberedRecord(path, 1438, [](long long) { return std::optional<std::string>(); },
+                                   EdiRecordKind::ShipmentInfo),
               AppendResult::BuildFailed);
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_TRUE(MsgBoxService::shown().empty());
 
-    EXPECT_EQ(AppendRecord(path, "PLAIN"), AppendResult::Appended);
+    EXPECT_EQ(AppendRecord(path, "PLAIN", EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(path), before + "PLAIN\r\n");
 }
 
@@ -253,7 +258,7 @@ TEST_F(FileIO, WriteThatRunsOutOfRoomLeavesNoTornLine)
         setrlimit(RLIMIT_FSIZE, &lim);
         const AppendResult r = AppendNumberedRecord(path, 20, [](long long seq) {
             return std::optional<std::string>(Record(seq, 5, 20));
-        });
+        }, EdiRecordKind::ShipmentInfo);
         return r == AppendResult::WriteFailed ? 0 : 1;
     });
     EXPECT_EQ(WaitChild(child), 0);
@@ -270,7 +275,7 @@ TEST_F(FileIO, TwoProgramsAppendingAtOnceGiveDistinctConsecutiveNumbers)
             while (done < kEach) {
                 const AppendResult r = AppendNumberedRecord(path, kLength, [&](long long seq) {
                     return std::optional<std::string>(Record(seq, 5, kLength, who));
-                });
+                }, EdiRecordKind::ShipmentInfo);
                 if (r == AppendResult::Appended)
                     ++done;
                 else if (r != AppendResult::OpenFailed)
@@ -298,6 +303,119 @@ TEST_F(FileIO, TwoProgramsAppendingAtOnceGiveDistinctConsecutiveNumbers)
     }
     EXPECT_EQ(countA, kEach);
     EXPECT_EQ(countB, kEach);
+}
+
+// ---- Records of a row's transaction ---------------------------------------
+
+class RowRecords : public FileIO {
+protected:
+    std::string form = dir.file("FORM.TXT");
+    void TearDown() override { KeepRowRecords(); }
+
+    static std::optional<std::string> Numbered(long long seq, char filler)
+    {
+        return Record(seq, 5, 20, filler);
+    }
+    AppendResult AppendNumbered(const std::string& file, char filler)
+    {
+        return AppendNumberedRecord(file, 20, [filler](long long seq) { return Numbered(seq, filler); },
+                                    EdiRecordKind::ShipmentInfo);
+    }
+};
+
+TEST_F(RowRecords, ARolledBackRowLeavesEveryFileAsItFoundIt)
+{
+    const std::string before = Lines({Record(1, 5, 20), Record(2, 5, 20)});
+    WriteFileBytes(path, before);
+
+    BeginRowRecords();
+    ASSERT_EQ(AppendNumbered(path, 'A'), AppendResult::Appended);
+    ASSERT_EQ(AppendRecord(form, "0000000123FORM", EdiRecordKind::OrderForm), AppendResult::Appended);
+    ASSERT_EQ(AppendNumbered(path, 'B'), AppendResult::Appended);
+    ASSERT_EQ(NotedRowRecords().size(), 3u);
+    EXPECT_EQ(NotedRowRecords()[1].offset, 0);
+    EXPECT_TRUE(NotedRowRecords()[1].createdFile);
+    EXPECT_EQ(NotedRowRecords()[2].offset, 66);
+    EXPECT_EQ(NotedRowRecords()[2].bytes, Record(4, 5, 20, 'B') + "\r\n");
+    EXPECT_TRUE(TakeBackRowRecords().empty());
+
+    // The file that was there is cut back to what it held; the one the row
+    // created is gone again; the next record takes the number again.
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(form));
+    EXPECT_TRUE(NotedRowRecords().empty());
+    ASSERT_EQ(AppendNumbered(path, 'C'), AppendResult::Appended);
+    EXPECT_EQ(ReadFileBytes(path), before + Lines({Record(3, 5, 20, 'C')}));
+
+    // A committed row keeps its records; outside a row nothing is noted.
+    BeginRowRecords();
+    ASSERT_EQ(AppendNumbered(path, 'D'), AppendResult::Appended);
+    KeepRowRecords();
+    ASSERT_EQ(AppendNumbered(path, 'E'), AppendResult::Appended);
+    EXPECT_TRUE(NotedRowRecords().empty());
+    EXPECT_TRUE(TakeBackRowRecords().empty());
+    EXPECT_EQ(ReadFileBytes(path),
+              before + Lines({Record(3, 5, 20, 'C'), Record(4, 5, 20, 'D'), Record(5, 5, 20, 'E')}));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A record that is no longer its file's last record as written stays, and
+// is returned to be named; the row's records in other files go all the same.
+TEST_F(RowRecords, ARecordThatIsNoLongerTheLastOneStays)
+{
+    const std::string before = Lines({Record(7, 5, 20)});
+    const std::string mine = Record(8, 5, 20, 'M') + "\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string after;   // the file once the rollback is done
+    };
+    const Case cases[] = {
+        {"another program appended after it",
+         [&] {
+             EXPECT_EQ(WaitChild(StartChild([&] {
+                 return AppendNumbered(path, 'O') == AppendResult::Appended ? 0 : 1;
+             })), 0);
+         },
+         before + mine + Lines({Record(9, 5, 20, 'O')})},
+        {"its bytes were changed", [&] { WriteFileBytes(path, before + Record(8, 5, 20, 'X') + "\r\n"); },
+         before + Record(8, 5, 20, 'X') + "\r\n"},
+        {"a hand-over moved it and a new file holds the same bytes",
+         [&] {
+             std::filesystem::remove(path);
+             WriteFileBytes(path, before + mine);
+         },
+         before + mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path, before);
+        std::filesystem::remove(form);
+        BeginRowRecords();
+        ASSERT_EQ(AppendRecord(form, "0000000123FORM", EdiRecordKind::OrderForm), AppendResult::Appended);
+        ASSERT_EQ(AppendNumbered(path, 'M'), AppendResult::Appended);
+        c.meanwhile();
+        const std::vector<NotedRecord> kept = TakeBackRowRecords();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].path, path);
+        EXPECT_EQ(kept[0].offset, 22);
+        EXPECT_EQ(NotedRecordNumber(kept[0]), "8");
+        EXPECT_EQ(ReadFileBytes(path), c.after);
+        EXPECT_FALSE(std::filesystem::exists(form));
+    }
+
+    // A file another program holds at that moment keeps the record: nothing waits.
+    WriteFileBytes(path, before);
+    BeginRowRecords();
+    ASSERT_EQ(AppendRecord(path, "0000000042DELIVERY", EdiRecordKind::Delivery), AppendResult::Appended);
+    FileHeldByOtherProgram other(path);
+    ASSERT_TRUE(other.held());
+    const std::vector<NotedRecord> kept = TakeBackRowRecords();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(NotedRecordNumber(kept[0]), "42");
+    other.let_go();
+    EXPECT_EQ(ReadFileBytes(path), before + "0000000042DELIVERY\r\n");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 } // namespace
@@ -338,7 +456,7 @@ TEST_F(OpenRace, FileDeletedBeforeTheLockIsOpenedAgain)
     EXPECT_EQ(AppendNumberedRecord(path, 3, [&](long long seq) {
                   given = seq;
                   return std::optional<std::string>(Record(seq, 5, 8, 'X'));
-              }),
+              }, EdiRecordKind::ShipmentInfo),
               AppendResult::Appended);
     EXPECT_EQ(racesLeft, 0);
     EXPECT_EQ(given, 1);
@@ -353,7 +471,7 @@ TEST_F(OpenRace, FileReplacedBeforeTheLockIsOpenedAgain)
     SetFileOpenRaceHookForTest(ReplaceOnce);
     EXPECT_EQ(AppendNumberedRecord(path, 3, [&](long long seq) {
                   return std::optional<std::string>(Record(seq, 5, 8, 'X'));
-              }),
+              }, EdiRecordKind::ShipmentInfo),
               AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(path), "00007NEW\r\n00008XXX\r\n");
     EXPECT_EQ(ReadFileBytes(raceRenamedTo), "00005OLD\r\n");

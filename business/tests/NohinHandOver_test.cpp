@@ -112,7 +112,7 @@ TEST_F(HandOver, WriterDuringTheHandOverIsRefusedAndStartsAFreshFileAfter)
     HandOverResult second = HandOverResult::FormProgramRun;
     const auto observer = [&](HandOverStep step, const std::string& path) {
         if (step == HandOverStep::SourceCopied && path == n1) {
-            during = AppendRecord(n1, "0000000009NEW!");
+            during = AppendRecord(n1, "0000000009NEW!", EdiRecordKind::Delivery);
             second = HandOverDeliveryFiles(settings, Paths());
         }
     };
@@ -122,7 +122,7 @@ TEST_F(HandOver, WriterDuringTheHandOverIsRefusedAndStartsAFreshFileAfter)
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);  // the writer's open-error box
     EXPECT_EQ(LinesOf(ReadFileBytes(merged)).size(), 4u);
 
-    EXPECT_EQ(AppendRecord(n1, "0000000009NEW!"), AppendResult::Appended);
+    EXPECT_EQ(AppendRecord(n1, "0000000009NEW!", EdiRecordKind::Delivery), AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(n1), "0000000009NEW!\r\n");
 }
 
@@ -268,7 +268,7 @@ TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
                     usleep(5000);
             char rec[16];
             std::snprintf(rec, sizeof rec, "R%05d", i);
-            const AppendResult r = AppendRecord(n1, rec);
+            const AppendResult r = AppendRecord(n1, rec, EdiRecordKind::Delivery);
             if (r == AppendResult::Appended)
                 ++i;
             else if (r != AppendResult::OpenFailed)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -26,13 +30,8 @@ protected:
         WriteFileBytes(dir.file("plain"), "x");
         return root + "/plain/OUT/F.TXT";
     }
-    // A folder that cannot take the probe file, even for root: the probe's
-    // name is taken by a folder.
-    std::string ProbeNameTaken()
-    {
-        fs::create_directories(dir.path() / "TAKEN" / "@@@@@Writable@@@@@.txt");
-        return root + "/TAKEN/F.TXT";
-    }
+    // A folder that takes no new file, even for root.
+    static std::string NotWritable() { return "/proc/self/F.TXT"; }
 };
 
 TEST_F(Probe, CreatesMissingLevelsAndLeavesNoProbeFile)
@@ -41,8 +40,7 @@ TEST_F(Probe, CreatesMissingLevelsAndLeavesNoProbeFile)
     EXPECT_TRUE(CheckOutputFolder(root + "/A/B/F.TXT", reason));
     EXPECT_EQ(reason, "");
     EXPECT_TRUE(fs::is_directory(dir.path() / "A" / "B"));
-    EXPECT_FALSE(fs::exists(dir.path() / "A" / "B" / "@@@@@Writable@@@@@.txt"));
-    EXPECT_FALSE(fs::exists(dir.path() / "A" / "B" / "F.TXT"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "A" / "B"));
 
     // Settings written with "\" read the same way; a trailing separator gives
     // folders only.
@@ -50,7 +48,55 @@ TEST_F(Probe, CreatesMissingLevelsAndLeavesNoProbeFile)
     EXPECT_TRUE(fs::is_directory(dir.path() / "WIN" / "OUT"));
     EXPECT_TRUE(CheckOutputFolder(root + "/TRAIL/", reason));
     EXPECT_TRUE(fs::is_directory(dir.path() / "TRAIL"));
-    EXPECT_FALSE(fs::exists(dir.path() / "TRAIL" / "@@@@@Writable@@@@@.txt"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "TRAIL"));
+
+    // Probe files that other starts left behind, of this user or another, and
+    // whatever else stands under such a name decide nothing and stay.
+    const fs::path taken = dir.path() / "TAKEN";
+    fs::create_directories(taken / "@@@@@Writable@@@@@.txt");
+    WriteFileBytes((taken / "@@@@@Writable@@@@@.4711.00000000deadbeef.txt").string(), "killed start");
+    fs::create_symlink("/nonexistent/target", taken / "@@@@@Writable@@@@@.4712.0000000000000001.txt");
+    EXPECT_TRUE(CheckOutputFolder((taken / "F.TXT").string(), reason));
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(taken), fs::directory_iterator()), 3);
+    EXPECT_EQ(ReadFileBytes((taken / "@@@@@Writable@@@@@.4711.00000000deadbeef.txt").string()), "killed start");
+}
+
+// Programs that start together probe the same folders at the same moment
+// (each start is a thread here, all let go at once): no probe may take
+// another's file for a left-over, nor a level another start has just made
+// for one it could not make.
+TEST_F(Probe, TwentyStartsAtOnceAllFindTheFolderWritable)
+{
+    constexpr int kStarts = 20;
+    int refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        const fs::path folder = dir.path() / ("R" + std::to_string(round)) / "EDI" / "OUT";
+        // Every other round the folder is there already and only the probe
+        // files can meet.
+        if (round % 2)
+            fs::create_directories(folder);
+        std::latch go(kStarts);
+        std::vector<std::string> reasons(kStarts);
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i)
+            starts.emplace_back([&, i] {
+                go.arrive_and_wait();
+                std::string reason;
+                if (!CheckOutputFolder((folder / "NOHIN.DAT").string(), reason))
+                    reasons[i] = reason.empty() ? "?" : reason;
+            });
+        for (std::thread& t : starts)
+            t.join();
+        for (const std::string& reason : reasons)
+            if (!reason.empty()) {
+                ++refused;
+                ADD_FAILURE() << "round " << round << ": " << reason;
+            }
+        // Every probe file went again.
+        EXPECT_TRUE(fs::is_empty(folder)) << round;
+    }
+    EXPECT_EQ(refused, 0);
 }
 
 TEST_F(Probe, FolderReasonsByteForByte)
@@ -60,7 +106,7 @@ TEST_F(Probe, FolderReasonsByteForByte)
         {"blank", "   ", kBlank},
         {"empty", "", kBlank},
         {"level under a file", UnderAFile(), kNoFolder},
-        {"probe name taken", ProbeNameTaken(), kNotWritable},
+        {"no new file", NotWritable(), kNotWritable},
         {"no folder part", "SHIP.TXT", kNotWritable},
     };
     for (const Case& c : cases) {
@@ -108,7 +154,7 @@ TEST_F(Probe, CustomerKindFailureNamesTheLowestCustomerOfThePath)
 
 TEST_F(Probe, CustomerKindCases)
 {
-    const std::string bad = ProbeNameTaken();
+    const std::string bad = NotWritable();
     const std::string good = root + "/OK/F.TXT";
     struct Case {
         std::string name;

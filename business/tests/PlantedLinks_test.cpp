@@ -15,13 +15,13 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kSecret = "private data of the user who runs the program\r\n";
-const std::string kNotWritable = "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。";
 
 std::string OpenErrorText(const std::string& path)
 {
@@ -77,35 +77,43 @@ protected:
     fs::path shared = dir.path() / "edi";
 };
 
-TEST_F(PlantedLink, AsTheProbeFileTheFolderIsNotWritableAndTheTargetKept)
+// Probe files have names of their own: a link under a probe file's name,
+// the fixed one of earlier versions or one of the pattern, is never opened,
+// never removed and no reason to find the folder not writable.
+TEST_F(PlantedLink, UnderAProbeFileNameTheFolderStaysWritableAndTheTargetKept)
 {
-    const std::string link = Plant(kProbeFileName, secret);
-    std::string reason;
-    EXPECT_FALSE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
-    EXPECT_EQ(reason, kNotWritable);
+    const std::string oldName = std::string(kProbeFilePrefix) + ".txt";
+    const std::string link = Plant(oldName, secret);
+    std::string reason = "old";
+    EXPECT_TRUE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
+    EXPECT_EQ(reason, "");
     ExpectNothingWritten(link);
 
     // A link to a file that does not exist yet does not create it either.
     fs::remove(link);
-    const std::string dangling = Plant(kProbeFileName, (privateDir / "new.txt").string());
-    EXPECT_FALSE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
+    const std::string dangling =
+        Plant(std::string(kProbeFilePrefix) + "." + std::to_string(getpid()) + ".0000000000000000.txt",
+              (privateDir / "new.txt").string());
+    EXPECT_TRUE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
     EXPECT_FALSE(fs::exists(privateDir / "new.txt"));
-    EXPECT_TRUE(fs::is_symlink(dangling));
+    ExpectNothingWritten(dangling);
 }
 
-TEST_F(PlantedLink, AProbeFileOfOurOwnLeftBehindIsReplaced)
+TEST_F(PlantedLink, AProbeFileLeftBehindStaysAndStopsNothing)
 {
-    WriteFileBytes((shared / kProbeFileName).string(), "left by a killed start-up");
+    const std::string left = (shared / kProbeFilePrefix).string() + ".4711.00000000deadbeef.txt";
+    WriteFileBytes(left, "left by a killed start-up");
     std::string reason;
     EXPECT_TRUE(CheckOutputFolder((shared / "SHIP.TXT").string(), reason));
-    EXPECT_TRUE(fs::is_empty(shared));
+    EXPECT_EQ(ReadFileBytes(left), "left by a killed start-up");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
 TEST_F(PlantedLink, EveryOpenOfAnEdiFileRefusesIt)
 {
     const std::string link = Plant("SHIP.TXT", secret);
 
-    EXPECT_EQ(AppendRecord(link, "00001RECORD"), AppendResult::OpenFailed);
+    EXPECT_EQ(AppendRecord(link, "00001RECORD", EdiRecordKind::ShipmentInfo), AppendResult::OpenFailed);
     ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
 
     bool built = false;
@@ -113,7 +121,7 @@ TEST_F(PlantedLink, EveryOpenOfAnEdiFileRefusesIt)
                                    [&](long long) {
                                        built = true;
                                        return std::optional<std::string>("00001RECORD");
-                                   }),
+                                   }, EdiRecordKind::ShipmentInfo),
               AppendResult::OpenFailed);
     EXPECT_FALSE(built);
     ExpectOneBox("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", OpenErrorText(link));
@@ -137,7 +145,7 @@ TEST_F(PlantedLink, FoldersOfTheSettingsMayBeLinksAndNewFilesGetTheUsualMode)
     fs::create_directory_symlink(dir.path() / "real", dir.path() / "via");
     const std::string path = (dir.path() / "via" / "SHIP.TXT").string();
     const mode_t mask = umask(022);
-    EXPECT_EQ(AppendRecord(path, "00001RECORD"), AppendResult::Appended);
+    EXPECT_EQ(AppendRecord(path, "00001RECORD", EdiRecordKind::ShipmentInfo), AppendResult::Appended);
     umask(mask);
     EXPECT_EQ(ReadFileBytes((dir.path() / "real" / "SHIP.TXT").string()), "00001RECORD\r\n");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, static_cast<fs::perms>(0644));

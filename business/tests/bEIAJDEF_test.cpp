@@ -281,6 +281,47 @@ TEST(SetFixedBytes, PadsWithSpacesAndCutsAtTheLastByte)
         EXPECT_EQ(FixedBytes(c.text, c.width), c.bytes) << c.text << " in " << c.width;
 }
 
+// A control byte has no place in a fixed-width record: whatever a stored
+// text holds, the field gets a blank in its place and keeps its width.
+TEST(SetFixedBytes, WritesABlankForEveryControlByte)
+{
+    struct Case { std::string text; std::size_t width; std::string bytes; };
+    const Case cases[] = {
+        {"P\x01\x1b\t9", 6, "P   9 "},
+        {"\r\nX", 3, "  X"},
+        {"A\x7f" "B", 3, "A B"},
+        {std::string("\0Z", 2), 2, " Z"},
+        {"\x1f" "~", 2, " ~"},
+        {"出\x1f荷", 5, kShutsu + " " + kKa},
+        {"ソ\x7f", 3, "\x83\x5C "},   // a trail byte below 0x7F stays
+        {"ポ\x08", 3, "\x83\x7C "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedBytes(c.text, c.width), c.bytes) << c.text << " in " << c.width;
+    for (int b = 0; b < 0x80; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(FixedBytes(one, 1), b < 0x20 || b == 0x7F ? " " : one) << b;
+    }
+}
+
+TEST(ShipmentInfoRecord, ControlBytesOfTheMembersPackAsBlanks)
+{
+    ShipmentInfoRecord r;
+    InitShipmentInfo(r);
+    r.PayNo = "P\x01\x1b\t9";                  // field 21: offset 223, 8 bytes
+    r.Biko = "\r\n備考\x7f";                    // field 30: offset 286, 30 bytes
+    r.OdrNo = std::string("ODR\0-1", 6);        // field 7: offset 47, 23 bytes
+    r.KanBiko = "Ａ\tＢ" + wideSpaces(27) + " ";   // field 44: offset 838, 60 bytes
+    std::string buffer;
+    ASSERT_TRUE(PackShipmentInfo(r, buffer));
+    ExpectedImage e = blankShipmentImage();
+    e.text(223, 8, "P   9");
+    e.text(286, 30, "  \x94\xF5\x8D\x6C ");
+    e.text(47, 23, "ODR -1");
+    e.text(838, 60, "\x82\x60 \x82\x61" + repeat(kWideSpace, 27) + " ");
+    EXPECT_TRUE(SameImage(e.bytes(), buffer));
+}
+
 TEST(SetFixedBytes, WritesOnlyItsFieldOfTheBuffer)
 {
     std::string buffer = "##########";

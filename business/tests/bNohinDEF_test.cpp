@@ -61,6 +61,22 @@ TEST(NohinDataRecord, FixedLengthMembersCutAndPadByCharacters)
     EXPECT_EQ(r.OdrDate.str(), "      ");
 }
 
+TEST(NohinDataRecord, ControlBytesOfTheMembersPackAsBlanks)
+{
+    NohinDataRecord r;
+    InitNohinData(r);
+    r.OdrNo = "P\x01\x1b\t9";       // member 7: offset 98, 23 bytes
+    r.PayKeyNo = "K\x7f" "1\r\n";   // member 22: offset 283, 23 bytes
+    r.OdrBiko = "注文\x1f";          // member 25: offset 349, 50 bytes
+    std::string buffer;
+    PackNohinData(r, buffer);
+    ExpectedImage e = blankNohinImage();
+    e.text(98, 23, "P   9");
+    e.text(283, 23, "K 1");
+    e.text(349, 50, "\x92\x8D\x95\xB6");
+    EXPECT_TRUE(SameImage(e.bytes(), buffer));
+}
+
 TEST(NohinDataRecord, YenRecordInTheKanaFormPacksFieldByField)
 {
     NohinDataRecord& r = NohinData;

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -161,10 +162,9 @@ void BM_RenderReportPdf(benchmark::State& state)
 {
     const PrintDocument& doc = reportDocument();
     const std::string path = workDir().filePath("report.pdf").toStdString();
-    std::string error;
     for (auto _ : state)
-        if (!WritePrintPdf(doc, path, error))
-            state.SkipWithError(error.c_str());
+        if (const int err = WritePrintPdf(doc, path, WholeFileRule::Replace))
+            state.SkipWithError(std::strerror(err));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(doc.pages.size()));
     state.counters["ops"] = static_cast<double>(doc.opCount());
 }
@@ -227,10 +227,9 @@ void BM_RenderGraphPdf(benchmark::State& state)
 {
     const PrintDocument& doc = graphDocument();
     const std::string path = workDir().filePath("graph.pdf").toStdString();
-    std::string error;
     for (auto _ : state)
-        if (!WritePrintPdf(doc, path, error))
-            state.SkipWithError(error.c_str());
+        if (const int err = WritePrintPdf(doc, path, WholeFileRule::Replace))
+            state.SkipWithError(std::strerror(err));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(doc.pages.size()));
 }
 BENCHMARK(BM_RenderGraphPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);

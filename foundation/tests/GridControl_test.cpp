@@ -1,7 +1,9 @@
 #include "GridControl.h"
+#include "bScreen.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -215,6 +217,25 @@ TEST_F(GridTest, TypingIntoACellRaisesEditModeThenChange)
     EXPECT_EQ(grid->ActiveRow(), 2);
 }
 
+TEST_F(GridTest, PastedControlCharactersAreCommittedAsBlanks)
+{
+    activate(2, 1);
+    grid->setFocus();
+    QTest::keyClicks(grid, "a");
+    QWidget* ed = QApplication::focusWidget();
+    ASSERT_NE(ed, grid) << "no editor opened";
+    // The cell's editor is a plain line edit: it pastes from the system's
+    // clipboard itself.
+    QApplication::clipboard()->setText(QStringLiteral("b\x01\x1b\tc"));
+    auto* box = qobject_cast<QLineEdit*>(ed);
+    ASSERT_NE(box, nullptr);
+    box->paste();   // as the editor's context menu does
+    EXPECT_EQ(box->text().toStdString(), "ab\x01\x1b\tc");
+    QTest::keyClick(ed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(2, 1), "ab   c");
+}
+
 TEST_F(GridTest, TypedDateIsStoredAsItsValue)
 {
     grid->SetCol(1);
@@ -370,6 +391,7 @@ TEST_F(GridTest, RedrawOffBatchesRowsAndKeepsTheView)
     grid->SetRow(-1);
     grid->SetColHidden(true);
     activate(2, 4);
+    grid->SetSelectedRows({4});
     grid->SetReDraw(false);
     grid->SetMaxRows(2000);
     for (int r = 1; r <= 2000; ++r) {
@@ -386,7 +408,7 @@ TEST_F(GridTest, RedrawOffBatchesRowsAndKeepsTheView)
     EXPECT_TRUE(grid->isColumnHidden(2));
     EXPECT_EQ(grid->ActiveRow(), 4);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
-    EXPECT_TRUE(grid->IsSelected(0, 4));   // the active row's selection survives
+    EXPECT_TRUE(grid->IsSelected(0, 4));   // the row's selection survives
 }
 
 TEST_F(GridTest, LoadRowsWritesValuesColoursLocksAndBordersInOneStep)
@@ -442,10 +464,17 @@ TEST_F(GridTest, LoadRowsWritesValuesColoursLocksAndBordersInOneStep)
     EXPECT_EQ(grid->model()->data(grid->model()->index(3, 1), Qt::DisplayRole).toString(), "7.000");
 }
 
-TEST_F(GridTest, RowModeSelectsWholeRows)
+// In row mode a selected row is one the user chose for a run: the program
+// putting its cursor on a cell chooses nothing and keeps what the user chose.
+TEST_F(GridTest, RowModeSelectsWholeRowsOnlyByTheUserOrOnRequest)
 {
     grid->SetOperationMode(GridOpRowMode);
     activate(3, 2);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_FALSE(grid->IsSelected(0, r)) << r;
+    const QRect r2 = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r2.center());
     EXPECT_TRUE(grid->IsSelected(0, 2));
     EXPECT_TRUE(grid->IsSelected(1, 2));
     const QRect r4 = grid->visualRect(grid->model()->index(3, 0));
@@ -465,6 +494,61 @@ TEST_F(GridTest, RowModeSelectsWholeRows)
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(grid->IsSelected(0, r), r <= 3) << r;
     EXPECT_EQ(grid->ActiveRow(), 1);
+
+    // The cursor put on another row (after a reload, on a faulty cell)
+    // leaves rows 1 to 3 chosen and row 5 not.
+    activate(2, 5);
+    EXPECT_EQ(grid->ActiveRow(), 5);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(grid->IsSelected(0, r), r <= 3) << r;
+    // The keys choose: Up moves the cursor and the selection to row 4.
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->ActiveRow(), 4);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(grid->IsSelected(0, r), r == 4) << r;
+}
+
+// Tab leaves the grid for the next control, also from a cell being edited
+// (which it commits); Shift+Tab for the previous one. Neither moves the
+// cursor nor the rows the user chose.
+TEST_F(GridTest, TabLeavesTheGridWithTheCursorAndTheSelectionWhereTheyAre)
+{
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    window.layout()->addWidget(after);
+    QWidget::setTabOrder(before, grid);
+    QWidget::setTabOrder(grid, after);
+    before->show();
+    after->show();
+    grid->SetOperationMode(GridOpRowMode);
+    grid->SetSelectedRows({2});
+    activate(6, 2);   // the last cell of the row
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Q);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    log.clear();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(value(6, 2), "q");
+    EXPECT_EQ(log, (std::vector<std::string>{"edit 6,2 0 changed", "change 6,2"}));
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
 }
 
 TEST_F(GridTest, DoubleClickReportsTheCellAndTheHeaderAsRowZero)
@@ -507,7 +591,7 @@ TEST_F(GridTest, ComboCellEditorCommitsOnChoice)
 } // namespace
 
 // A combo-box cell the user may change shows its drop-down button and opens
-// its list on a click on the button, on Tab into the cell (also out of a
+// its list on a click on the button, on Enter into the cell (also out of a
 // cell being edited) and on Alt+Down; a locked one shows none and stays shut.
 class GridComboTest : public GridTest {
 protected:
@@ -582,27 +666,26 @@ TEST_F(GridComboTest, AClickOnTheButtonOpensTheList)
     EXPECT_FALSE(listOpen());
 }
 
-TEST_F(GridComboTest, TabIntoTheCellAndAltDownOpenTheList)
+TEST_F(GridComboTest, EnterIntoTheCellAndAltDownOpenTheList)
 {
     activate(5, 1);
-    QTest::keyClick(grid, Qt::Key_Tab);
+    MoveNextControlFrom(grid);
     EXPECT_EQ(grid->ActiveCol(), 6);
     EXPECT_TRUE(listOpen());
     closeList();
 
-    // Out of a date cell being edited.
+    // Out of a date cell being edited: its edit ends before the move, and
+    // the choice in the list is a change of its own.
     activate(5, 3);
     grid->SetEditMode(true);
     QWidget* editor = grid->EditorWidget();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("240401"));
     log.clear();
-    QTest::keyClick(editor, Qt::Key_Tab);
+    MoveNextControlFrom(editor);
     EXPECT_EQ(grid->ActiveCol(), 6);
     EXPECT_EQ(grid->ActiveRow(), 3);
     ASSERT_TRUE(listOpen());
-    // The date's edit ended before the move; the choice in the list is a
-    // change of its own.
     auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget());
     cb->hidePopup();
     cb->setCurrentIndex(1);
@@ -621,8 +704,7 @@ TEST_F(GridComboTest, TabIntoTheCellAndAltDownOpenTheList)
     closeList();
 
     // A locked combo cell stays shut.
-    activate(5, 2);
-    QTest::keyClick(grid, Qt::Key_Tab);
-    EXPECT_EQ(grid->ActiveCol(), 6);
+    activate(6, 2);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
     EXPECT_FALSE(listOpen());
 }

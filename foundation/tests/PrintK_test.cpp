@@ -138,12 +138,11 @@ TEST(PrintK, MeasuresLineHeightAndCountsPages)
     EXPECT_EQ(p.ContentsHeight(), 185);
     EXPECT_EQ(p.PageCount(), 1);
 
-    // Noto Serif CJK JP stands in for ＭＳ 明朝: its line is 1.437 em, 9 pt = 4.56 mm.
+    // BIZ UDMincho stands in for ＭＳ 明朝: its line is 1 em, as ＭＳ 明朝's
+    // is, so 9 pt = 3.175 mm.
     p.SetFont("ＭＳ 明朝", 9, false, false, false, false);
     const double h9 = p.CharHeight();
-    EXPECT_GT(h9, 3.0);
-    EXPECT_LT(h9, 5.0);
-    EXPECT_NEAR(h9, 4.56, 0.01);
+    EXPECT_NEAR(h9, 9 * 25.4 / 72, 0.01);
     p.SetFont("ＭＳ 明朝", 18, false, false, false, false);
     EXPECT_NEAR(p.CharHeight(), 2 * h9, 0.01);
 
@@ -312,30 +311,48 @@ TEST(PrintK, AJobNotEndedIsDroppedAndCallsAfterTheEndFail)
     EXPECT_EQ(PrintOutput::jobCount(), 3);
 }
 
+// The stand-ins are the BIZ UD faces: fixed pitch as the programs' faces
+// are, and a glyph of their own for every code point, so a PDF's text reads
+// back as printed. Noto only follows, for a machine without them.
 TEST(PrintFonts, TheProgramsFacesPrintInTheInstalledStandIns)
 {
     const struct {
         const char* face;
-        std::vector<const char*> standIns; // any one of them, when installed
+        std::vector<const char*> standIns; // the first one installed prints
+        const char* fallback;
     } cases[] = {
-        {"ＭＳ 明朝", {"Noto Serif CJK JP"}},
-        {"ＭＳ ゴシック", {"Noto Sans CJK JP"}},
-        {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}},
-        {"どこにもない書体", {"Noto Sans CJK JP"}},
+        {"ＭＳ 明朝", {"BIZ UDMincho"}, "Noto Serif CJK JP"},
+        {"ＭＳ Ｐ明朝", {"BIZ UDPMincho"}, "Noto Serif CJK JP"},
+        {"ＭＳ ゴシック", {"BIZ UDGothic"}, "Noto Sans CJK JP"},
+        {"ＭＳ Ｐゴシック", {"BIZ UDPGothic"}, "Noto Sans CJK JP"},
+        {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}, "Noto Sans CJK JP"},
+        {"どこにもない書体", {"BIZ UDGothic"}, "Noto Sans CJK JP"},
     };
     const QStringList installed = QFontDatabase::families();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
         const QStringList families = PrintFontFamilies(c.face);
         EXPECT_EQ(families.front(), QString::fromUtf8(c.face));
-        QStringList wanted;
+        EXPECT_TRUE(families.contains(QString::fromUtf8(c.fallback)));
+        QString wanted;
         for (const char* s : c.standIns) {
-            EXPECT_TRUE(families.contains(QString::fromUtf8(s))) << c.face << " " << s;
-            if (installed.contains(QString::fromUtf8(s)))
-                wanted << QString::fromUtf8(s);
+            EXPECT_TRUE(families.contains(QString::fromUtf8(s))) << s;
+            if (wanted.isEmpty() && installed.contains(QString::fromUtf8(s)))
+                wanted = QString::fromUtf8(s);
         }
         if (wanted.isEmpty())
             continue; // none of the stand-ins on this machine
         const QString resolved = QFontInfo(PrintQFont(PrintFontSpec{c.face, 9})).family();
-        EXPECT_TRUE(wanted.contains(resolved)) << c.face << " printed in " << resolved.toStdString();
+        EXPECT_EQ(resolved, wanted);
+    }
+
+    // Fixed pitch: a half-width character is half an em, a full-width one
+    // a whole em, as the print positions were laid out for.
+    if (installed.contains(QStringLiteral("BIZ UDMincho"))) {
+        const PrintFontSpec mincho{"ＭＳ 明朝", 9};
+        const double em = 9 * 25.4 / 72;
+        EXPECT_NEAR(PrintTextWidthMm(mincho, "1,144.25"), 8 * em / 2, 1e-3);
+        EXPECT_NEAR(PrintTextWidthMm(mincho, "ｱｲｳ"), 3 * em / 2, 1e-3);
+        EXPECT_NEAR(PrintTextWidthMm(mincho, "出荷遅延"), 4 * em, 1e-3);
     }
 }

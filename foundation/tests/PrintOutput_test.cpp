@@ -4,8 +4,11 @@
 #include "GraphPrinter.h"
 #include "PrintK.h"
 
+#include "MsgBox.h"
 #include "PdfTools.h"
+#include "PreviewSteps.h"
 #include "TempDir.h"
+#include "WholeFile.h"
 #include "bPlovan.h"
 #include "bStartup.h"
 
@@ -13,8 +16,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -230,6 +236,77 @@ TEST_F(PrintFiles, AFolderThatCannotBeWrittenFailsAtTheStartWithError75)
     EXPECT_EQ(g.Error().number, kErrPathFileAccess);
 }
 
+// A name any directory entry has is passed over: a dangling link, a link to
+// a file of somebody's, a folder. Nothing is written through a link: the
+// dangling link's target never appears, the linked file keeps its bytes,
+// and the PDF is a plain file of its own under the first free number.
+TEST_F(PrintFiles, NamesTakenByAnyEntryArePassedOverNeverWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dirPath);
+    const std::string base = dirPath + "/QV030201_出荷一覧表_20240105-093000_";
+    const std::string missing = dir.file("planted-target.pdf");
+    const std::string theirs = dir.file("theirs.txt");
+    WriteFileBytes(theirs, "keep");
+    fs::create_symlink(missing, base + "1.pdf");
+    fs::create_symlink(theirs, base + "2.pdf");
+    fs::create_directory(base + "3.pdf");
+
+    PrintK p;
+    ASSERT_TRUE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
+    p.XYPrint(0, 0, "C001");
+    ASSERT_TRUE(p.EndPrint()) << p.Error().description;
+
+    EXPECT_EQ(PrintOutput::lastJob().file, base + "4.pdf");
+    EXPECT_EQ(p.Delivery(), PrintDelivery::File);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(base + "4.pdf")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+    EXPECT_EQ(ReadFileBytes(theirs), "keep");
+    EXPECT_TRUE(fs::is_symlink(base + "1.pdf"));
+    EXPECT_TRUE(fs::is_symlink(base + "2.pdf"));
+    // Readable by the other desks: the usual mode, not a private one.
+    EXPECT_NE(fs::status(base + "4.pdf").permissions() & fs::perms::others_read, fs::perms::none);
+    if (HavePdfTools())
+        EXPECT_EQ(PdfPageCount(base + "4.pdf"), 1);
+}
+
+// A PDF that cannot be written (a full disk: the bytes go to /dev/full)
+// fails the end of the job with the reason and the file's name, reaches
+// nothing and leaves no file, half or whole, behind; the next job, the
+// disk free again, takes the number.
+TEST_F(PrintFiles, APdfThatCannotBeWrittenFailsTheEndWithTheReason)
+{
+    struct Sink {
+        Sink() { SetWholeFileSinkForTest("/dev/full"); }
+        ~Sink() { SetWholeFileSinkForTest(""); }
+    };
+    const std::string first = dirPath + "/QV030201_出荷一覧表_20240105-093000_1.pdf";
+    {
+        Sink full;
+        PrintK p;
+        ASSERT_TRUE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
+        p.XYPrint(0, 0, "C001");
+        EXPECT_FALSE(p.EndPrint());
+        EXPECT_EQ(p.Error().number, kErrDiskFull);
+        EXPECT_EQ(p.Error().description, "ディスクの空き容量が足りません。 " + first);
+        EXPECT_EQ(p.Delivery(), PrintDelivery::None);
+
+        GraphPrinter g;
+        g.SetJobTitle("月度別出荷グラフ");
+        ASSERT_TRUE(g.SetScale(0, 0, 297, 210));
+        g.Line(25, 190, 275, 190);
+        EXPECT_FALSE(g.EndDoc());
+        EXPECT_EQ(g.Error().number, kErrDiskFull);
+        EXPECT_EQ(g.Delivery(), PrintDelivery::None);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dirPath));
+
+    PrintK p;
+    ASSERT_TRUE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
+    ASSERT_TRUE(p.EndPrint());
+    EXPECT_EQ(PrintOutput::lastJob().file, first);
+}
+
 // ---- the desktop ------------------------------------------------------------------------
 
 namespace {
@@ -303,6 +380,7 @@ TEST_F(PrintDesktop, EndPrintShowsThePreviewTitledWithTheJobAndOffersPdfSave)
 
     EXPECT_EQ(previewTitle, "出荷予定一覧表");
     EXPECT_TRUE(sawSave);
+    EXPECT_EQ(p.Delivery(), PrintDelivery::File);
     const std::string expected = home.file("出荷予定一覧表_20240105_093000.pdf");
     EXPECT_EQ(offered, expected);
     ASSERT_TRUE(std::filesystem::exists(expected));
@@ -346,4 +424,117 @@ TEST_F(PrintDesktop, ALongJobShowsItsProgressAndStopDropsIt)
     EXPECT_TRUE(p.EndPrint());
     QApplication::processEvents();
     EXPECT_FALSE(previewShown);
+}
+
+// ---- what the user does in the preview ----------------------------------------------------
+
+namespace {
+
+// A one-page report job ended on the desktop; `act` runs on its preview.
+struct EndedJob {
+    bool ended = false;
+    PrintDelivery delivery = PrintDelivery::None;
+    RuntimeError error;
+};
+
+EndedJob EndOnDesktop(const std::function<void(QPrintPreviewDialog*)>& act)
+{
+    DesktopPrinting desktop;
+    desktop.onNextPreview(act);
+    PrintK p;
+    EXPECT_TRUE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
+    p.XYPrint(0, 0, "C001");
+    EndedJob out;
+    out.ended = p.EndPrint();
+    out.delivery = p.Delivery();
+    out.error = p.Error();
+    return out;
+}
+
+} // namespace
+
+// The job reaches what the user chose: closing the preview with Esc is no
+// failure but reaches nothing; PDF保存 then Esc reaches a file; 印刷 with
+// the print dialog confirmed reaches the printer ("Print to File" here).
+TEST(PreviewChoices, TheJobReachesWhatTheUserChose)
+{
+    TempDir dir;
+    const std::string saved = dir.file("saved.pdf"), printed = dir.file("printed.pdf");
+    const struct {
+        const char* name;
+        std::function<void(QPrintPreviewDialog*)> act;
+        PrintDelivery delivery;
+        std::string file;
+    } cases[] = {
+        {"Esc", PressEscape, PrintDelivery::None, {}},
+        {"PDF保存, Esc",
+         [&](QPrintPreviewDialog* p) {
+             SavePdfFromPreview(p, saved);
+             PressEscape(p);
+         },
+         PrintDelivery::File, saved},
+        {"印刷", [&](QPrintPreviewDialog* p) { PrintFromPreview(p, printed); }, PrintDelivery::Printer, printed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EndedJob job = EndOnDesktop(c.act);
+        EXPECT_TRUE(job.ended);
+        EXPECT_EQ(job.delivery, c.delivery);
+        if (!c.file.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.file));
+            if (HavePdfTools())
+                EXPECT_EQ(PdfPageCount(c.file), 1);
+        }
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// A printer that does not take the job fails the end with the reason, so
+// the program tells instead of saying it printed; a PDF保存 that cannot
+// write shows the "印刷ｴﾗｰ" box with the reason and leaves the preview open.
+TEST(PreviewChoices, FailuresAreToldNotTakenForPrinted)
+{
+    const std::string nowhere = "/nonexistent-qv-folder/printed.pdf";
+    EndedJob job = EndOnDesktop([&](QPrintPreviewDialog* p) { PrintFromPreview(p, nowhere); });
+    EXPECT_FALSE(job.ended);
+    EXPECT_EQ(job.delivery, PrintDelivery::None);
+    EXPECT_EQ(job.error.number, kErrDeviceIO);
+    EXPECT_NE(job.error.description.find(nowhere), std::string::npos);
+
+    bool stillOpen = false;
+    job = EndOnDesktop([&](QPrintPreviewDialog* p) {
+        SavePdfFromPreview(p, nowhere);
+        stillOpen = p->isVisible();
+        PressEscape(p);
+    });
+    EXPECT_TRUE(job.ended);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(job.delivery, PrintDelivery::None);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "印刷ｴﾗｰ");
+    // The file dialog may take the folder as relative to where it stands.
+    const std::string text = MsgBoxService::shown()[0].text;
+    EXPECT_EQ(text.rfind("ｴﾗｰｺｰﾄﾞ：76\r\nｴﾗｰ内容：パスが見つかりません。 ", 0), 0u) << text;
+    EXPECT_NE(text.find(nowhere + "\r\n"), std::string::npos) << text;
+}
+
+// The preview opens inside the work area of its screen with the whole page
+// in view, whatever the screen's size.
+TEST(PreviewChoices, ThePreviewFitsTheWorkAreaWithTheWholePageInView)
+{
+    QRect frame, area;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    EndOnDesktop([&](QPrintPreviewDialog* p) {
+        QTest::qWait(50); // the fit made once the window is shown
+        frame = p->frameGeometry();
+        area = p->screen()->availableGeometry();
+        if (auto* w = p->findChild<QPrintPreviewWidget*>())
+            zoom = w->zoomMode();
+        PressEscape(p);
+    });
+    EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height() << " in " << area.width() << "x"
+                                      << area.height();
+    EXPECT_GE(frame.width(), area.width() * 3 / 4);
+    EXPECT_GE(frame.height(), area.height() * 3 / 4);
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitInView);
 }

@@ -30,3 +30,20 @@ TEST(SjisText, CharacterSlicing)
     EXPECT_EQ(Utf8Mid("出荷ABC", 4), "BC");
     EXPECT_EQ(Utf8Mid("AB", 5, 2), "");
 }
+
+TEST(SjisText, ControlBytesBecomeBlanksAndEveryOtherByteStays)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(BlankControlBytes(one), b < 0x20 || b == 0x7F ? " " : one) << b;
+    }
+    struct Case { std::string text; std::string blanked; };
+    const Case cases[] = {
+        {"P\x01\x1b\t9", "P   9"},
+        {std::string("a\0b\r\n", 5), "a b  "},
+        {"出荷\x7fｱ", "出荷 ｱ"},                                   // UTF-8
+        {"\x83\x5C\x1f\x83\x7C\x95\x5C", "\x83\x5C \x83\x7C\x95\x5C"},   // Shift-JIS ソ, ポ, 表
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlankControlBytes(c.text), c.blanked);
+}

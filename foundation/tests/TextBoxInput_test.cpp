@@ -106,6 +106,22 @@ TEST_F(TextBoxTest, PasteGoesThroughTheKeyRuleCharacterByCharacter)
     EXPECT_EQ(other->text(), "QABC");   // the change filter cuts at 4 bytes
 }
 
+// A control character inside pasted or committed text is no key: it
+// reaches the key rule, and the box, as a space.
+TEST_F(TextBoxTest, ControlCharactersOfAPasteOrCommitArriveAsSpaces)
+{
+    std::vector<int> codes;
+    InstallKeyPress(box, [&codes](QLineEdit*, std::int16_t& k) { codes.push_back(k); });
+    ClipboardSetText("P\x01\x1b\x08\t\x7f" "9\r\nrest");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "P     9");   // up to the line break, as before
+    EXPECT_EQ(codes, (std::vector<int>{22, 'P', ' ', ' ', ' ', ' ', ' ', '9'}));
+
+    box->clear();
+    commit(QStringLiteral("A\x1b" "B\x07"));
+    EXPECT_EQ(text(), "A B ");
+}
+
 TEST_F(TextBoxTest, RefusedKeysLeaveTheTextUnchangedAndSilent)
 {
     ApplyTextBoxRule(box, {TextKeyFilter::Number, TextChangeFilter::None, TextFocusForm::None, 0, ""});

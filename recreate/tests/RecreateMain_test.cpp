@@ -10,10 +10,13 @@
 #include "SC030310.h"
 #include "ScreenTestUtil.h"
 #include "DbPassword.h"
+#include "NohinHandOver.h"
 #include "bDAO.h"
 #include "bListRow.h"
 #include "bQV030601.h"
+#include "bSC030010.h"
 #include "bSC030111.h"
+#include "bShipment.h"
 #include "bStartup.h"
 
 #include <QPushButton>
@@ -34,6 +37,14 @@ protected:
         SetProgramId("QV030601");
         SetProgramDirForTest(prog.string());
         MsgBoxService::clear();
+        // Program-wide state a test before may have left in this process,
+        // as a fresh program starts with it.
+        DeliveryFileWritten = false;
+        GoToList = 0;
+        DetailRequested = 0;
+        ListFirstShow = 0;
+        ShpInfProcKind = 1;
+        ListSQL.clear();
     }
     void TearDown() override
     {
@@ -116,7 +127,8 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             l->cmdCancel->click();
             keyOfRow2 = CellValueOf(g, ColPayKeyNo, 2);
             sqlAtView = ListSQL;
-            ActivateCell(g, ColShpVal, 2);
+            // The user clicks row 2 alone and opens it with Enter.
+            ClickCell(g, ColShpVal, 2);
             g->setFocus();
             QTest::keyClick(g, Qt::Key_Return);
             return true;

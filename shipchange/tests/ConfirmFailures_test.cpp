@@ -1,7 +1,7 @@
 // A failure at each step of a row stops the run there: earlier rows stay
-// committed, the failing row's open transaction is rolled back, later rows
-// are untouched, and the result box shows what the database and the files
-// hold. Five orders of one shipped line each; row 3 (order 3003, customer
+// committed, the failing row's open transaction is rolled back with the EDI
+// records it appended, later rows are untouched, and the result box shows
+// what the database and the files hold. Five orders of one shipped line each; row 3 (order 3003, customer
 // C3 with files of its own) is the one that fails.
 #include "ConfirmDb.h"
 #include "ShippedDemoLine.h"
@@ -11,6 +11,7 @@
 #include "bMessage.h"
 #include "bShipment.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ protected:
             c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
             c.nohinKBN = 5;
             c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
+            if (std::string(cust) == "C3") {
+                c.formOdrMSGFlg = 5;
+                c.formOdrMSG = File("FORM-C3.TXT");
+            }
             Ok(InsertDemoCustomer(db, c, &e), e);
             DemoProduct p;
             p.custCD = cust;
@@ -80,6 +85,16 @@ protected:
                 rows.push_back(ListRow(i, 1001 * i, 1, 1, "0"));
         }
         return rows;
+    }
+
+    // Every output file, byte for byte, or its absence.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> all;
+        for (const char* f : {"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT", "IND.TXT"})
+            all.push_back(std::string(f) + "="
+                          + (std::filesystem::exists(File(f)) ? ReadFileBytes(File(f)) : std::string("(none)")));
+        return all;
     }
 
     static int Records(const std::string& path, std::size_t length)
@@ -128,6 +143,8 @@ struct FailureCase {
     bool failShipmentInfoOfReship = false;
     bool usedKey = false;
     bool sourceLineMissing = false;
+    const char* box = "";     // or a box of its own, by its text
+    int refuseCommit = 0;     // the nth commit refused (0 none)
 };
 
 const FailureCase kCases[] = {
@@ -183,7 +200,13 @@ const FailureCase kCases[] = {
      "BEGIN SELECT RAISE(ABORT, 'no'); END",
      "", 0},
     {"DeliveryFileHeld", true, "", "NOH-C3.TXT", 0},
+    {"OrderFormFileHeld", true, "", "FORM-C3.TXT", 0},
     {"SourceOfTheRemainderLineMissing", true, "", "", 13, false, false, true},
+    {"CommitOfTheReshipmentRefused", true, "", "", 0, false, false, false, "", 4},
+    {"NoLineNumberLeftForTheRemainder", true,
+     "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
+     "VALUES (3003, 32767, 2, 'C3', 1, 3, 1)",
+     "", 0, false, false, false, "受注№ 3003：出荷明細№が 32767 を超えるため、出荷明細を追加できません"},
 };
 
 class ConfirmFailureAtEachStep : public ConfirmFailures, public ::testing::WithParamInterface<FailureCase> {};
@@ -226,9 +249,25 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
         held = std::make_unique<FileHeldByOtherProgram>(File(c.heldFile));
         ASSERT_TRUE(held->held());
     }
+    // The files as the failing transaction finds them: row 3's cancellation
+    // is the third, its re-shipment the fourth.
+    std::vector<std::string> filesBefore;
+    int begins = 0, commits = 0;
+    SetTransactionHookForTest([&](TransactionStep s) {
+        if (s == TransactionStep::Commit)
+            return ++commits != c.refuseCommit;
+        if (++begins == (c.thirdChanged ? 4 : 3))
+            filesBefore = Files();
+        return true;
+    });
 
     const ConfirmOutcome out = ExecuteConfirm(rows, setup);
+    SetTransactionHookForTest({});
     held.reset();
+    // Whatever the failing transaction appended is taken back out; no
+    // delivery record is left, so nothing is due for the hand-over.
+    EXPECT_EQ(Files(), filesBefore);
+    EXPECT_FALSE(DeliveryFileWritten);
 
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(out.rowsProcessed, 2);
@@ -240,6 +279,7 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
         EXPECT_EQ(out.focus->col, ColPayKeyNo);
         Exec("DELETE FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 9");
     }
+    Exec("DELETE FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 32767");   // the line numbers used up
     if (c.thirdChanged) {
         // The cancellation stands; nothing of the re-shipment is left.
         ExpectCancelled(3003);
@@ -256,11 +296,11 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
     // the counts of what is there.
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
-    if (c.message != 0) {
+    if (c.message != 0 || *c.box) {
         bool found = false;
         for (const auto& b : shown)
-            found = found || b.text == GetMsgText(c.message) + "\r";
-        EXPECT_TRUE(found) << "message " << c.message;
+            found = found || b.text == (*c.box ? std::string(c.box) : GetMsgText(c.message) + "\r");
+        EXPECT_TRUE(found) << "message " << c.message << c.box;
     }
     EXPECT_EQ(shown.back().text, BoxFromWhatIsThere());
     EXPECT_NE(shown.back().text.find("ここまでの処理結果は、以下の通りです。"), std::string::npos);
@@ -274,6 +314,42 @@ INSTANTIATE_TEST_SUITE_P(Steps, ConfirmFailureAtEachStep, ::testing::ValuesIn(kC
 } // namespace
 
 namespace {
+
+// Another desk appends to C3's shipment-information file between the
+// re-shipment's record and its rollback: that record can no longer be taken
+// back. It stays, counted, and the result box names its file and the
+// record; the row's cancellation record before it stays committed.
+TEST_F(ConfirmFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
+{
+    std::vector<ConfirmRow> rows = Rows(true);
+    ConfirmSetup setup = Setup();
+    const DeliveryInfoBuilder real = setup.writers.buildDeliveryInfo;
+    const std::string other = "09999" + std::string(1433, 'O');
+    setup.writers.buildDeliveryInfo = [&](double accNo, double shpSubNo, double accSubNo) {
+        if (accNo != 3003)
+            return real(accNo, shpSubNo, accSubNo);
+        EXPECT_EQ(WaitChild(StartChild([&] {
+            return AppendRecord(File("SHP-C3.TXT"), other, EdiRecordKind::ShipmentInfo) == AppendResult::Appended ? 0
+                                                                                                                : 1;
+        })), 0);
+        return false;
+    };
+
+    const ConfirmOutcome out = ExecuteConfirm(rows, setup);
+
+    EXPECT_FALSE(out.completed);
+    ExpectCancelled(3003);
+    const std::string shp = ReadFileBytes(File("SHP-C3.TXT"));
+    ASSERT_EQ(shp.size(), 3u * 1440);
+    EXPECT_EQ(shp.substr(0, 5) + shp[89], "000013");          // the cancellation
+    EXPECT_EQ(shp.substr(1440, 5) + shp[1440 + 89], "000022");  // the re-shipment's, left
+    EXPECT_EQ(shp.substr(2880), other + "\r\n");
+    const std::string note = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）\r"
+                             "ﾌｧｲﾙ名：" + File("SHP-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 2（1441 ﾊﾞｲﾄ目から 1440 ﾊﾞｲﾄ）";
+    ASSERT_FALSE(MsgBoxService::shown().empty());
+    EXPECT_EQ(MsgBoxService::shown().back().text,
+              "処理を中断しました\r" + ConfirmResultText(true, 3, 0, 0, 4, 1, note));
+}
 
 // The same five rows without an injected failure: every row is done, so
 // each case above fails at its own step and not through the fixture.

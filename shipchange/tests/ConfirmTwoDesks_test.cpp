@@ -163,12 +163,14 @@ TEST_F(TwoDesks, AnUpdateThatFindsNoRowInTheStateItNamesStopsTheRun)
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(OrderState(1001), before);
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    // The cancellation record went out before the line was reached: it stays.
+    // The cancellation and instruction records went out before the line was
+    // reached: the rollback takes them back out.
     const std::string box = MsgBoxService::shown()[0].text;
     EXPECT_EQ(box, "処理を中断しました\r"
-                       + ConfirmResultText(true, 0, 0, 0, 1, 1,
+                       + ConfirmResultText(true, 0, 0, 0, 0, 0,
                                            "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17)));
-    EXPECT_EQ(ReadFileBytes(Out("SHP-C1.TXT")).size(), shp.size() + 1440);
+    EXPECT_EQ(ReadFileBytes(Out("SHP-C1.TXT")), shp);
+    EXPECT_FALSE(fs::exists(Out("IND.TXT")));
     EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2002"), "3");   // not reached
 }
 
@@ -262,10 +264,12 @@ TEST_F(PlantedInTheOutputFolder, AsTheDeliveryFileTheReshipmentStops)
     EXPECT_EQ(ReadFileBytes(secret), kSecret);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_FALSE(DeliveryFileWritten);
-    // The cancellation stands; the re-shipment is rolled back.
+    // The cancellation stands; the re-shipment is rolled back, its
+    // shipment-information record with it.
     EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1"), "1");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE AccNo = 1001"), "1");
-    ExpectBoxes(link, ResultBox(true, 1, 0, 0, 2, 1));
+    EXPECT_EQ(ReadFileBytes(Out("SHP-C1.TXT")).size(), 1440u);
+    ExpectBoxes(link, ResultBox(true, 1, 0, 0, 1, 1));
 }
 
 } // namespace

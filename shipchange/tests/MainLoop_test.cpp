@@ -201,9 +201,10 @@ TEST_F(MainLoopTest, AnUnwritableOutputFolderEndsBeforeAnyScreen)
     EXPECT_FALSE(DBIsOpen());
 }
 
-// Another user planted a link under the probe file's name in a shared
-// output folder: the start-up must not empty the file it points at.
-TEST_F(MainLoopTest, ALinkPlantedAsTheProbeFileEndsBeforeAnyScreenAndEmptiesNothing)
+// Another user planted a link under a probe file's name (the fixed one of
+// earlier versions) in a shared output folder: the start-up neither empties
+// the file it points at nor takes the folder for one it cannot write.
+TEST_F(MainLoopTest, ALinkPlantedAsAProbeFileEmptiesNothingAndStopsNoStart)
 {
     if (auto why = SecondUserUnavailable())
         GTEST_SKIP() << *why;
@@ -220,18 +221,16 @@ TEST_F(MainLoopTest, ALinkPlantedAsTheProbeFileEndsBeforeAnyScreenAndEmptiesNoth
                           + "' WHERE CustCD = 'B1'"));
     ASSERT_TRUE(DBClose());
 
-    EXPECT_EQ(runMain({}), 1);
+    EXPECT_EQ(runMain({}), 0);
 
-    EXPECT_FALSE(sawScreen);
-    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text.rfind("ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。", 0),
-              0u);
-    EXPECT_NE(MsgBoxService::shown()[0].text.find((shared / "SHP.DAT").string()), std::string::npos);
+    EXPECT_TRUE(sawScreen);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
     std::ifstream in(secret);
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "private\r\n");
     EXPECT_TRUE(fs::is_symlink(shared / "@@@@@Writable@@@@@.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
 // The database key given to the program never reaches the delivery-slip

@@ -95,9 +95,8 @@ TEST(ShipDetailRules, KanjiRemarkBecomesOneFullWidthLine)
     EXPECT_EQ(KanjiRemarkText(""), "");
     // Trailing spaces are the caller's to trim: they become full-width too.
     EXPECT_EQ(ToWideText("x "), "ｘ　");
-    // Only the one byte value is replaced.
-    EXPECT_EQ(ReplaceByteWithSpace("a\nb\rc", 10), "a b\rc");
-    EXPECT_EQ(ReplaceByteWithSpace("日本\r", 13), "日本 ");
+    // Every other control character too.
+    EXPECT_EQ(KanjiRemarkText(std::string("P\x01\x1b\x7f\x00" "9", 6)), "Ｐ　　　　９");
 }
 
 TEST(ShipDetailRules, SpecsFollowTheCurrencyText)

@@ -1,5 +1,7 @@
 // The detail screen on fixture lines, opened the way the list opens it:
 // hand-over variables set, and in change mode the line's pending edit made.
+#include "DetailEscapeCases.h"
+#include "ScreenTestUtil.h"
 #include "ShipDetailDb.h"
 
 #include "GridControl.h"
@@ -652,6 +654,57 @@ TEST_F(DetailScreen, UpdateStoresThePendingEditAndTheListRowButWritesNoTable)
     EXPECT_EQ(TableDump(), before);
 }
 
+// No control byte reaches the pending edit, which the confirm run stores,
+// from any box: pasted ones arrive as blanks, and one that came with the
+// line's values is stored as a blank.
+TEST_F(DetailScreen, ControlBytesReachNoStoredText)
+{
+    CompanyInfo.AccBikoKBN = 55;   // every remark of tab 2 is the user's
+    ShipmentRec* pending = Hand(YenLine(), true);
+    pending->Biko = "B\x7f" "K";
+    SC030310& s = Open();
+    ShowActive();
+    struct Case { int tab; QLineEdit* box; };
+    const Case cases[] = {
+        {1, s.txtPayNo}, {1, s.txtBarCD}, {1, s.txtBiko}, {1, s.txtKanBiko}, {2, s.txtBarCD},
+        {2, s.txtBiko},  {2, s.txtKanBiko},
+    };
+    for (const Case& c : cases) {
+        if (s.CurrentRemarkTab != c.tab) {
+            s.txtPayNo->setFocus();   // the remark boxes are left first
+            s.TabStrip1->setCurrentIndex(c.tab - 1);
+        }
+        ASSERT_TRUE(IsUnlocked(c.box)) << c.box->objectName().toStdString() << " on tab " << c.tab;
+        c.box->setFocus();
+        c.box->clear();
+        ClipboardSetText("P\x01\x1b\t9");
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(T(c.box), "P   9") << c.box->objectName().toStdString() << " on tab " << c.tab;
+    }
+    s.txtPayNo->setFocus();
+    s.TabStrip1->setCurrentIndex(2);
+    s.txtKanBiko->setFocus();
+    s.txtKanBiko->clear();
+    ClipboardSetText("\x7f" "x\x1f");
+    QTest::keyClick(s.txtKanBiko, Qt::Key_V, Qt::ControlModifier);
+    s.txtPayNo->setFocus();   // the kanji box is left
+
+    MsgBoxService::clear();
+    s.cmdRegistClick();
+    EXPECT_EQ(Texts(), std::vector<std::string>{Msg("登録されました")});
+    const ShipmentRec& e = EditedLine(1);
+    const std::string blanked = "P   9", wide = "Ｐ　　　９";
+    EXPECT_EQ(e.PayNo, blanked);
+    EXPECT_EQ(e.OdrBarCD, blanked);
+    EXPECT_EQ(e.OdrBiko, blanked);
+    EXPECT_EQ(e.KanOdrBiko, wide);
+    EXPECT_EQ(e.AccBarCD, blanked);
+    EXPECT_EQ(e.AccBiko, blanked);
+    EXPECT_EQ(e.KanAccBiko, wide);
+    EXPECT_EQ(e.KanBiko, "　ｘ　");
+    EXPECT_EQ(e.Biko, "B K");
+}
+
 TEST_F(DetailScreen, UpdateStoresTheSupplierRemarksOnlyWhenTheirSourceIsTheLine)
 {
     struct Case { int accBikoKBN; const char* kana; const char* kanji; };
@@ -778,6 +831,35 @@ TEST_F(DetailScreen, ExitStoresNothingAndKeepsAnEarlierEdit)
     grid->SetCol(9);
     EXPECT_EQ(grid->Value().toStdString(), "3");
 }
+
+// Esc from every kind of box presses 戻 る: the pending edit and the list
+// row stay as they were, whatever the box held.
+class DetailEscape : public DetailScreen, public ::testing::WithParamInterface<DetailEscapeCase> {};
+
+TEST_P(DetailEscape, PressesBackFromTheBoxAndStoresNothing)
+{
+    ShipmentRec* e = Hand(YenLine(), true);
+    e->ShpVal = 4;
+    const ShipmentRec before = *e;
+    SC030310& s = Open();
+    ShowActive();
+    PressEscapeIn(s, s, GetParam());
+    ASSERT_EQ(EditedLineCount(), 1);
+    const ShipmentRec& after = EditedLine(1);
+    EXPECT_EQ(after.ShpVal, before.ShpVal);
+    EXPECT_EQ(after.Tan, before.Tan);
+    EXPECT_EQ(after.ShpDate, before.ShpDate);
+    EXPECT_EQ(after.ArvExpDate, before.ArvExpDate);
+    EXPECT_EQ(after.PayNo, before.PayNo);
+    EXPECT_EQ(after.Biko, before.Biko);
+    EXPECT_EQ(after.KanBiko, before.KanBiko);
+    EXPECT_EQ(LineShpVal, 0);
+    EXPECT_EQ(CellValueOf(grid.get(), 7, 2), "20240131");
+    EXPECT_EQ(CellValueOf(grid.get(), 9, 2), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBoxKind, DetailEscape, ::testing::ValuesIn(kDetailEscapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DetailScreen, RealFocusRunsTheRulesAndSkipsLockedBoxes)
 {

@@ -11,17 +11,22 @@
 #include "SC030010.h"
 #include "SC030111Entry.h"
 #include "ScreenTestUtil.h"
+#include "OtherProgram.h"
 #include "bDAO.h"
+#include "bFileIO.h"
 #include "bListRow.h"
 #include "bQV030102.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
 #include "bStartup.h"
+#include "bValue.h"
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -223,6 +228,84 @@ TEST_F(EntryMain, AnUnwritableShipmentInfoFolderStopsTheStartBeforeTheDeliveryFo
     EXPECT_TRUE(second.sawScreen);
     EXPECT_TRUE(MsgBoxService::shown().empty());
     EXPECT_TRUE(fs::exists(deliveryDir));
+}
+
+// The fault as testers found it: C001's shipment-information file held by
+// another program, one C001 row registered, twice in vain and then with
+// the file free. The failed tries leave nothing in any file: the delivery
+// record and the order-form record each try wrote go again with its
+// rollback, so the one registration's records take the numbers the failed
+// tries had drawn, and one delivery slip is handed over at the end.
+TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbers)
+{
+    const fs::path edi = prog / "edi" / "C001";
+    double slipBefore = 0;
+    int registeredRows = -1;
+    const ModalStepRun run = runMain({
+        Search("C001"),
+        [&](QWidget* w) {
+            auto* l = dynamic_cast<SC030111Entry*>(w);
+            if (!l || l->RowCount() == 0)
+                return false;
+            Variant v;
+            EXPECT_TRUE(DBScalar("SELECT ShpDenNo FROM QVMT0010", v));
+            slipBefore = v.toDouble();
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                std::unique_ptr<FileHeldByOtherProgram> held;
+                if (attempt < 3) {
+                    held = std::make_unique<FileHeldByOtherProgram>((edi / "SHPINF.TXT").string());
+                    EXPECT_TRUE(held->held());
+                }
+                GridControl* g = l->spdDetail;
+                g->clearSelection();
+                g->selectionModel()->select(g->model()->index(0, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                l->cmdRegist->click();
+            }
+            Variant n;
+            EXPECT_TRUE(DBScalar("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3 AND ShpNo = "
+                                     + DecimalText(slipBefore + 1),
+                                 n));
+            registeredRows = static_cast<int>(n.toDouble());
+            l->cmdExit->click();
+            return true;
+        },
+        [&](QWidget* w) {
+            auto* s = dynamic_cast<SC030010*>(w);
+            if (!s)
+                return false;
+            s->cmdExit->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(run.result, 0);
+
+    std::vector<std::string> boxes;
+    for (const auto& b : MsgBoxService::shown())
+        boxes.push_back(b.title + "|" + b.text.substr(0, b.text.find('\r')));
+    const std::string open = "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ|ｴﾗｰｺｰﾄﾞ：70";
+    const std::string write = ProgramTitle() + "|ﾌｧｲﾙ書き込みｴﾗｰ";
+    EXPECT_EQ(boxes, (std::vector<std::string>{open, write, open, write, "情報|登録されました"}));
+
+    // One registration, with the slip number the failed tries had drawn.
+    EXPECT_EQ(registeredRows, 1);
+    const std::string slip = std::to_string(static_cast<long long>(slipBefore) + 1);
+    const std::string slip10 = std::string(10 - slip.size(), '0') + slip;
+    // One shipment-information record (2G), numbered 1.
+    const std::string shp = ReadFileBytes((edi / "SHPINF.TXT").string());
+    ASSERT_EQ(shp.size(), 1440u);
+    EXPECT_EQ(shp.substr(0, 9), "000010704");
+    // One order-form record (999G), numbered 1, the number of the first try.
+    const std::string odr = ReadFileBytes((edi / "ODRMSG.TXT").string());
+    ASSERT_EQ(odr.size(), 2002u);
+    EXPECT_EQ(odr.substr(0, 14), "0000000001999G");
+    // One delivery record, handed over at the end: one slip in NOUHIN.DAT.
+    EXPECT_FALSE(fs::exists(edi / "NOHIN.TXT"));
+    const std::string merged = ReadFileBytes((prog / "NOUHIN.DAT").string());
+    ASSERT_EQ(merged.size(), 2002u);
+    EXPECT_EQ(merged.substr(0, 14), slip10 + "999G");
+    const std::string log = ReadFileBytes((prog / "nohinform.log").string());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 }  // namespace

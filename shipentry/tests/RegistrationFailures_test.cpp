@@ -1,16 +1,18 @@
 // A failure at each step of a row stops the run there: the rows before it
 // stay committed, the failing row is all or nothing (a save of its edits,
-// a transaction of its own, stays when it went through), the rows after it
-// are untouched, and message 95 shows the counts the database and the
-// files hold. Five orders of one unshipped line each (4 of an order line of
-// 10, so each registration makes a remainder line of 6); row 3 (order
-// 3003, customer C3 with files of its own) is the one that fails.
+// a transaction of its own, stays when it went through; its EDI records are
+// taken back out of the files), the rows after it are untouched, and
+// message 95 shows the counts the database and the files hold. Five
+// orders of one unshipped line each (4 of an order line of 10, so each
+// registration makes a remainder line of 6); row 3 (order 3003, customer
+// C3 with files of its own) is the one that fails.
 #include "EntryDb.h"
 #include "OtherProgram.h"
 
 #include "bFileIO.h"
 #include "bMessage.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -34,6 +36,10 @@ protected:
             c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
             c.nohinKBN = 5;
             c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
+            if (std::string(cust) == "C3") {
+                c.formOdrMSGFlg = 5;
+                c.formOdrMSG = File("FORM-C3.TXT");
+            }
             Ok(InsertDemoCustomer(db, c, &e), e);
             DemoProduct p;
             p.custCD = cust;
@@ -80,6 +86,16 @@ protected:
         for (int i = 1; i <= 5; ++i)
             rows.push_back(EntryRowOf(i, 1001 * i, 1, 1, true));
         return rows;
+    }
+
+    // Every output file, byte for byte, or its absence.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> all;
+        for (const char* f : {"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT"})
+            all.push_back(std::string(f) + "="
+                          + (std::filesystem::exists(File(f)) ? ReadFileBytes(File(f)) : std::string("(none)")));
+        return all;
     }
 
     static int Records(const std::string& path, std::size_t length)
@@ -133,8 +149,6 @@ struct FailureCase {
     bool usedKey = false;             // a shipped line of C3's order already carries K3
     bool row3Saved = false;           // row 3's save committed before its registration failed
     bool stale = false;               // another desk shipped row 3's line before the run
-    int nohinRecords3 = 0;            // row 3's records appended before the failure (they stay)
-    int shpRecords3 = 0;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -170,11 +184,16 @@ const FailureCase kCases[] = {
     {.name = "RemainderInsertRefused",
      .native = "CREATE TRIGGER F BEFORE INSERT ON QVSP0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
     {.name = "RemaindersSourceLineGone", .message = 13, .sourceShpSubNo = 77},
+    {.name = "NoLineNumberLeftForTheRemainder",
+     .native = "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
+               "VALUES (3003, 32767, 2, 'C3', 1, 3, 1)",
+     .box = "受注№ 3003：出荷明細№が 32767 を超えるため、出荷明細を追加できません"},
     {.name = "SalesRowRefused",
      .native = "CREATE TRIGGER F BEFORE INSERT ON QVUA0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END"},
     {.name = "DeliveryFileHeld", .heldFile = "NOH-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
-    {.name = "ShipmentInfoFileHeld", .heldFile = "SHP-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ", .nohinRecords3 = 1},
-    {.name = "RegistrationCommitRefused", .refuseCommit = 3, .nohinRecords3 = 1, .shpRecords3 = 1},
+    {.name = "OrderFormFileHeld", .heldFile = "FORM-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
+    {.name = "ShipmentInfoFileHeld", .heldFile = "SHP-C3.TXT", .box = "ﾌｧｲﾙ書き込みｴﾗｰ"},
+    {.name = "RegistrationCommitRefused", .refuseCommit = 3},
     // A save that went through stays when the registration fails after it.
     {.name = "RegistrationFailsAfterTheSave",
      .native = "CREATE TRIGGER F BEFORE UPDATE ON QVAC0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
@@ -204,10 +223,15 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
     const auto before3 = OrderState(3003);
     const auto before4 = OrderState(4004);
     const auto before5 = OrderState(5005);
+    // The files as row 3 finds them: its first transaction is the third.
+    std::vector<std::string> filesBefore3;
     int begins = 0, commits = 0;
     SetTransactionHookForTest([&](TransactionStep s) {
-        if (s == TransactionStep::Begin)
-            return ++begins != c.refuseBegin;
+        if (s == TransactionStep::Begin) {
+            if (++begins == 3)
+                filesBefore3 = Files();
+            return begins != c.refuseBegin;
+        }
         return ++commits != c.refuseCommit;
     });
     std::unique_ptr<FileHeldByOtherProgram> held;
@@ -248,9 +272,9 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
         EXPECT_EQ(out.focus->gridRow, 3);
         EXPECT_EQ(out.focus->col, ColPayKeyNo);
     }
-    // Records appended before the failure stay in their files.
-    EXPECT_EQ(Records(File("NOH-C3.TXT"), 2000), c.nohinRecords3);
-    EXPECT_EQ(Records(File("SHP-C3.TXT"), 1438), c.shpRecords3);
+    // Records appended before the failure are taken back: every file is
+    // byte for byte as row 3 found it.
+    EXPECT_EQ(Files(), filesBefore3);
 
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
@@ -272,6 +296,66 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
 
 INSTANTIATE_TEST_SUITE_P(Steps, RegistrationFailureAtEachStep, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// Another desk appends to row 3's delivery file between the row's write and
+// its rollback: that record can no longer be taken back. It stays, counted,
+// and the summary names its file and the record; the row's order-form
+// record, still the last one of its file, is taken back.
+TEST_F(RegistrationFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
+{
+    std::vector<entry::EntryRow> rows = Rows();
+    entry::RegistrationSetup setup = EntrySetup();
+    const ShipmentInfoBuilder real = setup.writers.buildShipmentInfo;
+    const std::string other = "0000009999" + std::string(1990, 'O');
+    setup.writers.buildShipmentInfo = [&](double accNo, std::int16_t shpSubNo, std::int16_t accSubNo, double seq) {
+        if (accNo != 3003)
+            return real(accNo, shpSubNo, accSubNo, seq);
+        EXPECT_EQ(WaitChild(StartChild([&] {
+            return AppendRecord(File("NOH-C3.TXT"), other, EdiRecordKind::Delivery) == AppendResult::Appended ? 0 : 1;
+        })), 0);
+        return false;
+    };
+
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, setup);
+
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 1"), "1");
+    const std::string noh = ReadFileBytes(File("NOH-C3.TXT"));
+    ASSERT_EQ(noh.size(), 2u * 2002);
+    EXPECT_EQ(noh.substr(0, 14), "0000000503999G");   // the rolled-back slip number
+    EXPECT_EQ(noh.substr(2002), other + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(File("FORM-C3.TXT")));
+    EXPECT_TRUE(DeliveryFileWritten);
+    const std::string note = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）\r"
+                             "ﾌｧｲﾙ名：" + File("NOH-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 503（1 ﾊﾞｲﾄ目から 2002 ﾊﾞｲﾄ）";
+    ASSERT_FALSE(MsgBoxService::shown().empty());
+    EXPECT_EQ(MsgBoxService::shown().back().text, Summary(true, 2, 0, 2, 2, 3, note));
+}
+
+// A copy whose order has used up its line numbers: the box names the order
+// and the reason, then the stopped run's summary follows although nothing
+// was done; the copy is not saved and stays a copy.
+TEST_F(RegistrationFailures, ACopyWithNoLineNumberLeftIsToldAndStopsTheRun)
+{
+    Exec("UPDATE QVAC0010 SET OdrType = 1 WHERE AccNo = 3003");
+    Native("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, ShpVal, ShpSts, DpoFlg) "
+           "VALUES (3003, 32767, 1, 'C3', 1, 3, 1)");
+    const auto before = OrderState(3003);
+    std::vector<entry::EntryRow> rows{CopyOf(EntryRowOf(1, 3003, 1, 1, false), 1, 2, true)};
+
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+
+    EXPECT_TRUE(out.stopped);
+    EXPECT_FALSE(out.reload);
+    EXPECT_TRUE(entry::IsGridRowNew(rows[0].values));
+    EXPECT_EQ(OrderState(3003), before);
+    const auto& shown = MsgBoxService::shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "受注№ 3003：出荷明細№が 32767 を超えるため、出荷明細を追加できません");
+    EXPECT_EQ(shown[0].title, "出荷入力");
+    EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(shown[1].text, Summary(true, 0, 0, 0, 0, 0));
+}
 
 // The same five rows without an injected failure: every row is done, so
 // each case above fails at its own step and not through the fixture.

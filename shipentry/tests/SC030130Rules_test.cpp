@@ -390,8 +390,10 @@ TEST_F(EntryDetailRules, UpdateWritesTheBoxesIntoTheLineByItsKey)
     in.arvExpDate = "240304";
     in.custSecName = "ﾌﾞﾓﾝ'2  ";
     in.remarkTexts = {"", "OB'1", "AB2", "", "OK4", "AK5", "BK6", "発注７", "受注８", "備考９"};
-    ASSERT_TRUE(CommitEntryUpdate(in, {1001, 1, 1}, 3, kStamps));
+    std::string changed = "old";
+    ASSERT_TRUE(CommitEntryUpdate(in, {1001, 1, 1}, {3}, 3, kStamps, changed));
     EXPECT_TRUE(MsgBoxService::shown().empty());
+    EXPECT_EQ(changed, "");
 
     const std::string line = "AccNo = 1001 And AccSubNo = 1 And ShpSubNo = 1";
     EXPECT_EQ(Row("CustSecCD, PayNo, PayKeyNo, Tan, ShpVal, ShpDate, ArvExpDate, GaiTan", line),
@@ -409,11 +411,30 @@ TEST_F(EntryDetailRules, UpdateWritesTheBoxesIntoTheLineByItsKey)
     EXPECT_EQ(Scalar("Select F279 From QVEI0012 Where AccNo = 1001"), "");
 }
 
+// The state the update expects is the stored line as the screen read it,
+// not the list's quantity, which may be an edit not yet saved.
+TEST_F(EntryDetailRules, UpdateExpectsTheLineAsReadNotAsTheListShowsIt)
+{
+    EntryInput in = ValidInput();
+    in.shpVal = "8";
+    const std::string before = TableDump();
+    std::string changed;
+    EXPECT_FALSE(CommitEntryUpdate(in, {1001, 1, 1}, {6}, 6, kStamps, changed));
+    EXPECT_EQ(changed, "受注№ 1001　受注明細№ 1　出荷明細№ 1：更新されませんでした");
+    EXPECT_EQ(TableDump(), before);
+    EXPECT_FALSE(DBInTransaction());
+
+    ASSERT_TRUE(CommitEntryUpdate(in, {1001, 1, 1}, {3}, 6, kStamps, changed));
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(Row("ShpVal, ShpSts", "AccNo = 1001 And AccSubNo = 1 And ShpSubNo = 1"), "8|1");
+}
+
 TEST_F(EntryDetailRules, UnchangedQuantityKeepsTheAttachedRowsAndForeignPricesGoToGaiTan)
 {
     EntryInput in = ValidInput();
     in.shpVal = "3.000";
-    ASSERT_TRUE(CommitEntryUpdate(in, {1001, 1, 1}, 3, kStamps));
+    std::string changed;
+    ASSERT_TRUE(CommitEntryUpdate(in, {1001, 1, 1}, {3}, 3, kStamps, changed));
     EXPECT_EQ(CountRows("QVSP0012"), 2);
     EXPECT_EQ(Row("Tan, GaiTan", "AccNo = 1001 And ShpSubNo = 1"), "120|0");
 
@@ -421,7 +442,7 @@ TEST_F(EntryDetailRules, UnchangedQuantityKeepsTheAttachedRowsAndForeignPricesGo
     in.accHinCD = "AH-002";
     in.currCD1 = in.currCD = "USD";
     in.accTan = "12,345,678.12345";
-    ASSERT_TRUE(CommitEntryUpdate(in, {1002, 1, 1}, 3, kStamps));
+    ASSERT_TRUE(CommitEntryUpdate(in, {1002, 1, 1}, {3}, 3, kStamps, changed));
     EXPECT_EQ(Row("Tan, GaiTan, ShpVal", "AccNo = 1002"), "0|12345678.12345|3");
     EXPECT_EQ(Scalar("Select Count(*) From QVSP0012"), "2");
 }

@@ -1,6 +1,7 @@
 // The entry detail screen on fixture lines, opened as the entry list opens
 // it: the line's keys and the list's values in the Line variables, DtlAccNo
 // -1 for an editable row.
+#include "DetailEscapeCases.h"
 #include "EntryDetailDb.h"
 
 #include "GridControl.h"
@@ -450,6 +451,62 @@ TEST_F(EntryDetailScreen, PastedKanjiRemarkWithLineBreaksBecomesOneLine)
     EXPECT_EQ(s.RemarkTexts[7], "ａｂ　　ｃｄ　ｅ");
 }
 
+// No control byte reaches a stored text from any box: pasted ones arrive
+// as blanks, and one a stored value brought into a box is written back as
+// a blank.
+TEST_F(EntryDetailScreen, ControlBytesReachNoStoredText)
+{
+    CompanyInfo.AccBikoKBN = 55;   // every remark of tab 2 is the user's
+    Hand(ForeignLine());           // item-added order: the key box is open
+    SC030130& s = Open();
+    ShowActive();
+    const std::string pasted = "P\x01\x1b\t9";
+    auto paste = [&](QLineEdit* box) {
+        box->setFocus();
+        box->clear();
+        ClipboardSetText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case { int tab; QLineEdit* box; const char* shown; };
+    const Case cases[] = {
+        {1, s.txtCustSecCD, "P   9"}, {1, s.txtCustSecName, "P   9"}, {1, s.txtPayKeyNo, "P   9"},
+        {1, s.txtPayNo, "P   9"},     {1, s.txtBarCD, "P   9"},       {1, s.txtBiko, "P   9"},
+        {1, s.txtKanBiko, "P   9"},   {2, s.txtBarCD, "P   9"},       {2, s.txtBiko, "P   9"},
+        {2, s.txtKanBiko, "P   9"},   {3, s.txtBiko, "P   9"},        {3, s.txtKanBiko, "P   9"},
+    };
+    for (const Case& c : cases) {
+        if (s.RemarkTab != c.tab) {
+            s.txtCustSecCD->setFocus();   // the remark boxes are left first
+            s.TabStrip1->setCurrentIndex(c.tab - 1);
+        }
+        ASSERT_TRUE(IsUnlocked(c.box)) << c.box->objectName().toStdString() << " on tab " << c.tab;
+        paste(c.box);
+        EXPECT_EQ(T(c.box), c.shown) << c.box->objectName().toStdString() << " on tab " << c.tab;
+    }
+    s.txtCustSecCD->setFocus();   // the last remark box is left
+    MsgBoxService::clear();
+    s.cmdRegistClick();
+    EXPECT_EQ(Texts(), std::vector<std::string>{Msg("登録されました")});
+    const std::string blanked = "P   9", wide = "Ｐ　　　９";
+    EXPECT_EQ(Line("CustSecCD, CustSecName, PayKeyNo, PayNo", "AccNo = 1002"),
+              blanked + "|" + blanked + "|" + blanked + "|" + blanked);
+    EXPECT_EQ(Line("OdrBarCD, OdrBiko, KanOdrBiko, AccBarCD, AccBiko, KanAccBiko, Biko, KanBiko", "AccNo = 1002"),
+              blanked + "|" + blanked + "|" + wide + "|" + blanked + "|" + blanked + "|" + wide + "|" + blanked + "|" +
+                  wide);
+    EXPECT_EQ(LinePayKeyNo, blanked);
+
+    // Control bytes another program stored: written back as blanks, also
+    // from a tab never shown.
+    screen.reset();
+    Native("UPDATE QVSP0010 SET PayNo = 'A' || char(2) || 'B', Biko = 'B' || char(127) || 'K', "
+           "OdrBarCD = char(27) || 'X' WHERE AccNo = 1001 AND ShpSubNo = 1");
+    Hand(YenLine());
+    SC030130& again = Open();
+    EXPECT_EQ(T(again.txtPayNo), "A\x02" "B");
+    again.cmdRegistClick();
+    EXPECT_EQ(Line("PayNo, Biko, OdrBarCD"), "A B|B K| X");
+}
+
 TEST_F(EntryDetailScreen, PriceAndQuantityLimitsAndSigns)
 {
     Hand(YenLine());
@@ -612,6 +669,7 @@ struct WriteFailure {
     const char* sectionName;     // typed into the section-name box
     bool engineBox;              // the database layer shows its box first
     std::optional<TransactionStep> refused = std::nullopt;   // begin or commit refused as by another program
+    const char* standsNow = "";  // the line changed by another desk: how the box says it stands now
 };
 
 const WriteFailure kWriteFailures[] = {
@@ -627,7 +685,15 @@ const WriteFailure kWriteFailures[] = {
     {"EdiSectionNameRefused",
      "CREATE TRIGGER F BEFORE UPDATE OF F279 ON QVEI0012 BEGIN SELECT RAISE(ABORT, 'no'); END", "資材二課", true},
     {"EdiKanjiItemsUnreadable", "DROP TABLE QVEI0012", "資材二課", true},
-    {"LineDeletedMeanwhile", "DELETE FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false},
+    // Another desk got to the line first, after this screen read it.
+    {"LineShippedMeanwhile", "UPDATE QVSP0010 SET ShpSts = 3 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false,
+     std::nullopt, "出荷されています"},
+    {"LineDeletedMeanwhile", "DELETE FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1", "ﾌﾞﾓﾝ2", false,
+     std::nullopt, "データが存在しません"},
+    {"LineFlaggedDeletedMeanwhile", "UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001 AND ShpSubNo = 1", "資材二課",
+     false, std::nullopt, "データが存在しません"},
+    {"QuantityChangedMeanwhile", "UPDATE QVSP0010 SET ShpVal = 5 WHERE AccNo = 1001 AND ShpSubNo = 1", "資材二課",
+     false, std::nullopt, "更新されませんでした"},
     {"BeginRefused", "", "資材二課", true, TransactionStep::Begin},
     {"CommitRefused", "", "資材二課", true, TransactionStep::Commit},
 };
@@ -661,7 +727,9 @@ TEST_P(EntryDetailWriteFailure, RollsBackEverythingAndKeepsTheScreenOpen)
     s.cmdRegistClick();
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().text, Msg("登録されませんでした"));
+    const std::string note =
+        *c.standsNow ? std::string("受注№ 1001　受注明細№ 1　出荷明細№ 1：") + c.standsNow : std::string();
+    EXPECT_EQ(shown.back().text, Msg("登録されませんでした") + note);
     EXPECT_EQ(shown.size() > 1, c.engineBox);
     for (const auto& box : shown)
         EXPECT_NE(box.text, Msg("登録されました"));
@@ -724,5 +792,24 @@ TEST_F(EntryDetailScreen, EnterWalksTheEditableBoxesInTabOrderAndEscapeLeaves)
     EXPECT_EQ(DetailUpdated, VbFalse);
     EXPECT_EQ(TableDump(), before);
 }
+
+// Esc from every kind of box presses 戻 る: nothing is written, whatever
+// the box held.
+class EntryDetailEscape : public EntryDetailScreen, public ::testing::WithParamInterface<DetailEscapeCase> {};
+
+TEST_P(EntryDetailEscape, PressesBackFromTheBoxAndWritesNothing)
+{
+    Hand(ForeignLine());   // item-added order, own price: every editable box open
+    SC030130& s = Open();
+    ShowActive();
+    const std::string before = TableDump();
+    PressEscapeIn(s, s, GetParam());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(DetailUpdated, VbFalse);
+    EXPECT_EQ(TableDump(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBoxKind, EntryDetailEscape, ::testing::ValuesIn(kDetailEscapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,10 +151,9 @@ void BM_RenderPdf(benchmark::State& state)
     const PrintDocument doc = PrintOutput::lastJob().document;
     PrintOutput::clear();
     const std::string path = workDir().filePath("graph.pdf").toStdString();
-    std::string error;
     for (auto _ : state)
-        if (!WritePrintPdf(doc, path, error))
-            state.SkipWithError(error.c_str());
+        if (const int err = WritePrintPdf(doc, path, WholeFileRule::Replace))
+            state.SkipWithError(std::strerror(err));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(doc.pages.size()));
     state.counters["ops"] = static_cast<double>(doc.opCount());
 }

@@ -125,7 +125,7 @@ TEST_F(ListReports, DelayListPagesPerCustomerWithCurrencyTotals)
     b.orderIndVal = 4;
     AddLine(b);
 
-    PrintDelayListReport();
+    EXPECT_TRUE(PrintDelayListReport());
 
     EXPECT_TRUE(MsgBoxService::shown().empty());
     EXPECT_TRUE(PointerRestored());
@@ -277,7 +277,7 @@ TEST_F(ListReports, YenAmountsRoundedByTheCustomersKind)
 // through their hooks.
 TEST(ReportValues, HooksPrintTheReports)
 {
-    using Run = void (*)();
+    using Run = bool (*)();
     ASSERT_NE(PrintDelayList.target<Run>(), nullptr);
     EXPECT_EQ(*PrintDelayList.target<Run>(), &PrintDelayListReport);
     ASSERT_NE(PrintScheduleList.target<Run>(), nullptr);
@@ -512,7 +512,7 @@ TEST_F(ListReports, ScheduleListLinesAndQuantityTotals)
     c.shpVal = 5;
     AddLine(c);
 
-    PrintScheduleListReport();
+    EXPECT_TRUE(PrintScheduleListReport());
 
     const PrintJob& job = PrintOutput::lastJob();
     ASSERT_EQ(job.pageCount(), 2);
@@ -597,7 +597,7 @@ TEST_F(ListReports, ShippedListLinesAndTotals)
     f.ansLimDate = "20261205";   // not answered: not shown
     AddLine(f);
 
-    PrintShippedListReport();
+    EXPECT_TRUE(PrintShippedListReport());
 
     const PrintJob& job = PrintOutput::lastJob();
     ASSERT_EQ(job.pageCount(), 1);
@@ -706,7 +706,7 @@ TEST_F(ListReports, CancelAfterTheThirdLineEndsWithItsTotals)
     // Polls: before and after each line; the sixth is the one after line 3.
     PrintOutput::setCancelAtPoll(6);
 
-    PrintDelayListReport();
+    EXPECT_FALSE(PrintDelayListReport()); // stopped: nothing reached paper
 
     const PrintJob& job = PrintOutput::lastJob();
     EXPECT_TRUE(job.cancelled);
@@ -726,14 +726,14 @@ TEST_F(ListReports, CancelAfterTheThirdLineEndsWithItsTotals)
 TEST_F(ListReports, NothingSelectedShowsMessage13WithTheTitle)
 {
     const struct {
-        void (*run)();
+        bool (*run)();
         const char* title;
     } reports[] = {{PrintDelayListReport, "出荷遅延一覧表"},
                    {PrintScheduleListReport, "出荷予定一覧表"},
                    {PrintShippedListReport, "出荷一覧表"}};
     for (const auto& r : reports) {
         MsgBoxService::clear();
-        r.run();
+        EXPECT_FALSE(r.run());
         ASSERT_EQ(MsgBoxService::shown().size(), 1u) << r.title;
         EXPECT_EQ(MsgBoxService::shown()[0].title, "注意");
         EXPECT_EQ(MsgBoxService::shown()[0].text, "データが存在しません\r\r\n\r\n帳票名 ： " + std::string(r.title));
@@ -760,7 +760,7 @@ TEST_F(ListReports, DeclinedJobPrintsNothing)
     AddLine(ReportLine{});
     PrintOutput::setNextBeginPrintAnswer(false);
 
-    PrintDelayListReport();
+    EXPECT_FALSE(PrintDelayListReport());
 
     ASSERT_EQ(PrintOutput::jobCount(), 1);
     EXPECT_EQ(PrintOutput::lastJob().callTexts().size(), 1u);
@@ -786,7 +786,7 @@ TEST_F(ListReports, PrintFailureOnALineEndsTheJobWithOneBox)
     // eleven titles); the 14th is the first text of line 1.
     PrintOutput::failCall("XYPrint", 14, 482, "プリンタ エラーです。");
 
-    PrintDelayListReport();
+    EXPECT_FALSE(PrintDelayListReport());
 
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     const MsgBoxRecord& box = MsgBoxService::shown()[0];

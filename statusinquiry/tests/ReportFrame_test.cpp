@@ -66,8 +66,8 @@ TEST_F(ReportFrame, HeadingAndFootOnEveryPageWithTheTimeTheJobBegan)
     EXPECT_TRUE(job.ended);
     EXPECT_EQ(job.pageCount(), 3);
     // The foot stands on the bottom text line of the area: 185 mm less the
-    // 4.56 mm line of the 9 pt font.
-    EXPECT_NEAR(FootY(), 180.44, 0.01);
+    // line of the 9 pt font, one em (3.175 mm).
+    EXPECT_NEAR(FootY(), 181.825, 0.01);
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
@@ -135,9 +135,12 @@ TEST_F(ReportFrame, FailureAtTheStartShowsOnePrintErrorBox)
     }
 }
 
-// A failing page turn or end answers false without a box; the object is
-// released at the end all the same, and the error does not stay behind.
-TEST_F(ReportFrame, FailuresOfPageTurnAndEndAreSilent)
+// A failing page turn or last foot answers false without a box; an end
+// that loses the job (it reached neither paper nor a file) shows one
+// "印刷ｴﾗｰ" box naming the report, or the report would pass for printed.
+// The object is released at the end all the same, and no error stays
+// behind.
+TEST_F(ReportFrame, PageTurnFailsSilentlyAnEndThatLosesTheJobTells)
 {
     ASSERT_TRUE(BeginReport("出荷遅延一覧表", 9, 2, false, false));
     PrintOutput::failCall("NewPagePrint", 1, 482);
@@ -145,14 +148,40 @@ TEST_F(ReportFrame, FailuresOfPageTurnAndEndAreSilent)
     EXPECT_FALSE(ReportPrinter->Failed());
     EXPECT_EQ(CurrentRuntimeError().number, 0);
     EXPECT_TRUE(NewReportPage());
-    PrintOutput::failCall("EndPrint", 1, 482);
+    PrintOutput::failCall("EndPrint", 1, 482, "プリンタ エラーです。");
     EXPECT_FALSE(EndReport());
     EXPECT_EQ(ReportPrinter, nullptr);
     EXPECT_EQ(CurrentRuntimeError().number, 0);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "印刷ｴﾗｰ");
+    EXPECT_EQ(MsgBoxService::shown()[0].text,
+              "ｴﾗｰｺｰﾄﾞ：482\r\nｴﾗｰ内容：プリンタ エラーです。\r\n帳票名 ： 出荷遅延一覧表");
+
+    // A failing last foot: the job still goes out, silently, and the end
+    // answers false.
+    MsgBoxService::clear();
+    ASSERT_TRUE(BeginReport("出荷遅延一覧表", 9, 2, false, false));
+    PrintOutput::failCall("MXYPrint", 1, 482);
+    EXPECT_FALSE(EndReport());
+    EXPECT_TRUE(PrintOutput::lastJob().ended);
     EXPECT_TRUE(MsgBoxService::shown().empty());
+
     // Without a job there is nothing to turn or end.
     EXPECT_FALSE(NewReportPage());
     EXPECT_FALSE(EndReport());
+}
+
+// The end answers true only for a job that reached a printer or a file:
+// the user's closing the preview unprinted is no failure and no box.
+TEST_F(ReportFrame, EndTellsWhetherTheJobReachedPaperOrAFile)
+{
+    for (const PrintDelivery d : {PrintDelivery::Printer, PrintDelivery::File, PrintDelivery::None}) {
+        PrintOutput::setNextDelivery(d);
+        ASSERT_TRUE(BeginReport("出荷遅延一覧表", 9, 2, false, false));
+        EXPECT_EQ(EndReport(), d != PrintDelivery::None);
+        EXPECT_EQ(PrintOutput::lastJob().delivery, d);
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+#include "WholeFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string& testSink()
+{
+    static std::string device;
+    return device;
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The bytes into the new file `fd` (or the test's device), flushed.
+int fillFile(int fd, std::string_view bytes, mode_t mode)
+{
+    int target = fd;
+    if (!testSink().empty()) {
+        target = ::open(testSink().c_str(), O_WRONLY | O_CLOEXEC);
+        if (target < 0)
+            return errno;
+    }
+    int err = 0;
+    if (!WriteAllBytes(target, bytes) || ::fsync(target) != 0)
+        err = errno;
+    if (target != fd)
+        ::close(target);
+    if (err == 0 && ::fchmod(fd, mode) != 0)
+        err = errno;
+    return err;
+}
+
+// `temp` takes the name `path` only while no entry has it. A file system
+// without that kind of rename (NFS) gets a hard link, which refuses a taken
+// name just as well.
+int placeUnderNewName(const std::string& temp, const std::string& path)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (::link(temp.c_str(), path.c_str()) != 0)
+        return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+} // namespace
+
+bool WriteAllBytes(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool DirectoryEntryExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRule rule)
+{
+    namespace fs = std::filesystem;
+    if (path.empty())
+        return ENOENT;
+    fs::path target(path);
+    mode_t mode = newFileMode();
+    if (rule == WholeFileRule::Replace) {
+        std::error_code ec;
+        // Replacing a symbolic link would cut it off from the file it names.
+        if (fs::is_symlink(target, ec)) {
+            const fs::path resolved = fs::weakly_canonical(target, ec);
+            if (!ec)
+                target = resolved;
+        }
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                return EISDIR;
+            mode = st.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            return errno;
+        }
+    } else if (DirectoryEntryExists(path)) {
+        return EEXIST; // spares writing a file that cannot take the name
+    }
+
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = fillFile(fd, bytes, mode);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0) {
+        if (rule == WholeFileRule::Replace)
+            err = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+        else
+            err = placeUnderNewName(temp, target.string());
+    }
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return err;
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return 0;
+}
+
+void SetWholeFileSinkForTest(const std::string& device)
+{
+    testSink() = device;
+}
