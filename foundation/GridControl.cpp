@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -678,12 +680,43 @@ public:
         QStyledItemDelegate::destroyEditor(ed, ix);
     }
 
+    // A combo-box cell the user may change: it shows its drop-down button.
+    bool isOpenableCombo(const QModelIndex& ix) const
+    {
+        const int c = ix.column() + 1, r = ix.row() + 1;
+        return model->has(c, r) && model->typeOf(c, r) == GridCellType::ComboBox
+            && (model->flags(ix) & Qt::ItemIsEditable);
+    }
+
+    static QRect dropButtonRect(const QRect& cell)
+    {
+        const int w = std::min(cell.height(), 18);
+        return {cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2};
+    }
+
+    void paintDropButton(QPainter* p, const QStyleOptionViewItem& opt) const
+    {
+        QStyle* style = grid->style();
+        QStyleOptionButton button;
+        button.rect = dropButtonRect(opt.rect);
+        button.palette = opt.palette;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButtonBevel, &button, p, grid);
+        QStyleOption arrow;
+        arrow.rect = button.rect.adjusted(3, 3, -3, -3);
+        arrow.palette = opt.palette;
+        arrow.state = QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, p, grid);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& ix) const override
     {
         QStyledItemDelegate::paint(p, opt, ix);
         const int c = ix.column() + 1, r = ix.row() + 1;
         if (!model->has(c, r))
             return;
+        if (isOpenableCombo(ix))
+            paintDropButton(p, opt);
         const GridCell& x = model->cell(c, r);
         if (!x.extra || !x.extra->borderType || x.extra->borderStyle == GridBorderNone)
             return;
@@ -1058,13 +1091,21 @@ double GridControl::ColWidth(int col) const
     return col >= 1 && col <= MaxCols() ? model_->column(col).width : 0;
 }
 
+int GridControl::charUnit() const
+{
+    // A Japanese font gives the average of its full-width characters; the
+    // widths count half-width ones.
+    const QFontMetrics fm = fontMetrics();
+    return std::max(1, std::min(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))));
+}
+
 void GridControl::SetColWidth(int col, double chars)
 {
     const int c1 = col == -1 ? 1 : col, c2 = col == -1 ? MaxCols() : col;
     for (int c = std::max(c1, 1); c <= std::min(c2, MaxCols()); ++c) {
         model_->column(c).width = chars;
         if (!model_->batch)
-            setColumnWidth(c - 1, int(std::lround(chars * fontMetrics().averageCharWidth())) + 8);
+            setColumnWidth(c - 1, int(std::lround(chars * charUnit())) + 8);
     }
 }
 
@@ -1220,7 +1261,7 @@ void GridControl::syncView()
 
 void GridControl::applyColumnLayout()
 {
-    const int cw = fontMetrics().averageCharWidth();
+    const int cw = charUnit();
     for (int c = 1; c <= MaxCols(); ++c) {
         const GridColumn& k = model_->column(c);
         setColumnWidth(c - 1, int(std::lround(k.width * cw)) + 8);
@@ -1653,6 +1694,16 @@ void GridControl::openComboList()
         cb->showPopup();
 }
 
+bool GridControl::openActiveCombo()
+{
+    if (ActiveRow() < 1 || ActiveCol() < 1
+        || !delegate_->isOpenableCombo(model_->index(ActiveRow() - 1, ActiveCol() - 1)))
+        return false;
+    SetEditMode(true);
+    openComboList();
+    return true;
+}
+
 // ---- keys and mouse ---------------------------------------------------------
 
 int GridControl::KeyCodeOf(int k, const QString& text)
@@ -1721,6 +1772,11 @@ void GridControl::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Alt+Down opens the list of a combo-box cell, as on any combo box.
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier) && !editing_ && openActiveCombo()) {
+        e->accept();
+        return;
+    }
     // The key that opens an editor is handed on to it; it has been seen.
     QKeyEvent* const before = forwardedKey_;
     forwardedKey_ = e;
@@ -1751,6 +1807,11 @@ void GridControl::mousePressEvent(QMouseEvent* e)
     }
     QTableView::mousePressEvent(e);
     moveApproved_ = false;
+    // A click on the drop-down button of a combo-box cell opens its list.
+    if (e->button() == Qt::LeftButton && ix.isValid() && ix.column() + 1 == ActiveCol() && ix.row() + 1 == ActiveRow()
+        && delegate_->isOpenableCombo(ix)
+        && GridDelegate::dropButtonRect(visualRect(ix)).contains(e->position().toPoint()))
+        openActiveCombo();
 }
 
 void GridControl::mouseDoubleClickEvent(QMouseEvent* e)

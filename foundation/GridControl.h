@@ -166,7 +166,7 @@ public:
     void SetClip(const QString& clip);
     bool ColHidden() const;
     void SetColHidden(bool hidden);
-    // Column width in character units of the grid's font.
+    // Column width in half-width characters of the grid's font.
     double ColWidth(int col) const;
     void SetColWidth(int col, double chars);
     // Combo-box items joined by tabs, and the selected index (-1 for none).
@@ -242,6 +242,11 @@ public:
     void userCommit(int col, int row, const QString& typed, bool asValue);
     // Opens the list of the combo-box editor of the active cell, if open.
     void openComboList();
+    // The active cell, when it is a combo-box cell the user may change:
+    // starts its editing and opens its list. False for any other cell.
+    // A combo-box cell shows a drop-down button; a click on it and Alt+Down
+    // open the list too (and Enter into the cell, MoveNextControl).
+    bool openActiveCombo();
     // The open cell editor (a QLineEdit or QComboBox), or nullptr.
     QWidget* EditorWidget() const;
     using QTableView::edit;
@@ -261,6 +266,7 @@ private:
     struct Range { int c1, c2, r1, r2; bool allRows, allCols; };
     Range range() const;
     void syncView();                 // after redraw comes back on
+    int charUnit() const;            // pixels of one half-width character
     void applyColumnLayout();
     bool requestMove(int newCol, int newRow);   // fires the leave events; false when cancelled
     void finishEdit();

@@ -80,14 +80,6 @@ void activate(GridControl* g, int col, int row)
     g->Action(GridAction::ActivateCell);
 }
 
-void openIfCombo(GridControl* g)
-{
-    if (g->CellType() != GridCellType::ComboBox)
-        return;
-    g->SetEditMode(true);
-    g->openComboList();
-}
-
 void enterCell(GridControl* g, int col, int row)
 {
     activate(g, col, row);
@@ -95,12 +87,10 @@ void enterCell(GridControl* g, int col, int row)
         return;   // a leave-cell handler kept the cursor where it was
     g->SetCol(col);
     g->SetRow(row);
-    const GridCellType t = g->CellType();
-    if (!enterable(t))
+    if (!enterable(g->CellType()))
         return;
-    g->SetEditMode(true);
-    if (t == GridCellType::ComboBox)
-        g->openComboList();
+    if (!g->openActiveCombo())
+        g->SetEditMode(true);
 }
 
 // Step inside a grid; true when the Enter key has been dealt with there.
@@ -118,9 +108,7 @@ bool moveInsideGrid(GridControl* g)
         // arrow keys do; activating alone chooses nothing.
         if (g->ActiveRow() == ar + 1)
             g->SetSelectedRows({ar + 1});
-        g->SetCol(1);
-        g->SetRow(ar + 1);
-        openIfCombo(g);
+        g->openActiveCombo();
         return true;
     }
     if (ac >= maxCols) {
@@ -160,9 +148,7 @@ void enterGrid(GridControl* g)
         return;
     if (g->OperationMode() == GridOpRowMode) {
         activate(g, 1, 1);
-        g->SetCol(1);
-        g->SetRow(1);
-        openIfCombo(g);
+        g->openActiveCombo();
         return;
     }
     for (int r = 1; r <= g->MaxRows(); ++r)

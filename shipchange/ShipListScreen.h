@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GridControl;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -91,6 +93,9 @@ public:
 
 protected:
     void Unload();
+    // The buttons of the bottom row: `left` from the left edge, `right` at
+    // the right edge, each in its order; Tab follows the same order.
+    void PlaceButtons(const std::vector<QPushButton*>& left, const std::vector<QPushButton*>& right);
     // The arrival date that leaving a changed ship date of `row` sets: the
     // ship date plus the lead days of the row's destination (column 20) by
     // the change list's rule (AddDeliveryDays). The entry list has its own.
@@ -149,4 +154,5 @@ private:
     void FitGridToColumns();
 
     bool unloaded_ = false;
+    QHBoxLayout* buttonRow_ = nullptr;
 };

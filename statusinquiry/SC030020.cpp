@@ -6,6 +6,7 @@
 #include "InquiryLinks.h"
 #include "MsgBox.h"
 #include "PickerLink.h"
+#include "ScreenLook.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDAO.h"
@@ -102,26 +103,27 @@ void SC030020::buildForm()
         TabStrip1->addTab(QString::fromStdString(DateKindCaption(kind)));
     TabStrip1->setFocusPolicy(Qt::StrongFocus);
     Label1_1 = NewInquiryLabel(this, "Label1_1", "出荷(予定)");
-    txtDate[0] = NewInquiryBox(this, "txtDate_0", 8);
+    txtDate[0] = NewInquiryBox(this, "txtDate_0", QStringLiteral("00/00/00"));
     auto* tilde = NewInquiryLabel(this, "Label1_2", "～");
-    txtDate[1] = NewInquiryBox(this, "txtDate_1", 8);
+    txtDate[1] = NewInquiryBox(this, "txtDate_1", QStringLiteral("00/00/00"));
 
     auto* lblCust = NewInquiryLabel(this, "Label1_3", "得意先");
-    txtCustCD = NewInquiryBox(this, "txtCustCD", 12);
-    QFont bold = txtCustCD->font();
-    bold.setBold(true);
-    txtCustCD->setFont(bold);
+    txtCustCD = NewInquiryBox(this, "txtCustCD", QString(12, u'W'), true);
     cmdTSansho = NewInquiryButton(this, "cmdTSansho", "参照");
-    txtCustName = NewInquiryBox(this, "txtCustName", 30);
+    // A customer name of 20 bytes: ten full-width characters.
+    txtCustName = NewInquiryBox(this, "txtCustName", QString(10, u'漢'));
     LockInquiryBox(txtCustName);
     auto* lblOdr = NewInquiryLabel(this, "Label1_4", "注文№");
-    txtOdrNo = NewInquiryBox(this, "txtOdrNo", 23);
+    txtOdrNo = NewInquiryBox(this, "txtOdrNo", QString(23, u'W'));
     auto* lblPayKey = NewInquiryLabel(this, "Label1_5", "納品キー№");
-    txtPayKeyNo = NewInquiryBox(this, "txtPayKeyNo", 23);
+    txtPayKeyNo = NewInquiryBox(this, "txtPayKeyNo", QString(23, u'W'));
     auto* lblHin = NewInquiryLabel(this, "Label1_6", "商品名");
-    txtAccHinCD = NewInquiryBox(this, "txtAccHinCD", 25);
+    txtAccHinCD = NewInquiryBox(this, "txtAccHinCD", QString(25, u'W'));
     cmdSSansho = NewInquiryButton(this, "cmdSSansho", "参照");
-    txtAccHinName = NewInquiryBox(this, "txtAccHinName", 60);
+    // A product name of 60 bytes at the size its length gives it, and the
+    // longest one still at full size.
+    txtAccHinName = NewInquiryBox(this, "txtAccHinName", QString(kProductNameBytesAtFullSize / 2, u'漢'));
+    FitBoxWidth(txtAccHinName, QString(30, u'漢'), InquiryGothicFont(10.5));
     LockInquiryBox(txtAccHinName);
 
     Frame1_0 = new QGroupBox(Q("月度別出荷グラフ"), this);

@@ -1,6 +1,8 @@
 #include "GridControl.h"
+#include "bScreen.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
@@ -587,3 +589,122 @@ TEST_F(GridTest, ComboCellEditorCommitsOnChoice)
 }
 
 } // namespace
+
+// A combo-box cell the user may change shows its drop-down button and opens
+// its list on a click on the button, on Enter into the cell (also out of a
+// cell being edited) and on Alt+Down; a locked one shows none and stays shut.
+class GridComboTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        grid->SetCol(5);
+        grid->SetRow(-1);
+        grid->SetCellType(GridCellType::Date);
+        grid->SetCol(6);
+        grid->SetCellType(GridCellType::ComboBox);
+        grid->SetTypeComboBoxList(QStringLiteral("取消\t変更"));
+        for (int r = 1; r <= 5; ++r)
+            grid->SetText(6, r, QStringLiteral("取消"));
+        grid->SetRow(2);
+        grid->SetLock(true);
+        grid->setColumnWidth(5, 90);
+    }
+    bool listOpen() const
+    {
+        auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget());
+        return cb && cb->view()->isVisible();
+    }
+    void closeList()
+    {
+        if (auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget()))
+            cb->hidePopup();
+        grid->SetEditMode(false);
+    }
+    QRect cellRect(int c, int r) const { return grid->visualRect(grid->model()->index(r - 1, c - 1)); }
+    // The right end of a cell, where its drop-down button stands.
+    QPoint buttonPoint(int c, int r) const
+    {
+        const QRect cell = cellRect(c, r);
+        return {cell.right() - 6, cell.center().y()};
+    }
+    // Pixels of the right end of a cell that differ from the cell's middle.
+    int inkAtRightEnd(int c, int r)
+    {
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = cellRect(c, r);
+        const QRgb back = image.pixel(cell.left() + 3, cell.top() + 2);
+        int ink = 0;
+        for (int x = cell.right() - 14; x < cell.right() - 1; ++x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                ink += image.pixel(x, y) != back;
+        return ink;
+    }
+};
+
+TEST_F(GridComboTest, OnlyAComboCellTheUserMayChangeShowsItsButton)
+{
+    activate(1, 1);
+    EXPECT_GT(inkAtRightEnd(6, 1), 20);    // the button and its arrow
+    EXPECT_EQ(inkAtRightEnd(6, 2), 0);     // locked
+    EXPECT_EQ(inkAtRightEnd(5, 1), 0);     // a date cell
+}
+
+TEST_F(GridComboTest, AClickOnTheButtonOpensTheList)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, buttonPoint(6, 1));
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_TRUE(listOpen());
+    closeList();
+    // Elsewhere in the cell a click only makes it the active cell; on a
+    // locked cell's end nothing opens.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(6, 3).center() - QPoint(20, 0));
+    EXPECT_EQ(grid->ActiveRow(), 3);
+    EXPECT_FALSE(listOpen());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, buttonPoint(6, 2));
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_FALSE(listOpen());
+}
+
+TEST_F(GridComboTest, EnterIntoTheCellAndAltDownOpenTheList)
+{
+    activate(5, 1);
+    MoveNextControlFrom(grid);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_TRUE(listOpen());
+    closeList();
+
+    // Out of a date cell being edited: its edit ends before the move, and
+    // the choice in the list is a change of its own.
+    activate(5, 3);
+    grid->SetEditMode(true);
+    QWidget* editor = grid->EditorWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("240401"));
+    log.clear();
+    MoveNextControlFrom(editor);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->ActiveRow(), 3);
+    ASSERT_TRUE(listOpen());
+    auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget());
+    cb->hidePopup();
+    cb->setCurrentIndex(1);
+    emit cb->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(5, 3), "20240401");
+    EXPECT_EQ(value(6, 3), "1");
+    const std::vector<std::string> want = {"edit 5,3 0 changed", "change 5,3", "leavecell 5,3 -> 6,3",
+                                           "edit 6,3 1", "edit 6,3 0 changed", "change 6,3"};
+    EXPECT_EQ(log, want);
+
+    activate(6, 4);
+    EXPECT_FALSE(listOpen());
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(listOpen());
+    closeList();
+
+    // A locked combo cell stays shut.
+    activate(6, 2);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(listOpen());
+}
