@@ -91,7 +91,7 @@ QStringList JapaneseFontFamilies(const QString& face, bool bold)
         return {QStringLiteral("BIZ UDPGothic"), QStringLiteral("Noto Sans CJK JP")};
     if (f == QStringLiteral("ＭＳ Ｐ明朝") || f.compare(QStringLiteral("MS PMincho"), Qt::CaseInsensitive) == 0)
         return {QStringLiteral("BIZ UDPMincho"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")};
-    return {f, QStringLiteral("Noto Sans CJK JP")};
+    return {f, QStringLiteral("BIZ UDGothic"), QStringLiteral("Noto Sans CJK JP")};
 }
 
 QFont ScreenFont(const char* face, double pointSize, bool bold)

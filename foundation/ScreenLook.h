@@ -26,7 +26,7 @@ inline constexpr const char* kMinchoFace = "ＭＳ 明朝";
 
 // The families, best first, that stand for a face the forms name (in bold
 // when `bold`); a face this system does not know is asked for as it is,
-// with a Japanese fall-back.
+// with the Japanese Gothic stand-in as its fall-back.
 QStringList JapaneseFontFamilies(const QString& face, bool bold = false);
 // A screen font of a named face.
 QFont ScreenFont(const char* face, double pointSize, bool bold = false);
