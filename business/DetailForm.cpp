@@ -3,20 +3,22 @@
 #include "GridControl.h"
 #include "MsgBox.h"
 #include "SC030310Rules.h"
+#include "ScreenLook.h"
 #include "ShipGauge.h"
 #include "SjisText.h"
+#include "StatusPanels.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -30,42 +32,118 @@ void SetBackColor(QLineEdit* box, unsigned bgr)
     box->setPalette(p);
 }
 
-QLineEdit* MakeBox(QWidget* parent, const char* name, int x, int y, int w, int h = 24,
-                   Qt::Alignment align = Qt::AlignLeft)
+// The dark plate the field captions stand on.
+constexpr unsigned kPlateColor = 0x804000;
+
+// Where the form's controls stand, in twips as the form was designed:
+// left, top, width, height. Children of Picture1 are placed in it.
+struct Place {
+    const char* name;
+    int x, y, w, h;
+};
+constexpr Place kPlaces[] = {
+    // Boxes.
+    {"txtCustCD", 1320, 180, 1575, 360},      {"txtCustName", 2940, 180, 3795, 360},
+    {"txtAccHinCD", 1350, 720, 3105, 360},    {"txtAccHinName", 4500, 720, 7365, 360},
+    {"txtAccTan", 1350, 1140, 3105, 360},     {"txtCurrCD1", 4500, 1140, 615, 375},
+    {"txtUnit", 5970, 1140, 555, 360},        {"txtReadTime", 7740, 1140, 435, 360},
+    {"txtMfactNo", 9360, 1140, 2505, 360},    {"txtF014", 1620, 1560, 2835, 360},
+    {"txtF082", 6120, 1560, 4710, 360},       {"txtCustSecCD", 1680, 2100, 1095, 360},
+    {"txtCustSecName", 2820, 2100, 5040, 360}, {"txtKobaiTanto", 9420, 2100, 1860, 360},
+    {"txtOdrNo", 1320, 2640, 2895, 360},      {"txtPayKeyNo", 5760, 2640, 2895, 360},
+    {"txtPayNo", 10140, 2640, 1335, 360},     {"txtLimDate", 3180, 3420, 1095, 360},
+    {"txtAnsLimDate", 5700, 3420, 1095, 360}, {"txtShpDate", 8220, 3420, 1095, 360},
+    {"txtArvExpDate", 10740, 3420, 1095, 360}, {"txtPayDstCD", 1380, 4200, 1095, 285},
+    {"txtPayDstName", 2520, 4200, 3735, 285}, {"lblMstPayDstName", 2280, 4590, 4095, 315},
+    {"txtAccVal", 8100, 4140, 2715, 360},     {"txtIndVal", 8100, 4560, 2715, 360},
+    {"ggeShpSts", 7860, 5100, 3735, 345},     {"txtShpVal", 8100, 5700, 2715, 360},
+    {"txtZanVal", 8100, 6120, 2715, 360},     {"txtShpKin", 8100, 6600, 3195, 360},
+    {"txtCurrCD", 11340, 6600, 495, 375},     {"TabStrip1", 120, 5250, 5775, 2115},
+    {"Picture1", 180, 5610, 5655, 1635},      {"cmdRegist", 8940, 7260, 1635, 375},
+    {"cmdExit", 10680, 7260, 1275, 375},      {"stbMain", 0, 7710, 12090, 420},
+    // The slip number of the change program's screen and the inquiry's
+    // view, at the top of the quantity column.
+    {"txtShpNo", 8100, 180, 2715, 360},
+    // Inside Picture1.
+    {"txtBarCD", 1680, 30, 3915, 360},        {"txtBiko", 1680, 420, 3915, 360},
+    {"txtKanBiko", 1680, 780, 3915, 780},     {"lblBarCD2", 60, 30, 1572, 360},
+    {"lblBarCD", 60, 30, 1572, 360},          {"shpBiko0", 60, 420, 1572, 500},
+    {"shpBiko1", 60, 780, 1572, 768},         {"lblBiko0", 60, 420, 1572, 360},
+    {"lblBiko1", 60, 780, 1572, 768},         {"lblBiko2", 60, 420, 1572, 1128},
+    // Field captions, each on its plate left of its box.
+    {"Label7", 120, 180, 1155, 360},          {"Label1_12", 120, 720, 1185, 360},
+    {"lblAccTan", 120, 1140, 1185, 360},      {"Label1_14", 5160, 1140, 765, 360},
+    {"Label1_19", 6570, 1140, 1125, 360},     {"Label1_7", 8220, 1140, 1095, 360},
+    {"Label1_2", 120, 1560, 1455, 360},       {"Label1_18", 4500, 1560, 1575, 360},
+    {"Label1_5", 120, 2100, 1515, 360},       {"Label1_3", 7905, 2100, 1470, 360},
+    {"Label1_1", 120, 2640, 1155, 360},       {"Label1_4", 4260, 2640, 1455, 360},
+    {"Label1_0", 8700, 2640, 1395, 360},      {"Label3_1", 120, 3420, 1815, 360},
+    {"Label1_15", 1980, 3420, 1155, 360},     {"Label1_11", 4320, 3420, 1335, 360},
+    {"Label1_16", 6840, 3420, 1335, 360},     {"Label1_17", 9360, 3420, 1335, 360},
+    {"Label1_21", 120, 4200, 1215, 285},      {"Label1_27", 6480, 4140, 1575, 360},
+    {"Label1_29", 6480, 4560, 1575, 360},     {"Label1_8", 6480, 5100, 1335, 345},
+    {"Label1_28", 6480, 5700, 1575, 360},     {"Label1_30", 6480, 6120, 1575, 360},
+    {"Label1_9", 6480, 6600, 1575, 360},      {"lblShpNo", 6960, 180, 1095, 360},
+};
+
+QRect PlaceOf(const char* name)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(x, y, w, h);
+    for (const Place& p : kPlaces)
+        if (std::strcmp(p.name, name) == 0)
+            return {Twips(p.x), Twips(p.y), Twips(p.w), Twips(p.h)};
+    return {};
+}
+
+template <typename W> W* Placed(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(PlaceOf(name));
+    return widget;
+}
+
+QLineEdit* MakeBox(QWidget* parent, const char* name, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto* box = Placed(new QLineEdit(parent), name);
     box->setFont(DetailBoxFont());
     box->setAlignment(align | Qt::AlignVCenter);
     SetFieldLocked(box, true);
+    ShowTextFromStart(box);
     const std::string n = name;
     if (n == "txtCustCD" || n == "txtCustName")
         SetBackColor(box, kFixedBackColor);
     return box;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, int w, int h = 24, bool field = true)
+void Plate(QWidget* w)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setGeometry(x, y, w, h);
-    if (field) {
-        // Field captions stand on a dark plate, so a highlighted caption
-        // shows its colour.
-        label->setAlignment(Qt::AlignCenter);
-        label->setAutoFillBackground(true);
-        QPalette p = label->palette();
-        p.setColor(QPalette::Window, VbColor(0x804000));
-        p.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(p);
-        QFont f = label->font();
-        f.setPointSizeF(10.5);
-        label->setFont(f);
-    }
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, VbColor(kPlateColor));
+    p.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(p);
+}
+
+// A field caption: white on its plate, in the form's font.
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text)
+{
+    auto* label = Placed(new QLabel(QString::fromUtf8(text), parent), name);
+    label->setAlignment(Qt::AlignCenter);
+    Plate(label);
     return label;
 }
 
+// A shape behind captions: the plate colour, so a caption smaller than its
+// shape leaves no strip of another colour.
+QFrame* MakeShape(QWidget* parent, const char* name)
+{
+    auto* shape = Placed(new QFrame(parent), name);
+    Plate(shape);
+    return shape;
+}
+
 } // namespace
+
+QRect DetailFormRect(const char* name) { return PlaceOf(name); }
 
 void SetFieldLocked(QLineEdit* box, bool locked)
 {
@@ -106,14 +184,7 @@ void SetPointSize(QWidget* widget, double pointSize)
     widget->setFont(f);
 }
 
-QFont DetailFormFont(double pointSize)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(pointSize);
-    return f;
-}
+QFont DetailFormFont(double pointSize, bool bold) { return ScreenFont(kMinchoFace, pointSize, bold); }
 
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule)
 {
@@ -164,14 +235,7 @@ bool BoxFocusRules::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-QFont DetailBoxFont(double pointSize)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(pointSize);
-    return f;
-}
+QFont DetailBoxFont(double pointSize) { return ScreenFont(kGothicFace, pointSize); }
 
 void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption)
 {
@@ -180,145 +244,122 @@ void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption
     screen->setFixedSize(Twips(12090), Twips(8130));
     screen->setFont(DetailFormFont());
 
-    // Left: customer, product, order, keys, dates, destination, remarks.
-    MakeLabel(screen, "得意先", 8, 8, 64);
-    txtCustCD = MakeBox(screen, "txtCustCD", 74, 8, 90);
-    txtCustName = MakeBox(screen, "txtCustName", 166, 8, 400);
+    // Customer, product, price and the order's EDI kinds.
+    MakeLabel(screen, "Label7", "得意先");
+    txtCustCD = MakeBox(screen, "txtCustCD");
+    txtCustName = MakeBox(screen, "txtCustName");
+    MakeLabel(screen, "Label1_12", "商品名");
+    txtAccHinCD = MakeBox(screen, "txtAccHinCD");
+    txtAccHinName = MakeBox(screen, "txtAccHinName");
+    lblAccTan = MakeLabel(screen, "lblAccTan", "単　価");
+    txtAccTan = MakeBox(screen, "txtAccTan", Qt::AlignRight);
+    txtCurrCD1 = MakeBox(screen, "txtCurrCD1");
+    MakeLabel(screen, "Label1_14", "単位");
+    txtUnit = MakeBox(screen, "txtUnit");
+    MakeLabel(screen, "Label1_19", "ﾘｰﾄﾞﾀｲﾑ");
+    txtReadTime = MakeBox(screen, "txtReadTime", Qt::AlignRight);
+    MakeLabel(screen, "Label1_7", "製造№");
+    txtMfactNo = MakeBox(screen, "txtMfactNo");
+    MakeLabel(screen, "Label1_2", "単価区分");
+    txtF014 = MakeBox(screen, "txtF014");
+    MakeLabel(screen, "Label1_18", "決済条件区分");
+    txtF082 = MakeBox(screen, "txtF082");
 
-    MakeLabel(screen, "商品名", 8, 36, 64);
-    txtAccHinCD = MakeBox(screen, "txtAccHinCD", 74, 36, 176);
-    txtAccHinName = MakeBox(screen, "txtAccHinName", 252, 36, 314);
+    // Orderer, keys and dates.
+    MakeLabel(screen, "Label1_5", "発注部門");
+    txtCustSecCD = MakeBox(screen, "txtCustSecCD");
+    txtCustSecName = MakeBox(screen, "txtCustSecName");
+    MakeLabel(screen, "Label1_3", "購買担当");
+    txtKobaiTanto = MakeBox(screen, "txtKobaiTanto");
+    MakeLabel(screen, "Label1_1", "注文№");
+    txtOdrNo = MakeBox(screen, "txtOdrNo");
+    lblPayKeyNO = MakeLabel(screen, "Label1_4", "納品ｷｰ№");
+    txtPayKeyNo = MakeBox(screen, "txtPayKeyNo");
+    MakeLabel(screen, "Label1_0", "納入№");
+    txtPayNo = MakeBox(screen, "txtPayNo");
 
-    lblAccTan = MakeLabel(screen, "単　価", 8, 64, 64);
-    lblAccTan->setObjectName(QStringLiteral("lblAccTan"));
-    txtAccTan = MakeBox(screen, "txtAccTan", 74, 64, 150, 24, Qt::AlignRight);
-    txtCurrCD1 = MakeBox(screen, "txtCurrCD1", 226, 64, 48);
+    auto* dates = Placed(new QLabel(QStringLiteral("納期と出荷日"), screen), "Label3_1");
+    dates->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblLimDate = MakeLabel(screen, "Label1_15", "指定納期");
+    txtLimDate = MakeBox(screen, "txtLimDate");
+    lblAnsLimDate = MakeLabel(screen, "Label1_11", "回答納期");
+    txtAnsLimDate = MakeBox(screen, "txtAnsLimDate");
+    lblShpDate = MakeLabel(screen, "Label1_16", "出 荷 日");
+    txtShpDate = MakeBox(screen, "txtShpDate");
+    lblArvExpDate = MakeLabel(screen, "Label1_17", "着荷予定");
+    txtArvExpDate = MakeBox(screen, "txtArvExpDate");
 
-    MakeLabel(screen, "単位", 8, 92, 64);
-    txtUnit = MakeBox(screen, "txtUnit", 74, 92, 48);
-    MakeLabel(screen, "ﾘｰﾄﾞﾀｲﾑ", 130, 92, 64);
-    txtReadTime = MakeBox(screen, "txtReadTime", 196, 92, 36, 24, Qt::AlignRight);
-    MakeLabel(screen, "製造№", 240, 92, 64);
-    txtMfactNo = MakeBox(screen, "txtMfactNo", 306, 92, 260);
+    MakeLabel(screen, "Label1_21", "納入先");
+    txtPayDstCD = MakeBox(screen, "txtPayDstCD");
+    txtPayDstName = MakeBox(screen, "txtPayDstName");
+    lblMstPayDstName = Placed(new QLabel(screen), "lblMstPayDstName");
+    lblMstPayDstName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    MakeLabel(screen, "単価区分", 8, 120, 64);
-    txtF014 = MakeBox(screen, "txtF014", 74, 120, 190);
-    MakeLabel(screen, "決済条件区分", 270, 120, 100);
-    txtF082 = MakeBox(screen, "txtF082", 372, 120, 194);
-
-    MakeLabel(screen, "発注部門", 8, 148, 64);
-    txtCustSecCD = MakeBox(screen, "txtCustSecCD", 74, 148, 80);
-    txtCustSecName = MakeBox(screen, "txtCustSecName", 156, 148, 200);
-    MakeLabel(screen, "購買担当", 362, 148, 64);
-    txtKobaiTanto = MakeBox(screen, "txtKobaiTanto", 428, 148, 138);
-
-    MakeLabel(screen, "注文№", 8, 176, 64);
-    txtOdrNo = MakeBox(screen, "txtOdrNo", 74, 176, 120);
-    lblPayKeyNO = MakeLabel(screen, "納品ｷｰ№", 198, 176, 64);
-    txtPayKeyNo = MakeBox(screen, "txtPayKeyNo", 264, 176, 196);
-    MakeLabel(screen, "納入№", 464, 176, 48);
-    txtPayNo = MakeBox(screen, "txtPayNo", 514, 176, 52);
-
-    auto* dates = new QGroupBox(QStringLiteral("納期と出荷日"), screen);
-    dates->setObjectName(QStringLiteral("fraDates"));
-    dates->setGeometry(8, 204, 558, 60);
-    lblLimDate = MakeLabel(dates, "指定納期", 6, 26, 60);
-    txtLimDate = MakeBox(dates, "txtLimDate", 68, 26, 70);
-    lblAnsLimDate = MakeLabel(dates, "回答納期", 144, 26, 60);
-    txtAnsLimDate = MakeBox(dates, "txtAnsLimDate", 206, 26, 70);
-    lblShpDate = MakeLabel(dates, "出 荷 日", 282, 26, 60);
-    txtShpDate = MakeBox(dates, "txtShpDate", 344, 26, 70);
-    lblArvExpDate = MakeLabel(dates, "着荷予定", 418, 26, 60);
-    txtArvExpDate = MakeBox(dates, "txtArvExpDate", 480, 26, 70);
-
-    MakeLabel(screen, "納入先", 8, 272, 64);
-    txtPayDstCD = MakeBox(screen, "txtPayDstCD", 74, 272, 80);
-    txtPayDstName = MakeBox(screen, "txtPayDstName", 156, 272, 410);
-    lblMstPayDstName = MakeLabel(screen, "", 156, 298, 410, 22, false);
-    lblMstPayDstName->setObjectName(QStringLiteral("lblMstPayDstName"));
-
+    // The remark tabs: the strip's tabs over its pane, the remark rows in
+    // Picture1 on the pane.
+    const QRect strip = PlaceOf("TabStrip1");
     TabStrip1 = new QTabBar(screen);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setFont(DetailFormFont(10.5));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(false);
     TabStrip1->addTab(QStringLiteral("発注者用情報"));
     TabStrip1->addTab(QStringLiteral("受注者用情報"));
     TabStrip1->addTab(QStringLiteral(" 備考"));
-    TabStrip1->setGeometry(8, 326, 558, 28);
+    const int tabHeight = TabStrip1->sizeHint().height();
+    TabStrip1->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
     // Clicking a tab takes the focus, so a remark box is left (and stored)
     // before the tab changes; Tab and Enter pass it by.
     TabStrip1->setFocusPolicy(Qt::ClickFocus);
+    auto* pane = new QFrame(screen);
+    pane->setObjectName(QStringLiteral("TabStrip1Pane"));
+    pane->setFrameShape(QFrame::StyledPanel);
+    pane->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(), strip.height() - tabHeight + 1);
+    pane->lower();
 
-    auto* panel = new QFrame(screen);
-    Picture1 = panel;
-    panel->setObjectName(QStringLiteral("Picture1"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setGeometry(8, 354, 558, 122);
-    lblBarCD2 = new QFrame(panel);
-    lblBarCD2->setObjectName(QStringLiteral("lblBarCD2"));
-    lblBarCD2->setFrameShape(QFrame::Box);
-    lblBarCD2->setGeometry(4, 4, 106, 28);
-    lblBarCD = MakeLabel(panel, "ﾊﾞｰｺｰﾄﾞ情報", 6, 6, 102);
-    lblBarCD->setObjectName(QStringLiteral("lblBarCD"));
-    txtBarCD = MakeBox(panel, "txtBarCD", 114, 6, 260);
-    shpBiko[0] = new QFrame(panel);
-    shpBiko[0]->setObjectName(QStringLiteral("shpBiko0"));
-    shpBiko[0]->setFrameShape(QFrame::Box);
-    shpBiko[0]->setGeometry(4, 36, 106, Twips(500));
-    shpBiko[1] = new QFrame(panel);
-    shpBiko[1]->setObjectName(QStringLiteral("shpBiko1"));
-    shpBiko[1]->setFrameShape(QFrame::Box);
-    shpBiko[1]->setGeometry(4, 72, 106, 46);
-    lblBiko[0] = MakeLabel(panel, "カ  ナ", 6, 38, 102);
-    lblBiko[1] = MakeLabel(panel, "漢  字", 6, 76, 102);
-    lblBiko[2] = MakeLabel(panel, "備  考", 6, 38, 102, 78);
-    for (int i = 0; i < 3; ++i)
-        lblBiko[i]->setObjectName(QStringLiteral("lblBiko%1").arg(i));
+    Picture1 = Placed(new QWidget(screen), "Picture1");
+    lblBarCD2 = MakeShape(Picture1, "lblBarCD2");
+    lblBarCD = MakeLabel(Picture1, "lblBarCD", "ﾊﾞｰｺｰﾄﾞ情報");
+    txtBarCD = MakeBox(Picture1, "txtBarCD");
+    shpBiko[0] = MakeShape(Picture1, "shpBiko0");
+    shpBiko[1] = MakeShape(Picture1, "shpBiko1");
+    lblBiko[0] = MakeLabel(Picture1, "lblBiko0", "カ  ナ");
+    lblBiko[1] = MakeLabel(Picture1, "lblBiko1", "漢  字");
+    lblBiko[2] = MakeLabel(Picture1, "lblBiko2", "備  考");
     lblBiko[0]->hide();
     lblBiko[1]->hide();
-    txtBiko = MakeBox(panel, "txtBiko", 114, 38, 436, 28);
-    txtKanBiko = MakeBox(panel, "txtKanBiko", 114, 72, 436, 44);
+    txtBiko = MakeBox(Picture1, "txtBiko");
+    txtKanBiko = Placed(new MultiLineBox(Picture1), "txtKanBiko");
     txtKanBiko->setFont(DetailBoxFont(11.25));
+    SetFieldLocked(txtKanBiko, true);
+    ShowTextFromStart(txtKanBiko);
 
-    // Right: slip number, quantities, gauge.
-    lblShpNo = MakeLabel(screen, "出荷№", 574, 8, 78);
-    txtShpNo = MakeBox(screen, "txtShpNo", 654, 8, 142, 24, Qt::AlignHCenter);
+    // Right: slip number, quantities, the gauge, amount.
+    lblShpNo = MakeLabel(screen, "lblShpNo", "出荷№");
+    txtShpNo = MakeBox(screen, "txtShpNo", Qt::AlignHCenter);
     txtShpNo->setFrame(false);
+    MakeLabel(screen, "Label1_27", "注文数量");
+    txtAccVal = MakeBox(screen, "txtAccVal", Qt::AlignRight);
+    MakeLabel(screen, "Label1_29", "納入指示数");
+    txtIndVal = MakeBox(screen, "txtIndVal", Qt::AlignRight);
+    MakeLabel(screen, "Label1_8", "納入状況");
+    ggeShpSts = Placed(new ShipGauge(screen), "ggeShpSts");
+    lblShpVal = MakeLabel(screen, "Label1_28", "出荷数量");
+    txtShpVal = MakeBox(screen, "txtShpVal", Qt::AlignRight);
+    MakeLabel(screen, "Label1_30", "注残数量");
+    txtZanVal = MakeBox(screen, "txtZanVal", Qt::AlignRight);
+    MakeLabel(screen, "Label1_9", "出荷金額");
+    txtShpKin = MakeBox(screen, "txtShpKin", Qt::AlignRight);
+    txtCurrCD = MakeBox(screen, "txtCurrCD");
 
-    MakeLabel(screen, "注文数量", 574, 44, 78);
-    txtAccVal = MakeBox(screen, "txtAccVal", 654, 44, 142, 24, Qt::AlignRight);
-    MakeLabel(screen, "納入指示数", 574, 72, 78);
-    txtIndVal = MakeBox(screen, "txtIndVal", 654, 72, 142, 24, Qt::AlignRight);
-    lblShpVal = MakeLabel(screen, "出荷数量", 574, 100, 78);
-    txtShpVal = MakeBox(screen, "txtShpVal", 654, 100, 142, 24, Qt::AlignRight);
-    MakeLabel(screen, "注残数量", 574, 128, 78);
-    txtZanVal = MakeBox(screen, "txtZanVal", 654, 128, 142, 24, Qt::AlignRight);
-    MakeLabel(screen, "出荷金額", 574, 156, 78);
-    txtShpKin = MakeBox(screen, "txtShpKin", 654, 156, 104, 24, Qt::AlignRight);
-    txtCurrCD = MakeBox(screen, "txtCurrCD", 760, 156, 36);
-
-    MakeLabel(screen, "納入状況", 574, 196, 78);
-    ggeShpSts = new ShipGauge(screen);
-    ggeShpSts->setObjectName(QStringLiteral("ggeShpSts"));
-    ggeShpSts->setGeometry(574, 224, 222, 40);
-
-    cmdExit = new QPushButton(QStringLiteral("戻 る"), screen);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setGeometry(Twips(10680), kButtonRowY, 88, 28);
+    cmdExit = Placed(new QPushButton(QStringLiteral("戻 る"), screen), "cmdExit");
     cmdExit->setAutoDefault(false);
     cmdExit->setDefault(false);
 
-    stbMain = new QStatusBar(screen);
-    stbMain->setObjectName(QStringLiteral("stbMain"));
-    stbMain->setSizeGripEnabled(false);
-    stbMain->setGeometry(0, screen->height() - 24, screen->width(), 24);
-    pnlMsg = new QLabel(stbMain);
-    pnlMsg->setObjectName(QStringLiteral("MSG"));
-    pnlUserId = new QLabel(stbMain);
-    pnlUserId->setObjectName(QStringLiteral("USERID"));
-    pnlDate = new QLabel(stbMain);
-    pnlDate->setObjectName(QStringLiteral("DATE"));
-    stbMain->addWidget(pnlMsg, 1);
-    stbMain->addPermanentWidget(pnlUserId);
-    stbMain->addPermanentWidget(pnlDate);
+    stbMain = Placed(new StatusPanels({"MSG", "USERID", "DATE"}, screen), "stbMain");
+    pnlMsg = stbMain->Panel("MSG");
+    pnlUserId = stbMain->Panel("USERID");
+    pnlDate = stbMain->Panel("DATE");
 
     // Tab order: top to bottom, left column first.
     QWidget* order[] = {txtCustCD, txtCustName, txtAccHinCD, txtAccHinName, txtAccTan, txtCurrCD1, txtUnit,

@@ -1,11 +1,16 @@
-// The form the shipment detail screens are drawn on: the change program's
-// 出荷入力 and the inquiry program's read-only 出荷照会 show the same line
-// in the same places, so a user who knows one finds everything in the other.
+// The form the shipment detail screens are drawn on: the entry program's
+// 出荷入力, the change program's 出荷入力 and the inquiry program's read-only
+// 出荷照会 show the same line in the same places, so a user who knows one
+// finds everything in the other.
 //
-// BuildDetailForm lays out every label and box (all locked, light grey; the
-// customer boxes pale yellow), the remark panel under TabStrip1, the gauge,
-// 戻 る and the status bar. It connects nothing: each screen adds its own
-// buttons, fills the boxes and wires its own change and tab rules.
+// BuildDetailForm lays out every label and box where the entry detail
+// screen's control table puts it (twips, 15 to a pixel): all boxes locked,
+// light grey, the customer boxes pale yellow, each showing its value from
+// its first character; the remark panel Picture1 on the pane of TabStrip1;
+// the gauge; 戻 る; the status bar. The slip number (出荷№) stands at the top
+// of the quantity column; the entry screen hides it. The form connects
+// nothing: each screen adds its own buttons (at DetailFormRect), fills the
+// boxes and wires its own change and tab rules.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +28,11 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
+class QRect;
 class QTabBar;
 class QWidget;
 class ShipGauge;
+class StatusPanels;
 
 // Back colours of the boxes (classic 0x00BBGGRR numbers).
 inline constexpr unsigned kLockedBackColor = 0xDBDFE6;     // &H02DBDFE6
@@ -50,20 +56,23 @@ void ShowBarcodeRow(QWidget* remarkArea, bool visible);
 // rule cuts the box to its byte limit).
 // Answers whether it took the key (then set to 0).
 bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key);
+// Where the form puts the control of that name (its twips in pixels);
+// "cmdRegist" is the place of a screen's 更新.
+QRect DetailFormRect(const char* name);
 // Sets the widget's font size, leaving it alone when it already has it.
 void SetPointSize(QWidget* widget, double pointSize);
-// The boxes' font, ＭＳ ゴシック (or the closest Japanese monospace font).
+// The boxes' font, ＭＳ ゴシック (ScreenLook.h).
 QFont DetailBoxFont(double pointSize = 12);
-// The form's own font, ＭＳ 明朝 (or the closest Japanese serif font), which
-// the labels keep.
-QFont DetailFormFont(double pointSize = 12);
+// The form's own font, ＭＳ 明朝 (ScreenLook.h), which the labels keep; a
+// highlighted label in bold.
+QFont DetailFormFont(double pointSize = 12, bool bold = false);
 
 // Runs `rule` after every change of the box's text, also one the screen
 // makes; the text the rule itself writes back does not run it again.
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule);
 
-// Entering and leaving the boxes of a detail screen as its field rules see
-// them. A box is left when the focus moves on to another control of the
+// Entering and leaving the boxes of a screen as its field rules see them
+// (the detail screens' fields, the condition screens' dates). A box is left when the focus moves on to another control of the
 // screen (`next`, nullptr when none has it); another window taking the
 // focus, a message box among them, is no leaving, and coming back from it
 // into the same box no entering. A rule that refuses a box takes the focus
@@ -101,7 +110,8 @@ struct ShipmentDetailForm {
     QLineEdit *txtArvExpDate = nullptr, *txtPayDstCD = nullptr, *txtPayDstName = nullptr, *txtAccVal = nullptr;
     QLineEdit *txtIndVal = nullptr, *txtShpVal = nullptr, *txtZanVal = nullptr, *txtShpKin = nullptr;
     QLineEdit *txtCurrCD = nullptr, *txtShpNo = nullptr;
-    QLineEdit *txtBarCD = nullptr, *txtBiko = nullptr, *txtKanBiko = nullptr;
+    QLineEdit *txtBarCD = nullptr, *txtBiko = nullptr;
+    QLineEdit* txtKanBiko = nullptr;    // several lines high (MultiLineBox)
     QLabel *lblAccTan = nullptr, *lblPayKeyNO = nullptr, *lblShpVal = nullptr, *lblShpDate = nullptr;
     QLabel *lblArvExpDate = nullptr, *lblMstPayDstName = nullptr;
     QLabel *lblLimDate = nullptr, *lblAnsLimDate = nullptr;   // 指定納期, 回答納期
@@ -114,10 +124,6 @@ struct ShipmentDetailForm {
     QWidget* Picture1 = nullptr;         // the remark panel
     ShipGauge* ggeShpSts = nullptr;
     QPushButton* cmdExit = nullptr;
-    QStatusBar* stbMain = nullptr;
+    StatusPanels* stbMain = nullptr;
     QLabel *pnlMsg = nullptr, *pnlUserId = nullptr, *pnlDate = nullptr;
-
-protected:
-    // Where a screen's own buttons stand in the bottom row, beside 戻 る.
-    static constexpr int kButtonRowY = Twips(7260);
 };

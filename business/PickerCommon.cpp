@@ -67,15 +67,24 @@ void SetUpPickGrid(GridControl* grid, const QStringList& titles, const std::vect
     grid->SetRow(1);
 }
 
-void SelectPickRow(GridControl* grid, int row)
+void ShowPickMatch(GridControl* grid, int matchedRow)
 {
     const bool block = grid->BlockMode();
-    grid->SetBlockMode(true);
-    grid->SetCol(1);
-    grid->SetCol2(grid->MaxCols());
-    grid->SetRow(row);
-    grid->SetRow2(row);
-    grid->Action(GridAction::SelectBlock);
+    if (matchedRow > 0) {
+        grid->SetBlockMode(true);
+        grid->SetCol(1);
+        grid->SetCol2(grid->MaxCols());
+        grid->SetRow(matchedRow);
+        grid->SetRow2(matchedRow);
+        grid->Action(GridAction::SelectBlock);
+    } else {
+        grid->SetSelectedRows({});
+        grid->SetBlockMode(false);
+        grid->SetCol(1);
+        grid->SetRow(1);
+        if (grid->MaxRows() > 0)
+            grid->Action(GridAction::ActivateCell);
+    }
     grid->SetBlockMode(block);
 }
 

@@ -42,8 +42,11 @@ private:
 // whole-row selection, every cell locked, no filler rows.
 void SetUpPickGrid(GridControl* grid, const QStringList& titles, const std::vector<double>& widths);
 
-// Selects row `row` as a whole row; in row mode it becomes the active row.
-void SelectPickRow(GridControl* grid, int row);
+// The rows just loaded as the user first sees them: the matched row (from 1
+// on) selected as a whole row and made the active one; without a match (0)
+// no row is selected, not even one of a list shown before, and the cursor
+// is on the first row.
+void ShowPickMatch(GridControl* grid, int matchedRow);
 
 // Enter walks the screen (MoveNextControl) and goes no further; on a
 // focused push button it presses the button, as a user of a form expects.

@@ -251,8 +251,7 @@ void SC040220R::LoadProductList()
     for (const ProductPickRow& row : list.rows)
         spread_.AddItem(ProductPickRowText(row));
     spdPrdt->SetReDraw(true);
-    if (list.matchedRow > 0)
-        SelectPickRow(spdPrdt, list.matchedRow);
+    ShowPickMatch(spdPrdt, list.matchedRow);
 }
 
 void SC040220R::showCustomerInPanels(const std::string& custCD)

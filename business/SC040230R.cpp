@@ -125,8 +125,7 @@ void SC040230R::FillCustomerList()
     for (const CustomerPickRow& row : list.rows)
         spread_.AddItem(CustomerPickRowText(row));
     spdTokui->SetReDraw(true);
-    if (list.matchedRow > 0)
-        SelectPickRow(spdTokui, list.matchedRow);
+    ShowPickMatch(spdTokui, list.matchedRow);
     spdTokui->Refresh();
 }
 

@@ -21,6 +21,8 @@ public:
             label->setObjectName(QString::fromStdString("panel" + key));
             label->setFrameShape(QFrame::Panel);
             label->setFrameShadow(QFrame::Sunken);
+            // Room around the text, so a panel's text never meets its frame.
+            label->setMargin(2);
             label->setMinimumWidth(first ? 200 : 90);
             addPermanentWidget(label, first ? 1 : 0);
             panels_[key] = label;
@@ -31,6 +33,11 @@ public:
     {
         if (auto it = panels_.find(key); it != panels_.end())
             it->second->setText(QString::fromStdString(text));
+    }
+    QLabel* Panel(const std::string& key) const
+    {
+        auto it = panels_.find(key);
+        return it == panels_.end() ? nullptr : it->second;
     }
     std::string Text(const std::string& key) const
     {

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -678,12 +680,43 @@ public:
         QStyledItemDelegate::destroyEditor(ed, ix);
     }
 
+    // A combo-box cell the user may change: it shows its drop-down button.
+    bool isOpenableCombo(const QModelIndex& ix) const
+    {
+        const int c = ix.column() + 1, r = ix.row() + 1;
+        return model->has(c, r) && model->typeOf(c, r) == GridCellType::ComboBox
+            && (model->flags(ix) & Qt::ItemIsEditable);
+    }
+
+    static QRect dropButtonRect(const QRect& cell)
+    {
+        const int w = std::min(cell.height(), 18);
+        return {cell.right() - w + 1, cell.top() + 1, w - 1, cell.height() - 2};
+    }
+
+    void paintDropButton(QPainter* p, const QStyleOptionViewItem& opt) const
+    {
+        QStyle* style = grid->style();
+        QStyleOptionButton button;
+        button.rect = dropButtonRect(opt.rect);
+        button.palette = opt.palette;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButtonBevel, &button, p, grid);
+        QStyleOption arrow;
+        arrow.rect = button.rect.adjusted(3, 3, -3, -3);
+        arrow.palette = opt.palette;
+        arrow.state = QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, p, grid);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& ix) const override
     {
         QStyledItemDelegate::paint(p, opt, ix);
         const int c = ix.column() + 1, r = ix.row() + 1;
         if (!model->has(c, r))
             return;
+        if (isOpenableCombo(ix))
+            paintDropButton(p, opt);
         const GridCell& x = model->cell(c, r);
         if (!x.extra || !x.extra->borderType || x.extra->borderStyle == GridBorderNone)
             return;
@@ -720,6 +753,11 @@ GridControl::GridControl(QWidget* parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab and Shift+Tab leave the grid for the next or previous control, as
+    // on every other control of a screen (Enter walks the cells). Walking
+    // the cells they chose each row passed: a clerk tabbing from the list
+    // to 確　定 ran it on a row he never chose.
+    setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
@@ -1053,13 +1091,21 @@ double GridControl::ColWidth(int col) const
     return col >= 1 && col <= MaxCols() ? model_->column(col).width : 0;
 }
 
+int GridControl::charUnit() const
+{
+    // A Japanese font gives the average of its full-width characters; the
+    // widths count half-width ones.
+    const QFontMetrics fm = fontMetrics();
+    return std::max(1, std::min(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))));
+}
+
 void GridControl::SetColWidth(int col, double chars)
 {
     const int c1 = col == -1 ? 1 : col, c2 = col == -1 ? MaxCols() : col;
     for (int c = std::max(c1, 1); c <= std::min(c2, MaxCols()); ++c) {
         model_->column(c).width = chars;
         if (!model_->batch)
-            setColumnWidth(c - 1, int(std::lround(chars * fontMetrics().averageCharWidth())) + 8);
+            setColumnWidth(c - 1, int(std::lround(chars * charUnit())) + 8);
     }
 }
 
@@ -1215,7 +1261,7 @@ void GridControl::syncView()
 
 void GridControl::applyColumnLayout()
 {
-    const int cw = fontMetrics().averageCharWidth();
+    const int cw = charUnit();
     for (int c = 1; c <= MaxCols(); ++c) {
         const GridColumn& k = model_->column(c);
         setColumnWidth(c - 1, int(std::lround(k.width * cw)) + 8);
@@ -1302,7 +1348,7 @@ void GridControl::Action(GridAction a)
     const Range g = range();
     switch (a) {
     case GridAction::ActivateCell:
-        moveActive(col_, row_, true);
+        moveActive(col_, row_);
         return;
     case GridAction::SelectBlock: {
         const int r1 = std::max(g.r1, 1);
@@ -1539,7 +1585,7 @@ bool GridControl::requestMove(int newCol, int newRow)
     return true;
 }
 
-void GridControl::moveActive(int col, int row, bool select)
+void GridControl::moveActive(int col, int row)
 {
     if (col < 1 || row < 1 || col > MaxCols() || row > MaxRows())
         return;
@@ -1551,11 +1597,11 @@ void GridControl::moveActive(int col, int row, bool select)
         return;
     settingCurrent_ = true;
     const QModelIndex ix = model_->index(row - 1, col - 1);
-    QItemSelectionModel::SelectionFlags f = QItemSelectionModel::NoUpdate;
-    if (select)
-        f = QItemSelectionModel::ClearAndSelect
-            | (opMode_ == GridOpRowMode ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
-    selectionModel()->setCurrentIndex(ix, f);
+    // Only the cursor moves. A selected row is one the user chose for the
+    // screen's run: the program putting its cursor on a cell (after a
+    // reload, on a faulty cell) must neither choose that row for the user
+    // nor drop what the user chose.
+    selectionModel()->setCurrentIndex(ix, QItemSelectionModel::NoUpdate);
     settingCurrent_ = false;
     scrollTo(ix);
 }
@@ -1619,16 +1665,22 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 {
     // Qt may ask twice for the same editor (a queued close after our own).
     const bool mine = editing_ && editor == delegate_->current;
-    QTableView::closeEditor(editor, hint);
-    if (!mine)
-        return;
-    editing_ = false;
-    const bool changed = pendingChange_;
-    pendingChange_ = false;
-    if (OnEditMode)
-        OnEditMode(editCol_, editRow_, 0, changed);
-    if (changed && OnChange)
-        OnChange(editCol_, editRow_);
+    // Tab in a cell being edited ends the edit and leaves the grid, the
+    // cursor and the selection where they are (see the constructor).
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = next || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (mine) {
+        editing_ = false;
+        const bool changed = pendingChange_;
+        pendingChange_ = false;
+        if (OnEditMode)
+            OnEditMode(editCol_, editRow_, 0, changed);
+        if (changed && OnChange)
+            OnChange(editCol_, editRow_);
+    }
+    if (leave && hasFocus())
+        focusNextPrevChild(next);
 }
 
 QWidget* GridControl::EditorWidget() const
@@ -1640,6 +1692,16 @@ void GridControl::openComboList()
 {
     if (auto* cb = qobject_cast<QComboBox*>(delegate_->current.data()))
         cb->showPopup();
+}
+
+bool GridControl::openActiveCombo()
+{
+    if (ActiveRow() < 1 || ActiveCol() < 1
+        || !delegate_->isOpenableCombo(model_->index(ActiveRow() - 1, ActiveCol() - 1)))
+        return false;
+    SetEditMode(true);
+    openComboList();
+    return true;
 }
 
 // ---- keys and mouse ---------------------------------------------------------
@@ -1710,6 +1772,11 @@ void GridControl::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Alt+Down opens the list of a combo-box cell, as on any combo box.
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier) && !editing_ && openActiveCombo()) {
+        e->accept();
+        return;
+    }
     // The key that opens an editor is handed on to it; it has been seen.
     QKeyEvent* const before = forwardedKey_;
     forwardedKey_ = e;
@@ -1740,6 +1807,11 @@ void GridControl::mousePressEvent(QMouseEvent* e)
     }
     QTableView::mousePressEvent(e);
     moveApproved_ = false;
+    // A click on the drop-down button of a combo-box cell opens its list.
+    if (e->button() == Qt::LeftButton && ix.isValid() && ix.column() + 1 == ActiveCol() && ix.row() + 1 == ActiveRow()
+        && delegate_->isOpenableCombo(ix)
+        && GridDelegate::dropButtonRect(visualRect(ix)).contains(e->position().toPoint()))
+        openActiveCombo();
 }
 
 void GridControl::mouseDoubleClickEvent(QMouseEvent* e)

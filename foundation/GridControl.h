@@ -11,7 +11,9 @@
 //     take it too.
 //   * The active cell (ActiveCol, ActiveRow) is the one with the focus; only
 //     the user, Action(GridAction::ActivateCell) and SelectBlock in row mode
-//     move it.
+//     move it. Activating a cell selects nothing and keeps the selection: a
+//     row is selected only by the user (click, Shift/Ctrl-click, keys) or by
+//     SelectBlock and SetSelectedRows.
 //   * Columns and rows are numbered from 1; row 0 is the header row (its Value
 //     is the column title), column 0 the row header.
 //   * MaxRows rows always exist; rows past the ones a screen uses are blank.
@@ -75,7 +77,7 @@ class GridDelegate;
 enum class GridCellType { Edit, Date, Float, Integer, ComboBox, Static };
 
 enum class GridAction {
-    ActivateCell,   // (Col, Row) becomes the active cell
+    ActivateCell,   // (Col, Row) becomes the active cell; the selection stays as it is
     SelectBlock,    // select the block (in row mode: its rows; the first becomes active)
     DeleteRow,      // delete row Row (or rows Row..Row2 in block mode); rows below move up,
                     // blank rows fill the end, MaxRows stays
@@ -164,7 +166,7 @@ public:
     void SetClip(const QString& clip);
     bool ColHidden() const;
     void SetColHidden(bool hidden);
-    // Column width in character units of the grid's font.
+    // Column width in half-width characters of the grid's font.
     double ColWidth(int col) const;
     void SetColWidth(int col, double chars);
     // Combo-box items joined by tabs, and the selected index (-1 for none).
@@ -240,6 +242,11 @@ public:
     void userCommit(int col, int row, const QString& typed, bool asValue);
     // Opens the list of the combo-box editor of the active cell, if open.
     void openComboList();
+    // The active cell, when it is a combo-box cell the user may change:
+    // starts its editing and opens its list. False for any other cell.
+    // A combo-box cell shows a drop-down button; a click on it and Alt+Down
+    // open the list too (and Enter into the cell, MoveNextControl).
+    bool openActiveCombo();
     // The open cell editor (a QLineEdit or QComboBox), or nullptr.
     QWidget* EditorWidget() const;
     using QTableView::edit;
@@ -259,10 +266,11 @@ private:
     struct Range { int c1, c2, r1, r2; bool allRows, allCols; };
     Range range() const;
     void syncView();                 // after redraw comes back on
+    int charUnit() const;            // pixels of one half-width character
     void applyColumnLayout();
     bool requestMove(int newCol, int newRow);   // fires the leave events; false when cancelled
     void finishEdit();
-    void moveActive(int col, int row, bool select);
+    void moveActive(int col, int row);
     int fireKeyDown(QKeyEvent* e);
 
     GridModel* model_;

@@ -1,6 +1,7 @@
 #include "PrintDocument.h"
 
 #include "GridControl.h" // VbColor
+#include "ScreenLook.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -144,34 +145,32 @@ bool PaperSizeMm(int paperKind, double& width, double& height)
     }
 }
 
-QStringList PrintFontFamilies(const std::string& face)
+QStringList PrintFontFamilies(const std::string& face, bool bold)
 {
-    // The BIZ UD faces keep the fixed pitch the print positions were laid
-    // out for (a half-width character half an em) and map every code point
-    // to a glyph of its own, so the PDF's text layer reads back as printed.
-    // The Noto faces share one glyph between an ideograph and its radical
-    // and leave the digits of a Latin run unnamed: they only stand in when
-    // the BIZ UD faces are missing.
+    // The screens' stand-ins print too (ScreenLook.h): the BIZ UD faces keep
+    // the fixed pitch the print positions were laid out for (a half-width
+    // character half an em) and map every code point to a glyph of its own,
+    // so the PDF's text layer reads back as printed. The Noto faces share
+    // one glyph between an ideograph and its radical and leave the digits of
+    // a Latin run unnamed: they only stand in when BIZ UD is missing.
     const QString f = QString::fromStdString(face);
     QStringList families{f};
-    if (face == "ＭＳ 明朝" || face == "MS Mincho")
-        families << QStringLiteral("BIZ UDMincho") << QStringLiteral("Noto Serif CJK JP");
-    else if (face == "ＭＳ Ｐ明朝" || face == "MS PMincho")
-        families << QStringLiteral("BIZ UDPMincho") << QStringLiteral("Noto Serif CJK JP");
-    else if (face == "ＭＳ ゴシック" || face == "MS Gothic")
-        families << QStringLiteral("BIZ UDGothic") << QStringLiteral("Noto Sans CJK JP");
-    else if (face == "ＭＳ Ｐゴシック" || face == "MS PGothic")
-        families << QStringLiteral("BIZ UDPGothic") << QStringLiteral("Noto Sans CJK JP");
-    else if (face == "Times New Roman")
+    if (face == "Times New Roman")
         families << QStringLiteral("Liberation Serif") << QStringLiteral("DejaVu Serif");
-    families << QStringLiteral("BIZ UDGothic") << QStringLiteral("Noto Sans CJK JP");
+    else
+        for (const QString& family : JapaneseFontFamilies(f, bold))
+            if (!families.contains(family))
+                families << family;
+    for (const char* last : {"BIZ UDGothic", "Noto Sans CJK JP"})
+        if (!families.contains(QString::fromUtf8(last)))
+            families << QString::fromUtf8(last);
     return families;
 }
 
 QFont PrintQFont(const PrintFontSpec& spec)
 {
     QFont font;
-    font.setFamilies(PrintFontFamilies(spec.face));
+    font.setFamilies(PrintFontFamilies(spec.face, spec.bold));
     font.setPointSizeF(spec.points > 0 ? spec.points : 9);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);

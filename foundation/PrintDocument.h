@@ -101,8 +101,9 @@ bool PaperSizeMm(int paperKind, double& width, double& height);
 // BIZ UDPGothic (fonts-morisawa-bizud-mincho, -gothic), each followed by
 // Noto Serif or Sans CJK JP for a machine without them; "Times New Roman"
 // Liberation Serif or DejaVu Serif; last BIZ UDGothic and Noto Sans CJK JP,
-// so a Japanese character never prints as a box.
-QStringList PrintFontFamilies(const std::string& face);
+// so a Japanese character never prints as a box. Bold "ＭＳ 明朝" takes BIZ
+// UDPMincho first, which has no fixed pitch and is therefore emboldened.
+QStringList PrintFontFamilies(const std::string& face, bool bold = false);
 QFont PrintQFont(const PrintFontSpec& font);
 
 // Measures in mm, the same on every device (outline metrics, no hinting):

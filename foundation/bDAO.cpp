@@ -70,8 +70,10 @@ bool allowedByTestHook(TransactionStep step)
 
 // ---- database and statements ----------------------------------------------
 
-bool DBOpen(const std::string& path, bool readOnly, const std::string& connect)
+bool DBOpen(const std::string& path, bool readOnly, const std::string& connect, std::string* keyRefused)
 {
+    if (keyRefused)
+        keyRefused->clear();
     start();
     g_isOpen = false;
     g_db.reset();
@@ -85,8 +87,19 @@ bool DBOpen(const std::string& path, bool readOnly, const std::string& connect)
         if (gui)
             QGuiApplication::restoreOverrideCursor();
     }
-    if (!g_db)
+    if (!g_db) {
+        if (keyRefused) {
+            for (const DbError& e : DbErrors())
+                if ((e.number & 0xFF) == DbErr::NotADatabase && keyRefused->empty())
+                    *keyRefused = e.description;
+            if (!keyRefused->empty()) {
+                DbClearErrors();
+                g_lastFailed = true;
+                return false;
+            }
+        }
         return report();
+    }
     g_isOpen = true;
     return true;
 }

@@ -23,7 +23,12 @@
 // connect string ";PWD=<password>". A missing file is never created. The
 // mouse pointer is the hourglass while the open waits; a database that
 // another program holds locked fails after a moment (DBLastFailedBusy).
-bool DBOpen(const std::string& path, bool readOnly, const std::string& connect);
+// A caller that passes `keyRefused` is told of a file the key does not open
+// (a wrong key, or a file that is no database) through it, as the engine's
+// description of the failure, and no box is shown for it: the start-up
+// says it in its own words. Every other failure shows its boxes.
+bool DBOpen(const std::string& path, bool readOnly, const std::string& connect,
+            std::string* keyRefused = nullptr);
 bool DBClose();
 bool DBIsOpen();
 

@@ -80,14 +80,6 @@ void activate(GridControl* g, int col, int row)
     g->Action(GridAction::ActivateCell);
 }
 
-void openIfCombo(GridControl* g)
-{
-    if (g->CellType() != GridCellType::ComboBox)
-        return;
-    g->SetEditMode(true);
-    g->openComboList();
-}
-
 void enterCell(GridControl* g, int col, int row)
 {
     activate(g, col, row);
@@ -95,12 +87,10 @@ void enterCell(GridControl* g, int col, int row)
         return;   // a leave-cell handler kept the cursor where it was
     g->SetCol(col);
     g->SetRow(row);
-    const GridCellType t = g->CellType();
-    if (!enterable(t))
+    if (!enterable(g->CellType()))
         return;
-    g->SetEditMode(true);
-    if (t == GridCellType::ComboBox)
-        g->openComboList();
+    if (!g->openActiveCombo())
+        g->SetEditMode(true);
 }
 
 // Step inside a grid; true when the Enter key has been dealt with there.
@@ -114,9 +104,11 @@ bool moveInsideGrid(GridControl* g)
         if (ar >= maxRows)
             return false;
         activate(g, 1, ar + 1);
-        g->SetCol(1);
-        g->SetRow(ar + 1);
-        openIfCombo(g);
+        // Enter walks a row-mode grid by choosing the next row, as the
+        // arrow keys do; activating alone chooses nothing.
+        if (g->ActiveRow() == ar + 1)
+            g->SetSelectedRows({ar + 1});
+        g->openActiveCombo();
         return true;
     }
     if (ac >= maxCols) {
@@ -156,9 +148,7 @@ void enterGrid(GridControl* g)
         return;
     if (g->OperationMode() == GridOpRowMode) {
         activate(g, 1, 1);
-        g->SetCol(1);
-        g->SetRow(1);
-        openIfCombo(g);
+        g->openActiveCombo();
         return;
     }
     for (int r = 1; r <= g->MaxRows(); ++r)
@@ -625,10 +615,11 @@ void ClearTextBoxes(QWidget* screen)
         box->clear();
 }
 
-void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
+void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
+                         const std::function<void(QLineEdit*)>& focusBack)
 {
     // Leaving for 戻 る checks nothing: the user is on the way out.
-    if (!box || (exitButton && QApplication::focusWidget() == exitButton))
+    if (!box || (exitButton && next == exitButton))
         return;
     const std::string text = box->text().toStdString();
     if (text.find_first_not_of(' ') == std::string::npos)
@@ -637,7 +628,8 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton)
         DateLostFocus(box, DateModeYYMMDD);
         return;
     }
-    box->setFocus();
+    if (focusBack)
+        focusBack(box);
     ShowMsg(8);
 }
 
@@ -752,6 +744,12 @@ private:
             paste();
             return true;
         }
+        // Esc is the window's key: it presses the screen's cancel button
+        // from every box. The key filters would drop it with every other
+        // key they refuse (a date box takes digits only, a full box takes
+        // nothing), so it goes past them to the box, which hands it on.
+        if (k->key() == Qt::Key_Escape)
+            return false;
         const auto mods = k->modifiers();
         int16_t code = 0;
         if ((mods & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
@@ -760,8 +758,6 @@ private:
             code = 8;
         else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             code = 13;
-        else if (k->key() == Qt::Key_Escape)
-            code = 27;
         if (code) {
             keyPress(box_, code);
             return code == 0;

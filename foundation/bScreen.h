@@ -97,11 +97,17 @@ void GridDateEditEnd(GridControl* grid, int col, int row, int editMode, bool cha
 void CenterForm(QWidget* screen);
 // Empties every text box of the screen (not those inside combo boxes or grids).
 void ClearTextBoxes(QWidget* screen);
-// A condition screen's date box (six digits while it has the focus) when it
-// loses the focus: nothing while the focus goes to `exitButton` or the box
-// is blank; a valid date shows as "YY/MM/DD"; anything else takes the focus
-// back and shows message 8 (日付の入力が間違っています).
-void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton);
+// A condition screen's date box (six digits while it has the focus) left
+// by the user for the control `next`: nothing while that is `exitButton` or
+// the box is blank; a valid date shows as "YY/MM/DD"; anything else is
+// refused: `focusBack` takes the focus back into the box and message 8
+// (日付の入力が間違っています) is shown, once. The screen calls it only for a
+// box the user leaves for another of its controls: a message box or another
+// window taking the focus is no leaving (or one wrong date would be told
+// twice), and `focusBack` must not make another date box count as left (or
+// two boxes would refuse each other without end).
+void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
+                         const std::function<void(QLineEdit*)>& focusBack);
 
 // ---- the event filter --------------------------------------------------------
 //
@@ -112,9 +118,11 @@ void SearchDateLostFocus(QLineEdit* box, const QWidget* exitButton);
 // A control character inside pasted or committed text arrives as a space.
 // A handler that sets the code to 0 drops the character; one that changes
 // it inserts the new character.
-// Backspace (8), Enter (13), Escape (27) and Ctrl+letter (1..26) reach the
-// handler too and go on to the box unless dropped. Several characters that
-// arrive together beep at most once. Dropping text onto the box is off.
+// Backspace (8), Enter (13) and Ctrl+letter (1..26) reach the handler too
+// and go on to the box unless dropped. Escape never reaches the handler: it
+// goes on to the box and from there to the screen (its cancel button).
+// Several characters that arrive together beep at most once. Dropping text
+// onto the box is off.
 using KeyPressHandler = std::function<void(QLineEdit* box, int16_t& keyCode)>;
 void InstallKeyPress(QLineEdit* box, KeyPressHandler handler);
 

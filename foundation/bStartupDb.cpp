@@ -147,21 +147,49 @@ const std::vector<Reader>& companyColumns()
     return columns;
 }
 
+// A database the key does not open, told as the start-up tells its other
+// refusals; the engine's own words only as the detail, and on the
+// clipboard, as the database layer's boxes leave them, for whoever helps.
+void showDatabaseNotOpenedBox(const std::string& engineText)
+{
+    ClipboardClear();
+    ClipboardSetText(engineText);
+    MsgBox("データベースを開けないため、\r"
+           "処理を続行できません。\r"
+           "\r"
+           "データベースのパスワードの設定を確認するか、\r"
+           "データベースを復元するかをして下さい。\r"
+           "\r"
+           "ｴﾗｰ内容：" + engineText,
+           MsgButtons::OK, MsgIcon::Information, kStartupTitle);
+}
+
 // Step 4: open; when that fails, compact once and open again. A database
 // that another program holds locked is not damaged: compacting cannot help
 // (it needs the file to itself) and would only make the user wait for a
-// second box, so the one box of the open is all that is shown.
+// second box, so the one box of the open is all that is shown. A file the
+// key does not open cannot be compacted either (the compaction reads it
+// with the same key): one box says so in the start-up's words.
 bool openDatabase()
 {
     const std::string connect = DatabaseConnectString();
     const std::string path = DBDir + "/" + kDatabaseFileName;
-    if (DBOpen(path, false, connect))
+    std::string keyRefused;
+    if (DBOpen(path, false, connect, &keyRefused))
         return true;
+    if (!keyRefused.empty()) {
+        showDatabaseNotOpenedBox(keyRefused);
+        return false;
+    }
     if (DBLastFailedBusy())
         return false;
     if (!DBCompact(DBDir, kDatabaseFileName, connect))
         return false;
-    return DBOpen(path, false, connect);
+    if (DBOpen(path, false, connect, &keyRefused))
+        return true;
+    if (!keyRefused.empty())
+        showDatabaseNotOpenedBox(keyRefused);
+    return false;
 }
 
 bool failAfterOpen()

@@ -6,17 +6,22 @@
 #      it (so the merged delivery file of the hand-over lands there too);
 #   2. the search screen, the customer condition emptied, 一 覧: the shipped
 #      lines of every customer;
-#   3. row 1 (customer C001, shipment information "2G") left 取消; row 2
-#      (customer C002, shipment information "2F", delivery information
-#      "9990") switched to 変更 and its 出荷数 changed from 100 to 60;
+#   3. row 11 shown on 出荷入力 (詳　細) and left with Esc; row 1 (customer
+#      C001, shipment information "2G") left 取消; row 2 (customer C002,
+#      shipment information "2F", delivery information "9990") switched to
+#      変更 in the drop-down that Alt+Down opens on 処理, and its 出荷数 changed
+#      from 100 to 60;
 #   4. both rows selected, 確　定: row 1 cancelled (with the instruction of
 #      its line), row 2 cancelled and shipped again with 60;
-#   5. the result box read and closed, 戻　る, 戻　る: the program ends and
-#      hands the delivery file to the form-program stand-in.
+#   5. the result box read and closed; 確　定 pressed again right away:
+#      nothing is chosen in the list read again, so message 22 and nothing
+#      written;
+#   6. 戻　る, 戻　る: the program ends and hands the delivery file to the
+#      form-program stand-in.
 #
 #   sh scripts/change-road.sh OUTDIR
 #
-# Leaves in OUTDIR the screenshots 01-search.png to 06-list-after.png and
+# Leaves in OUTDIR the screenshots 01-search.png to 06-search-again.png and
 # the installation with its EDI files, the merged NOUHIN.DAT and
 # nohinform.log. Exits 0 only when every step was seen to happen: each
 # screen and box appeared, each file and table holds what the step writes.
@@ -47,11 +52,25 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     list=$(wait_for "変更/取消対象")
     shot 02-list.png
-    # The grid has the focus on row 1, column 1. Row 2 (the first order of
-    # C002): right along its visible columns to 処理, F2 opens the drop-down
-    # and Down chooses 変更, which unlocks 出荷日, 着荷日 and 出荷数.
+    # The grid has the focus on row 1, column 1. Row 11 (order 260002 of
+    # C001, 納入№ 26000201) shown on 出荷入力 with 詳　細, the left one of
+    # the three buttons at the bottom right; Esc leaves it.
     xdotool windowfocus --sync "$list"
-    keys Down Right Right Right Right Right Right Right Right F2 Down
+    keys Down Down Down Down Down Down Down Down Down Down
+    click_from_corner "$list" 223 49
+    detail=$(wait_for "^出荷入力\$")
+    shot 02-detail.png
+    xdotool windowfocus --sync "$detail"
+    keys Escape
+    wait_gone "^出荷入力\$"
+    list=$(wait_for "変更/取消対象")
+    # Row 2 (the first order of C002): right along its visible columns to
+    # 処理, Alt+Down opens its drop-down, Down and Enter choose 変更,
+    # which unlocks 出荷日, 着荷日 and 出荷数.
+    xdotool windowfocus --sync "$list"
+    keys Up Up Up Up Up Up Up Up Up Right Right Right Right Right Right Right Right alt+Down
+    shot 03-choice.png
+    keys Down Return
     # One column left is 出荷数: typing replaces it, Enter commits it.
     keys Left 6 0 Return
     sleep 0.5
@@ -59,7 +78,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     keys Up Up shift+Down
     shot 03-edited.png
     # 確　定 is the middle one of the three buttons at the bottom right.
-    click_from_corner "$list" 139 64
+    click_from_corner "$list" 139 49
 
     result=$(wait_for "^情報\$")
     shot 04-result.png
@@ -83,7 +102,10 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     # The list read again: C001 row gone, C002 row shipped again with 60.
     shot 05-list-after.png
-    click_from_corner "$list" 49 64
+    # A second 確　定 right after the run: no row of the list read again is
+    # chosen, so message 22 (注意) and nothing is written.
+    press_again_writes_nothing "$demo" 05-list-second-press.png 確　定 click_from_corner "$list" 139 49
+    click_from_corner "$list" 49 49
     wait_gone "変更/取消対象"
     search=$(wait_for "出荷検索条件入力")
     shot 06-search-again.png

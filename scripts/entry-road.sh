@@ -8,14 +8,16 @@
 #      still to ship of every customer;
 #   3. row 2 (customer C002: shipment information "2F", 1378 bytes; delivery
 #      information 1000 bytes) opened with 詳　細; on 出荷入力 its 出荷数量
-#      changed from 60 to 45, 更新, message 14, and the list shows the row
-#      with 45;
+#      changed from 60 to 130670 (an amount of eight digits), then to 45,
+#      更新, message 14, and the list shows the row with 45;
 #   4. row 1 (customer C001: shipment information "2G", 1438 bytes;
 #      delivery information 2000 bytes) set to 25 in the grid; rows 1 and 2
 #      selected, 出荷登録: both registered, row 1's edit saved first, a
 #      remainder line made for each; the result box read and closed, the
 #      list read again;
-#   5. 戻　る, 戻　る: the program ends and hands both delivery files to the
+#   5. 出荷登録 pressed again right away: nothing is chosen in the list read
+#      again, so the box that says so and nothing written;
+#   6. 戻　る, 戻　る: the program ends and hands both delivery files to the
 #      form-program stand-in.
 #
 #   sh scripts/entry-road.sh OUTDIR
@@ -56,24 +58,31 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     list=$(wait_for "出荷対象一覧")
     shot 02-list.png
-    # Row 2 (C002, order 260006, 60 to ship), then 詳　細: the left one of
-    # the three buttons at the bottom right.
+    # Row 2 (C002, order 260006, 60 to ship), then 詳　細: the second
+    # button at the bottom left.
     xdotool windowfocus --sync "$list"
     keys Down
-    click_from_corner "$list" 222 64
+    click_from_bottom_left "$list" 137 49
 
     detail=$(wait_for "^出荷入力\$")
     shot 03-detail.png
-    # 出荷数量 at the top right: emptied, 45, and left with Tab (the amount
-    # follows).
-    click_at "$detail" 724 111
+    # 出荷数量 in the right column: emptied, 130670 and left with Tab: the
+    # amount of eight digits (130,670 x 120 yen) shows whole.
+    click_at "$detail" 630 392
     sleep 0.3
-    keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    xdotool type --delay 120 130670
+    keys Tab
+    shot 04-detail-long-amount.png
+    # Then 45, left with Tab (the amount follows).
+    click_at "$detail" 630 392
+    sleep 0.3
+    keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
     xdotool type --delay 120 45
     keys Tab
     shot 04-detail-edited.png
     # 更新, the left one of the two buttons at the bottom right: message 14.
-    click_at "$detail" 649 497
+    click_at "$detail" 650 496
     box=$(wait_for "^情報\$")
     shot 05-detail-updated.png
     xdotool windowfocus --sync "$box"
@@ -93,7 +102,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     keys Left Left Left Left Left Left Left Left Up shift+Down
     shot 07-selected.png
     # 出荷登録, the first button at the bottom left.
-    click_from_bottom_left "$list" 60 64
+    click_from_bottom_left "$list" 60 49
 
     result=$(wait_for "^情報\$")
     shot 08-result.png
@@ -116,7 +125,11 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     # The list read again: both rows gone, the remainder of C002 first.
     shot 09-list-after.png
-    click_from_corner "$list" 49 64
+    # A second 出荷登録 right after the run: no row of the list read again
+    # is chosen, so "追加、変更されたもの、出荷選択されたものはありません"
+    # (注意) and nothing is written.
+    press_again_writes_nothing "$demo" 09-list-second-press.png 出荷登録 click_from_bottom_left "$list" 50 49
+    click_from_corner "$list" 49 49
     wait_gone "出荷対象一覧"
     search=$(wait_for "出荷検索条件入力")
     shot 10-search-again.png

@@ -57,11 +57,11 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     list=$(wait_for "出荷対象一覧")
     shot qv030102-list.png
-    # Rows 1 to 3 selected from the grid, then 出荷日設定 (the second button
+    # Rows 1 to 3 selected from the grid, then 出荷日設定 (the third button
     # from the left).
     xdotool windowfocus --sync "$list"
     keys shift+Down shift+Down
-    click_from_bottom_left "$list" 125 64
+    click_from_bottom_left "$list" 226 49
 
     input=$(wait_for "^出荷日設定\$")
     xdotool windowfocus --sync "$input"
@@ -75,29 +75,29 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
 
     # Grid cells from the list window'"'"'s top left: the 出荷数 column, rows 2
     # and 3. Row 2 (40 to ship of its order line'"'"'s 40) is set to 15 and
-    # copied with 行複写 (the third button): the copy, row 3, takes 25.
-    qtyx=1013 row2y=150 row3y=175
+    # copied with 行複写 (the fourth button): the copy, row 3, takes 25.
+    qtyx=830 row2y=142 row3y=164
     click_at "$list" $qtyx $row2y
     xdotool type --delay 120 "15"
     keys Return
     click_at "$list" $qtyx $row2y
-    click_from_bottom_left "$list" 231 64
+    click_from_bottom_left "$list" 315 49
     sleep 0.5
     shot qv030102-rowcopy.png
-    # 行削除 (the fourth button) on the copy while it ships 25: message 73.
-    click_from_bottom_left "$list" 316 64
+    # 行削除 (the fifth button) on the copy while it ships 25: message 73.
+    click_from_bottom_left "$list" 402 49
     wait_for "^注意\$" >/dev/null
     shot qv030102-rowdelete-refused.png
     keys Return
     # Its quantity emptied with Delete (0), then 行削除 takes it out.
     click_at "$list" $qtyx $row3y
     keys Delete
-    click_from_bottom_left "$list" 316 64
+    click_from_bottom_left "$list" 402 49
     sleep 0.5
     shot qv030102-rowdelete.png
 
     # 戻　る, then 戻　る of the search screen: the program ends.
-    click_from_corner "$list" 49 64
+    click_from_corner "$list" 49 49
     wait_gone "出荷対象一覧"
     search=$(wait_for "出荷検索条件入力")
     xdotool windowfocus --sync "$search"

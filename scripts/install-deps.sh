@@ -5,7 +5,7 @@ set -eu
 PKGS="cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk \
 fonts-morisawa-bizud-mincho fonts-morisawa-bizud-gothic xvfb xauth \
-imagemagick xdotool poppler-utils fonts-liberation"
+imagemagick xdotool poppler-utils fonts-liberation qt6-translations-l10n"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

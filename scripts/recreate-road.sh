@@ -51,7 +51,7 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     sleep 0.5
     shot 03-selected.png
     # 再作成 is the middle one of the three buttons at the bottom right.
-    click_from_corner "$list" 139 64
+    click_from_corner "$list" 139 49
 
     question=$(wait_for "出荷・納品情報再作成")
     shot 04-question.png

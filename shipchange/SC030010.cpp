@@ -1,6 +1,8 @@
 #include "SC030010.h"
 
+#include "DetailForm.h"
 #include "PickerLink.h"
+#include "ScreenLook.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDate.h"
@@ -27,6 +29,9 @@
 
 namespace {
 
+// The size of a product name longer than 40 bytes (entry program).
+constexpr int kSmallProductNamePt = 9;
+
 const char* const kTabCaptions[3] = {"出荷(予定)", "指定納期", "受注日"};
 const char* const kTabKeys[3] = {"SHPDATE", "LIMDATE", "ACCDATE"};
 const char* const kSortTitles[5] = {"商品ｺｰﾄﾞ", "注文№", "製造№", "指定納期", "出荷(予定)"};
@@ -40,11 +45,14 @@ void SetText(QLineEdit* box, const std::string& s)
 }
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-QLineEdit* NewBox(QWidget* parent, const char* name, int chars)
+// A box wide enough for the widest value it takes, showing its value from
+// the first character.
+QLineEdit* NewBox(QWidget* parent, const char* name, const QString& widest)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMinimumWidth(std::min(chars, 30) * 9 + 12);
+    FitBoxWidth(box, widest);
+    ShowTextFromStart(box);
     return box;
 }
 
@@ -76,6 +84,8 @@ void SC030010::buildForm()
     setWindowTitle(QString::fromUtf8("出荷検索条件入力"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    // The font of the list it leads to.
+    setFont(ScreenFont(kGothicFace, 12));
 
     tabDate = new QTabBar(this);
     tabDate->setObjectName("tabDate");
@@ -86,36 +96,44 @@ void SC030010::buildForm()
     tabDate->setFocusPolicy(Qt::StrongFocus);
     lblDate = new QLabel(this);
     lblDate->setObjectName("lblDate");
-    txtFromDate = NewBox(this, "txtFromDate", 8);
+    txtFromDate = NewBox(this, "txtFromDate", QStringLiteral("00/00/00"));
     lblFrom = new QLabel(QString::fromUtf8("～"), this);
     lblFrom->setObjectName("lblFrom");
-    txtToDate = NewBox(this, "txtToDate", 8);
+    txtToDate = NewBox(this, "txtToDate", QStringLiteral("00/00/00"));
 
     auto* lblCust = new QLabel(QString::fromUtf8("得意先"), this);
     lblCust->setObjectName("Label1_0");
-    txtCustCD = NewBox(this, "txtCustCD", 12);
+    txtCustCD = NewBox(this, "txtCustCD", QString(12, u'W'));
     cmdTSansho = NewButton(this, "cmdTSansho", "参照");
-    txtCustName = NewBox(this, "txtCustName", 20);
+    // 20 bytes: ten full-width characters.
+    txtCustName = NewBox(this, "txtCustName", QString(10, u'漢'));
     txtCustName->setReadOnly(true);
 
     lblAccHin = new QLabel(QString::fromUtf8(kind_ == SearchScreenKind::Recreate ? "商品ｺｰﾄﾞ" : "商品名"), this);
     lblAccHin->setObjectName("Label1_5");
-    txtAccHinCD = NewBox(this, "txtAccHinCD", 25);
+    txtAccHinCD = NewBox(this, "txtAccHinCD", QString(25, u'W'));
     cmdSSansho = NewButton(this, "cmdSSansho", "参照");
     txtAccHinName = nullptr;
     if (kind_ != SearchScreenKind::Recreate) {
-        txtAccHinName = NewBox(this, "txtAccHinName", 60);
+        // A product name of 60 bytes; in the entry program a name beyond 40
+        // bytes is shown smaller (txtAccHinName_Change).
+        txtAccHinName = NewBox(this, "txtAccHinName", QString(30, u'漢'));
+        if (kind_ == SearchScreenKind::Entry) {
+            txtAccHinName->setMinimumWidth(0);
+            FitBoxWidth(txtAccHinName, QString(20, u'漢'));
+            FitBoxWidth(txtAccHinName, QString(30, u'漢'), ScreenFont(kGothicFace, kSmallProductNamePt));
+        }
         txtAccHinName->setReadOnly(true);
     }
     auto* lblOdr = new QLabel(QString::fromUtf8("注文№"), this);
     lblOdr->setObjectName("Label1_2");
-    txtOdrNo = NewBox(this, "txtOdrNo", 23);
+    txtOdrNo = NewBox(this, "txtOdrNo", QString(23, u'W'));
     auto* lblMfact = new QLabel(QString::fromUtf8("製造№"), this);
     lblMfact->setObjectName("Label1_9");
-    txtMfactNo = NewBox(this, "txtMfactNo", 19);
+    txtMfactNo = NewBox(this, "txtMfactNo", QString(19, u'W'));
     auto* lblPayKey = new QLabel(QString::fromUtf8("納品ｷｰ№"), this);
     lblPayKey->setObjectName("lblPayKeyNo");
-    txtPayKeyNo = NewBox(this, "txtPayKeyNo", 23);
+    txtPayKeyNo = NewBox(this, "txtPayKeyNo", QString(23, u'W'));
 
     Frame1_2 = new QGroupBox(QString::fromUtf8("並び順"), this);
     Frame1_2->setObjectName("Frame1_2");
@@ -222,6 +240,11 @@ void SC030010::buildForm()
         connect(txtAccHinName, &QLineEdit::textChanged, this, [this] { txtAccHinName_Change(); });
         txtAccHinName_Change();
     }
+    // The date boxes are judged only when the user leaves one for another
+    // control of this screen.
+    dateFocus_ = new BoxFocusRules(
+        this, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
+        [this](QLineEdit* box, QWidget* next) { dateLostFocus(box, next); });
     for (QLineEdit* box : {txtFromDate, txtToDate}) {
         SetTextBoxMaxLength(box, 8);
         InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
@@ -229,7 +252,7 @@ void SC030010::buildForm()
             if (k != 0)
                 DateKeyPress(b, DateModeYYMMDD, k, "");
         });
-        box->installEventFilter(this);
+        dateFocus_->Watch(box);
     }
     txtCustCD->installEventFilter(this);
     txtAccHinCD->installEventFilter(this);
@@ -389,12 +412,8 @@ bool SC030010::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         if (auto* opt = qobject_cast<QRadioButton*>(o))
             sortOptionGotFocus(opt, static_cast<QFocusEvent*>(e)->reason());
-        if (o == txtFromDate || o == txtToDate)
-            DateGotFocus(static_cast<QLineEdit*>(o), DateModeYYMMDD);
     } else if (e->type() == QEvent::FocusOut) {
-        if (o == txtFromDate || o == txtToDate)
-            dateLostFocus(static_cast<QLineEdit*>(o));
-        else if (o == txtCustCD)
+        if (o == txtCustCD)
             custCDLostFocus();
         else if (o == txtAccHinCD)
             accHinCDLostFocus();
@@ -420,9 +439,9 @@ void SC030010::sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason)
     }
 }
 
-void SC030010::dateLostFocus(QLineEdit* box)
+void SC030010::dateLostFocus(QLineEdit* box, QWidget* next)
 {
-    SearchDateLostFocus(box, cmdExit);
+    SearchDateLostFocus(box, next, cmdExit, [this](QLineEdit* b) { dateFocus_->FocusBack(b); });
 }
 
 void SC030010::custCDLostFocus()
@@ -436,7 +455,7 @@ void SC030010::txtAccHinName_Change()
     if (!txtAccHinName)
         return;
     QFont f = txtAccHinName->font();
-    f.setPointSize(SjisByteLen(Text(txtAccHinName)) > 40 ? 9 : 12);
+    f.setPointSize(SjisByteLen(Text(txtAccHinName)) > 40 ? kSmallProductNamePt : 12);
     txtAccHinName->setFont(f);
 }
 

@@ -121,7 +121,10 @@ void SC030111::RunConfirm()
         DetailRequested = 0;
         Unload();
     } else {
+        // The cursor on the first cell, no row chosen: a second 確　定 asks
+        // for a choice (message 22) instead of running on a line.
         spdList.ActiveCell(1, 1);
+        spdDetail->setFocus();
     }
     QApplication::restoreOverrideCursor();
 }

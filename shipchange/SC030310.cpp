@@ -84,7 +84,7 @@ SC030310::SC030310(QWidget* parent) : QDialog(parent)
 
     cmdRegist = new QPushButton(QStringLiteral("更新"), this);
     cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
-    cmdRegist->setGeometry(612, kButtonRowY, 88, 28);
+    cmdRegist->setGeometry(DetailFormRect("cmdRegist"));
     cmdRegist->setAutoDefault(false);
     cmdRegist->setDefault(false);
     setTabOrder(txtKanBiko, cmdRegist);
@@ -137,9 +137,7 @@ SC030310::SC030310(QWidget* parent) : QDialog(parent)
 
 void SC030310::highlight(QLabel* label, unsigned bgr)
 {
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
+    label->setFont(DetailFormFont(label->font().pointSizeF(), true));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, VbColor(bgr));
     label->setPalette(p);

@@ -1,6 +1,7 @@
 #include "ShipListScreen.h"
 
 #include "GridControl.h"
+#include "ScreenLook.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDate.h"
@@ -32,14 +33,16 @@ QColor EditableCellColor() { return QColor(255, 255, 255); }
 
 namespace {
 
-QLineEdit* HeaderBox(QWidget* parent, const char* name, int chars)
+// A header box, wide enough for the widest value it shows.
+QLineEdit* HeaderBox(QWidget* parent, const char* name, int chars, const QString& widest)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setMaxLength(chars);
-    box->setMinimumWidth(chars * 9 + 12);
+    FitBoxWidth(box, widest);
+    ShowTextFromStart(box);
     return box;
 }
 
@@ -63,43 +66,40 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
     setWindowTitle(QString::fromUtf8("出荷一覧"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    QFont f(QStringLiteral("MS Gothic"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSize(12);
-    setFont(f);
+    setFont(ScreenFont(kGothicFace, 12));
 
+    // The title: a large 出 and the rest of the title beside it.
     Label1_2 = new QLabel(QString::fromUtf8("出"), this);
     Label1_2->setObjectName("Label1_2");
-    QFont big = font();
-    big.setPointSize(18);
-    big.setBold(true);
-    Label1_2->setFont(big);
+    Label1_2->setFont(ScreenFont(kMinchoFace, 36, true));
     lblTitle = new QLabel(QString::fromUtf8("荷変更・取消対象"), this);
     lblTitle->setObjectName("lblTitle");
-    lblTitle->setFont(big);
+    lblTitle->setFont(ScreenFont(kMinchoFace, 24, true));
     Image1 = new QLabel(QString::fromUtf8("▶"), this);
     Image1->setObjectName("Image1");
-    Image1->setFont(big);
+    Image1->setFont(ScreenFont(kMinchoFace, 24, true));
     Image1->hide();
 
     lblDate = new QLabel(this);
     lblDate->setObjectName("lblDate");
-    txtFromDate = HeaderBox(this, "txtFromDate", 8);
+    txtFromDate = HeaderBox(this, "txtFromDate", 8, QStringLiteral("00/00/00"));
     auto* tilde = new QLabel(QString::fromUtf8("～"), this);
     tilde->setObjectName("Label1_3");
-    txtToDate = HeaderBox(this, "txtToDate", 8);
+    txtToDate = HeaderBox(this, "txtToDate", 8, QStringLiteral("00/00/00"));
     auto* lblCust = new QLabel(QString::fromUtf8("得意先"), this);
     lblCust->setObjectName("Label2");
-    txtCustCD = HeaderBox(this, "txtCustCD", 12);
-    txtCustName = HeaderBox(this, "txtCustName", 20);
+    txtCustCD = HeaderBox(this, "txtCustCD", 12, QString(12, u'W'));
+    // A customer name of 20 bytes: ten full-width characters.
+    txtCustName = HeaderBox(this, "txtCustName", 20, QString(10, u'漢'));
     auto* lblCnt = new QLabel(QString::fromUtf8("件数"), this);
     lblCnt->setObjectName("Label1_1");
-    txtRecCnt = HeaderBox(this, "txtRecCnt", 8);
+    txtRecCnt = HeaderBox(this, "txtRecCnt", 8, QString(8, u'0'));
     txtRecCnt->setAlignment(Qt::AlignRight);
 
     spdDetail = new GridControl(this);
     spdDetail->setObjectName("spdDetail");
-    spdDetail->setMinimumSize(1000, 380);
+    // As wide as the columns the version shows (FitGridToColumns).
+    spdDetail->setMinimumHeight(380);
     FormatListGrid(spdDetail);
 
     cmdDetail = Button(this, "cmdDetail", "詳　細", "選択された行の詳細情報を確認できます。");
@@ -120,9 +120,11 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
     stbMain->setObjectName("stbMain");
 
     auto* title = new QHBoxLayout;
-    title->addWidget(Image1);
-    title->addWidget(Label1_2);
-    title->addWidget(lblTitle);
+    title->setSpacing(0);
+    title->addWidget(Image1, 0, Qt::AlignBottom);
+    title->addSpacing(8);
+    title->addWidget(Label1_2, 0, Qt::AlignBottom);
+    title->addWidget(lblTitle, 0, Qt::AlignBottom);
     title->addStretch(1);
     auto* header = new QHBoxLayout;
     header->addWidget(lblDate);
@@ -136,23 +138,16 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
     header->addStretch(1);
     header->addWidget(lblCnt);
     header->addWidget(txtRecCnt);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdRegist, cmdShpSet, cmdAddRow, cmdDelRow})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdDetail, cmdCancel, cmdExit})
-        buttons->addWidget(b);
+    buttonRow_ = new QHBoxLayout;
+    PlaceButtons({cmdRegist, cmdShpSet, cmdAddRow, cmdDelRow}, {cmdDetail, cmdCancel, cmdExit});
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(title);
     outer->addLayout(header);
     outer->addWidget(spdDetail, 1);
     outer->addWidget(lblMSG1111_1);
     outer->addWidget(lblMSG);
-    outer->addLayout(buttons);
+    outer->addLayout(buttonRow_);
     outer->addWidget(stbMain);
-    setTabOrder(spdDetail, cmdDetail);
-    setTabOrder(cmdDetail, cmdCancel);
-    setTabOrder(cmdCancel, cmdExit);
 
     spdDetail->OnChange = [this](int c, int r) { spdDetail_Change(c, r); };
     spdDetail->OnLeaveCell = [this](int c, int r, int nc, int nr, bool& cancel) {
@@ -165,6 +160,24 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
     connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+}
+
+void ShipListScreen::PlaceButtons(const std::vector<QPushButton*>& left, const std::vector<QPushButton*>& right)
+{
+    while (QLayoutItem* item = buttonRow_->takeAt(0))
+        delete item;
+    for (QPushButton* b : left)
+        buttonRow_->addWidget(b);
+    buttonRow_->addStretch(1);
+    for (QPushButton* b : right)
+        buttonRow_->addWidget(b);
+    // Tab goes from the grid along the buttons as they stand.
+    QWidget* previous = spdDetail;
+    for (const auto* side : {&left, &right})
+        for (QPushButton* b : *side) {
+            setTabOrder(previous, b);
+            previous = b;
+        }
 }
 
 void ShipListScreen::Form_Load()
@@ -513,6 +526,7 @@ void ShipListScreen::LoadShippedLines(const char* caption, const char* title)
         loads[i].values = std::move(rows[i]);
     spdList.AddItems(loads);
     spdDetail->SetReDraw(true);
+    ChooseNoRow();
     stbMain->SetText("MSG", "");
     ShowRecordCount(static_cast<int>(rows.size()));
     QApplication::restoreOverrideCursor();
@@ -579,6 +593,8 @@ bool ShipListScreen::HandActiveRowToDetail()
     LineShpSubNo = v.Number(ColShpSubNo);
     return true;
 }
+
+void ShipListScreen::ChooseNoRow() { spdDetail->SetSelectedRows({}); }
 
 void ShipListScreen::ShowRecordCount(int count)
 {

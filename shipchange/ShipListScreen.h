@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GridControl;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -91,6 +93,9 @@ public:
 
 protected:
     void Unload();
+    // The buttons of the bottom row: `left` from the left edge, `right` at
+    // the right edge, each in its order; Tab follows the same order.
+    void PlaceButtons(const std::vector<QPushButton*>& left, const std::vector<QPushButton*>& right);
     // The arrival date that leaving a changed ship date of `row` sets: the
     // ship date plus the lead days of the row's destination (column 20) by
     // the change list's rule (AddDeliveryDays). The entry list has its own.
@@ -135,6 +140,9 @@ protected:
     bool HandActiveRowToDetail();
     // 件数: the row count formatted "#,##0".
     void ShowRecordCount(int count);
+    // Rows read anew are not chosen yet: a selection made on the rows shown
+    // before would otherwise stay on whatever lines now stand in its place.
+    void ChooseNoRow();
 
     void showEvent(QShowEvent* e) override;
     // Esc: no control box, and the change and re-creation lists have no
@@ -146,4 +154,5 @@ private:
     void FitGridToColumns();
 
     bool unloaded_ = false;
+    QHBoxLayout* buttonRow_ = nullptr;
 };

@@ -27,6 +27,8 @@
 SC030111Entry::SC030111Entry(QWidget* parent) : ShipListScreen(parent)
 {
     lblTitle->setText(QString::fromUtf8("荷一覧"));
+    // The entry list's buttons, left to right as its users know them.
+    PlaceButtons({cmdRegist, cmdDetail, cmdShpSet, cmdAddRow, cmdDelRow}, {cmdCancel, cmdExit});
     cmdRegist->setToolTip(QString::fromUtf8("選択された行を設定されている内容で出荷処理します。"));
     cmdDetail->setToolTip(QString::fromUtf8("選択された行の詳細情報を確認できます。"));
     cmdShpSet->setToolTip(QString::fromUtf8(
@@ -124,6 +126,7 @@ void SC030111Entry::LoadShipmentList()
     spdDetail->SetBackColor(LockedCellColor());
     spdDetail->SetBlockMode(false);
     spdDetail->SetReDraw(true);
+    ChooseNoRow();
     ShowRecordCount(static_cast<int>(loads.size()));
     QApplication::restoreOverrideCursor();
 }

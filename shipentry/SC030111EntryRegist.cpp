@@ -74,9 +74,12 @@ void SC030111Entry::cmdRegist_Click()
         stbMain->SetText("MSG", "再表示しています．．．");
         spdList.Clear(-1, -1, -1, -1);
         LoadShipmentList();
+        // The cursor on the first cell, no row chosen: a second 出荷登録
+        // finds nothing to do and says so.
         if (RowCount() > 0) {
             spdList.ActiveCell(1, 1);
             ShowOrderRemain(spdDetail->ActiveRow());
+            spdDetail->setFocus();
         }
         ShowRecordCount(RowCount());
     }

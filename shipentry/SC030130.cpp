@@ -36,9 +36,7 @@ std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 void SetLabelColors(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr = std::nullopt)
 {
-    QFont f = label->font();
-    f.setBold(bold);
-    label->setFont(f);
+    label->setFont(DetailFormFont(label->font().pointSizeF(), bold));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, VbColor(foreBgr));
     if (plateBgr)
@@ -63,7 +61,7 @@ SC030130::SC030130(QWidget* parent) : QDialog(parent)
 
     cmdRegist = new QPushButton(QStringLiteral("更新"), this);
     cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
-    cmdRegist->setGeometry(Twips(8940), kButtonRowY, Twips(1635), 28);
+    cmdRegist->setGeometry(DetailFormRect("cmdRegist"));
     cmdRegist->setAutoDefault(false);
     cmdRegist->setDefault(false);
     for (QPushButton* button : {cmdRegist, cmdExit})
@@ -293,9 +291,6 @@ void SC030130::DispShipmentDetail()
     txtKanBiko->setText(Q(RemarkTexts[7]));
     txtBarCD->setText(Q(RemarkTexts[1]));
     RemarkTab = 1;
-    // A text longer than its box shows its beginning.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        box->setCursorPosition(0);
 
     if (!rows.productFound) {
         DtlAccNo = 0;

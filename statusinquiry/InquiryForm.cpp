@@ -1,6 +1,7 @@
 #include "InquiryForm.h"
 
 #include "GridControl.h"
+#include "ScreenLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,30 +14,21 @@ constexpr unsigned kLockedBackColor = 0xDBDFE6;
 
 }  // namespace
 
-QFont InquiryGothicFont(double pt)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(pt);
-    return f;
-}
+QFont InquiryGothicFont(double pt) { return ScreenFont(kGothicFace, pt); }
 
-QFont InquiryMinchoFont(double pt, bool bold)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"),
-                   QStringLiteral("Noto Sans CJK JP")});
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    return f;
-}
+QFont InquiryMinchoFont(double pt, bool bold) { return ScreenFont(kMinchoFace, pt, bold); }
 
-QLineEdit* NewInquiryBox(QWidget* parent, const char* name, int chars)
+QLineEdit* NewInquiryBox(QWidget* parent, const char* name, const QString& widest, bool bold)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMinimumWidth(chars * 9 + 12);
+    if (bold) {
+        QFont f = box->font();
+        f.setBold(true);
+        box->setFont(f);
+    }
+    FitBoxWidth(box, widest);
+    ShowTextFromStart(box);
     return box;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -15,8 +16,9 @@ QFont InquiryGothicFont(double pt = 12);
 // ＭＳ 明朝 of the screen titles.
 QFont InquiryMinchoFont(double pt, bool bold);
 
-// A text box wide enough for `chars` half-width characters.
-QLineEdit* NewInquiryBox(QWidget* parent, const char* name, int chars);
+// A text box wide enough for its widest value `widest` (in bold when
+// `bold`), showing its value from the first character.
+QLineEdit* NewInquiryBox(QWidget* parent, const char* name, const QString& widest, bool bold = false);
 // Read-only, the locked back colour, reached by the mouse but not by Tab.
 void LockInquiryBox(QLineEdit* box);
 // A button that Enter does not press by itself (the screens decide).

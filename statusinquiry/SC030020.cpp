@@ -1,10 +1,12 @@
 #include "SC030020.h"
 
+#include "DetailForm.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
 #include "MsgBox.h"
 #include "PickerLink.h"
+#include "ScreenLook.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
 #include "bDAO.h"
@@ -101,26 +103,27 @@ void SC030020::buildForm()
         TabStrip1->addTab(QString::fromStdString(DateKindCaption(kind)));
     TabStrip1->setFocusPolicy(Qt::StrongFocus);
     Label1_1 = NewInquiryLabel(this, "Label1_1", "出荷(予定)");
-    txtDate[0] = NewInquiryBox(this, "txtDate_0", 8);
+    txtDate[0] = NewInquiryBox(this, "txtDate_0", QStringLiteral("00/00/00"));
     auto* tilde = NewInquiryLabel(this, "Label1_2", "～");
-    txtDate[1] = NewInquiryBox(this, "txtDate_1", 8);
+    txtDate[1] = NewInquiryBox(this, "txtDate_1", QStringLiteral("00/00/00"));
 
     auto* lblCust = NewInquiryLabel(this, "Label1_3", "得意先");
-    txtCustCD = NewInquiryBox(this, "txtCustCD", 12);
-    QFont bold = txtCustCD->font();
-    bold.setBold(true);
-    txtCustCD->setFont(bold);
+    txtCustCD = NewInquiryBox(this, "txtCustCD", QString(12, u'W'), true);
     cmdTSansho = NewInquiryButton(this, "cmdTSansho", "参照");
-    txtCustName = NewInquiryBox(this, "txtCustName", 30);
+    // A customer name of 20 bytes: ten full-width characters.
+    txtCustName = NewInquiryBox(this, "txtCustName", QString(10, u'漢'));
     LockInquiryBox(txtCustName);
     auto* lblOdr = NewInquiryLabel(this, "Label1_4", "注文№");
-    txtOdrNo = NewInquiryBox(this, "txtOdrNo", 23);
+    txtOdrNo = NewInquiryBox(this, "txtOdrNo", QString(23, u'W'));
     auto* lblPayKey = NewInquiryLabel(this, "Label1_5", "納品キー№");
-    txtPayKeyNo = NewInquiryBox(this, "txtPayKeyNo", 23);
+    txtPayKeyNo = NewInquiryBox(this, "txtPayKeyNo", QString(23, u'W'));
     auto* lblHin = NewInquiryLabel(this, "Label1_6", "商品名");
-    txtAccHinCD = NewInquiryBox(this, "txtAccHinCD", 25);
+    txtAccHinCD = NewInquiryBox(this, "txtAccHinCD", QString(25, u'W'));
     cmdSSansho = NewInquiryButton(this, "cmdSSansho", "参照");
-    txtAccHinName = NewInquiryBox(this, "txtAccHinName", 60);
+    // A product name of 60 bytes at the size its length gives it, and the
+    // longest one still at full size.
+    txtAccHinName = NewInquiryBox(this, "txtAccHinName", QString(kProductNameBytesAtFullSize / 2, u'漢'));
+    FitBoxWidth(txtAccHinName, QString(30, u'漢'), InquiryGothicFont(10.5));
     LockInquiryBox(txtAccHinName);
 
     Frame1_0 = new QGroupBox(Q("月度別出荷グラフ"), this);
@@ -228,6 +231,11 @@ void SC030020::buildForm()
     ApplyTextBoxRule(txtOdrNo, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 23, "", DateModeYYMMDD});
     ApplyTextBoxRule(txtPayKeyNo, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 23, "", DateModeYYMMDD});
     ApplyTextBoxRule(txtAccHinName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 60, "", DateModeYYMMDD});
+    // The date boxes are judged only when the user leaves one for another
+    // control of this screen.
+    dateFocus_ = new BoxFocusRules(
+        this, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
+        [this](QLineEdit* box, QWidget* next) { txtDate_LostFocus(box, next); });
     for (QLineEdit* box : txtDate) {
         SetTextBoxMaxLength(box, 8);
         InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
@@ -235,7 +243,7 @@ void SC030020::buildForm()
             if (k != 0)
                 DateKeyPress(b, DateModeYYMMDD, k, "");
         });
-        box->installEventFilter(this);
+        dateFocus_->Watch(box);
     }
     txtCustCD->installEventFilter(this);
     txtAccHinCD->installEventFilter(this);
@@ -397,13 +405,8 @@ void SC030020::TabStrip1_Click()
 
 bool SC030020::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
-        if (o == txtDate[0] || o == txtDate[1])
-            DateGotFocus(static_cast<QLineEdit*>(o), DateModeYYMMDD);
-    } else if (e->type() == QEvent::FocusOut) {
-        if (o == txtDate[0] || o == txtDate[1])
-            txtDate_LostFocus(static_cast<QLineEdit*>(o));
-        else if (o == txtCustCD)
+    if (e->type() == QEvent::FocusOut) {
+        if (o == txtCustCD)
             txtCustCD_LostFocus();
         else if (o == txtAccHinCD)
             txtAccHinCD_LostFocus();
@@ -411,9 +414,9 @@ bool SC030020::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void SC030020::txtDate_LostFocus(QLineEdit* box)
+void SC030020::txtDate_LostFocus(QLineEdit* box, QWidget* next)
 {
-    SearchDateLostFocus(box, cmdExit);
+    SearchDateLostFocus(box, next, cmdExit, [this](QLineEdit* b) { dateFocus_->FocusBack(b); });
 }
 
 void SC030020::txtCustCD_LostFocus()

@@ -2,6 +2,7 @@
 
 #include "GridControl.h"
 #include "InquiryLinks.h"
+#include "ScreenLook.h"
 #include "SjisText.h"
 #include "bLookup.h"
 #include "bMessage.h"
@@ -48,8 +49,8 @@ QFont FontOf(QStringList families, double pt, bool bold = false, bool italic = f
     return f;
 }
 // Header boxes and labels, as on the other screens.
-QStringList Mincho() { return {QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")}; }
-QStringList Gothic() { return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")}; }
+QStringList Mincho() { return JapaneseFontFamilies(QString::fromUtf8(kMinchoFace)); }
+QStringList Gothic() { return JapaneseFontFamilies(QString::fromUtf8(kGothicFace)); }
 
 // The graph's captions in the screens' stand-ins (the printed graph has
 // faces of its own, chosen for the PDF's text layer).

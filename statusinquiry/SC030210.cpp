@@ -121,17 +121,16 @@ void SC030210::buildForm()
     rule->setFrameShadow(QFrame::Sunken);
 
     lblDateKind = NewInquiryLabel(this, "lblDateKind", "");
-    txtShpDate[0] = NewInquiryBox(this, "txtShpDate_0", 8);
+    txtShpDate[0] = NewInquiryBox(this, "txtShpDate_0", QStringLiteral("00/00/00"));
     auto* tilde = NewInquiryLabel(this, "Label1_2", "～");
-    txtShpDate[1] = NewInquiryBox(this, "txtShpDate_1", 8);
+    txtShpDate[1] = NewInquiryBox(this, "txtShpDate_1", QStringLiteral("00/00/00"));
     auto* lblCust = NewInquiryLabel(this, "Label1_3", "得意先");
-    txtCustCD = NewInquiryBox(this, "txtCustCD", 12);
-    QFont bold = txtCustCD->font();
-    bold.setBold(true);
-    txtCustCD->setFont(bold);
-    txtCustName = NewInquiryBox(this, "txtCustName", 30);
+    txtCustCD = NewInquiryBox(this, "txtCustCD", QString(12, u'W'), true);
+    // A customer name of 20 bytes: ten full-width characters.
+    txtCustName = NewInquiryBox(this, "txtCustName", QString(10, u'漢'));
     auto* lblKensu = NewInquiryLabel(this, "Label1_4", "件数");
-    txtKensu = NewInquiryBox(this, "txtKensu", 6);
+    // The count of at most 32,767 rows.
+    txtKensu = NewInquiryBox(this, "txtKensu", QStringLiteral("00,000"));
     txtKensu->setAlignment(Qt::AlignRight);
     for (QLineEdit* box : {txtShpDate[0], txtShpDate[1], txtCustCD, txtCustName, txtKensu})
         LockInquiryBox(box);
@@ -207,11 +206,6 @@ void SC030210::formatGrid()
     spdShp->SetOperationMode(GridOpReadOnly);
     spdShp->SetBlockMode(false);
     spdShp->verticalHeader()->hide();   // no row header
-    spdShp->setTabKeyNavigation(false);  // Tab leaves the list for the buttons
-    // The widths count half-width characters; the grid counts its font's
-    // average character, which a CJK font makes as wide as a full-width one.
-    const QFontMetrics fm = spdShp->fontMetrics();
-    const double halfWidth = double(fm.horizontalAdvance(QLatin1Char('0'))) / std::max(1, fm.averageCharWidth());
     int shownWidth = 0;
     for (int c = 1; c <= kStatusListColumns; ++c) {
         const ColumnFormat& f = kColumns[c - 1];
@@ -228,7 +222,7 @@ void SC030210::formatGrid()
         if (f.width > 0) {
             // A date needs its eight characters and the cell's margins.
             const double width = f.type == GridCellType::Date ? std::max(f.width, 9.0) : f.width;
-            spdShp->SetColWidth(c, width * halfWidth);
+            spdShp->SetColWidth(c, width);
             shownWidth += spdShp->columnWidth(c - 1);
         } else {
             spdShp->SetRow(-1);

@@ -269,6 +269,14 @@ TEST_F(ProductPickerTest, BackAndEscapeEmptyEveryResultAlsoThePresets)
         EXPECT_FALSE(s->isVisible());
         EXPECT_EQ(Results(), Strings(8, ""));
     }
+    // Also from the customer box, open for a customer not given.
+    auto s = Open("", "");
+    ASSERT_EQ(QApplication::focusWidget(), s->txtCustCD);
+    QTest::keyClicks(s->txtCustCD, "C0");
+    QTest::keyClick(s->txtCustCD, Qt::Key_Escape);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(Results(), Strings(8, ""));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 TEST_F(ProductPickerTest, DoubleClickConfirmsADataCellButNotAHeader)
@@ -355,13 +363,21 @@ TEST_F(ProductPickerTest, ReferenceChoosesTheCustomerFromTheCustomerPicker)
     EXPECT_EQ(s->txtCustCD->text().toStdString(), "C002");
     EXPECT_EQ(s->txtCustName->text().toStdString(), "大阪機工株式会社");
     EXPECT_EQ(Col(*s, 4), (Strings{"C002", "C002"}));
+    const QRect row2 = s->spdPrdt->visualRect(s->spdPrdt->model()->index(1, 0));
+    QTest::mouseClick(s->spdPrdt->viewport(), Qt::LeftButton, {}, row2.center());
+    ASSERT_EQ(SelectedRow(*s), 2);
 
-    // 戻 る there empties the customer: every customer's products.
+    // 戻 る there empties the customer: every customer's products, none
+    // of them chosen (the row chosen was one of the list before) and the
+    // cursor on the first.
     AnswerModal<SC040230R>([](SC040230R* c) { c->cmdEnd->click(); });
     s->cmdTSansho->click();
     EXPECT_EQ(PickCustCD, "");
     EXPECT_EQ(s->txtCustCD->text().toStdString(), "");
     EXPECT_EQ(s->Spread().Lines(), 7);
+    EXPECT_EQ(SelectedRow(*s), 0);
+    EXPECT_EQ(s->spdPrdt->ActiveRow(), 1);
+    EXPECT_EQ(s->PanelText(1).toStdString(), "C001");
     s->cmdEnd_Click();
 }
 

@@ -1,6 +1,8 @@
 #include "GridControl.h"
+#include "bScreen.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
@@ -389,6 +391,7 @@ TEST_F(GridTest, RedrawOffBatchesRowsAndKeepsTheView)
     grid->SetRow(-1);
     grid->SetColHidden(true);
     activate(2, 4);
+    grid->SetSelectedRows({4});
     grid->SetReDraw(false);
     grid->SetMaxRows(2000);
     for (int r = 1; r <= 2000; ++r) {
@@ -405,7 +408,7 @@ TEST_F(GridTest, RedrawOffBatchesRowsAndKeepsTheView)
     EXPECT_TRUE(grid->isColumnHidden(2));
     EXPECT_EQ(grid->ActiveRow(), 4);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
-    EXPECT_TRUE(grid->IsSelected(0, 4));   // the active row's selection survives
+    EXPECT_TRUE(grid->IsSelected(0, 4));   // the row's selection survives
 }
 
 TEST_F(GridTest, LoadRowsWritesValuesColoursLocksAndBordersInOneStep)
@@ -461,10 +464,17 @@ TEST_F(GridTest, LoadRowsWritesValuesColoursLocksAndBordersInOneStep)
     EXPECT_EQ(grid->model()->data(grid->model()->index(3, 1), Qt::DisplayRole).toString(), "7.000");
 }
 
-TEST_F(GridTest, RowModeSelectsWholeRows)
+// In row mode a selected row is one the user chose for a run: the program
+// putting its cursor on a cell chooses nothing and keeps what the user chose.
+TEST_F(GridTest, RowModeSelectsWholeRowsOnlyByTheUserOrOnRequest)
 {
     grid->SetOperationMode(GridOpRowMode);
     activate(3, 2);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_FALSE(grid->IsSelected(0, r)) << r;
+    const QRect r2 = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r2.center());
     EXPECT_TRUE(grid->IsSelected(0, 2));
     EXPECT_TRUE(grid->IsSelected(1, 2));
     const QRect r4 = grid->visualRect(grid->model()->index(3, 0));
@@ -484,6 +494,61 @@ TEST_F(GridTest, RowModeSelectsWholeRows)
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(grid->IsSelected(0, r), r <= 3) << r;
     EXPECT_EQ(grid->ActiveRow(), 1);
+
+    // The cursor put on another row (after a reload, on a faulty cell)
+    // leaves rows 1 to 3 chosen and row 5 not.
+    activate(2, 5);
+    EXPECT_EQ(grid->ActiveRow(), 5);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(grid->IsSelected(0, r), r <= 3) << r;
+    // The keys choose: Up moves the cursor and the selection to row 4.
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->ActiveRow(), 4);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(grid->IsSelected(0, r), r == 4) << r;
+}
+
+// Tab leaves the grid for the next control, also from a cell being edited
+// (which it commits); Shift+Tab for the previous one. Neither moves the
+// cursor nor the rows the user chose.
+TEST_F(GridTest, TabLeavesTheGridWithTheCursorAndTheSelectionWhereTheyAre)
+{
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    window.layout()->addWidget(after);
+    QWidget::setTabOrder(before, grid);
+    QWidget::setTabOrder(grid, after);
+    before->show();
+    after->show();
+    grid->SetOperationMode(GridOpRowMode);
+    grid->SetSelectedRows({2});
+    activate(6, 2);   // the last cell of the row
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Q);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    log.clear();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(value(6, 2), "q");
+    EXPECT_EQ(log, (std::vector<std::string>{"edit 6,2 0 changed", "change 6,2"}));
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{2});
 }
 
 TEST_F(GridTest, DoubleClickReportsTheCellAndTheHeaderAsRowZero)
@@ -524,3 +589,122 @@ TEST_F(GridTest, ComboCellEditorCommitsOnChoice)
 }
 
 } // namespace
+
+// A combo-box cell the user may change shows its drop-down button and opens
+// its list on a click on the button, on Enter into the cell (also out of a
+// cell being edited) and on Alt+Down; a locked one shows none and stays shut.
+class GridComboTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        grid->SetCol(5);
+        grid->SetRow(-1);
+        grid->SetCellType(GridCellType::Date);
+        grid->SetCol(6);
+        grid->SetCellType(GridCellType::ComboBox);
+        grid->SetTypeComboBoxList(QStringLiteral("取消\t変更"));
+        for (int r = 1; r <= 5; ++r)
+            grid->SetText(6, r, QStringLiteral("取消"));
+        grid->SetRow(2);
+        grid->SetLock(true);
+        grid->setColumnWidth(5, 90);
+    }
+    bool listOpen() const
+    {
+        auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget());
+        return cb && cb->view()->isVisible();
+    }
+    void closeList()
+    {
+        if (auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget()))
+            cb->hidePopup();
+        grid->SetEditMode(false);
+    }
+    QRect cellRect(int c, int r) const { return grid->visualRect(grid->model()->index(r - 1, c - 1)); }
+    // The right end of a cell, where its drop-down button stands.
+    QPoint buttonPoint(int c, int r) const
+    {
+        const QRect cell = cellRect(c, r);
+        return {cell.right() - 6, cell.center().y()};
+    }
+    // Pixels of the right end of a cell that differ from the cell's middle.
+    int inkAtRightEnd(int c, int r)
+    {
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = cellRect(c, r);
+        const QRgb back = image.pixel(cell.left() + 3, cell.top() + 2);
+        int ink = 0;
+        for (int x = cell.right() - 14; x < cell.right() - 1; ++x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                ink += image.pixel(x, y) != back;
+        return ink;
+    }
+};
+
+TEST_F(GridComboTest, OnlyAComboCellTheUserMayChangeShowsItsButton)
+{
+    activate(1, 1);
+    EXPECT_GT(inkAtRightEnd(6, 1), 20);    // the button and its arrow
+    EXPECT_EQ(inkAtRightEnd(6, 2), 0);     // locked
+    EXPECT_EQ(inkAtRightEnd(5, 1), 0);     // a date cell
+}
+
+TEST_F(GridComboTest, AClickOnTheButtonOpensTheList)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, buttonPoint(6, 1));
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_TRUE(listOpen());
+    closeList();
+    // Elsewhere in the cell a click only makes it the active cell; on a
+    // locked cell's end nothing opens.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect(6, 3).center() - QPoint(20, 0));
+    EXPECT_EQ(grid->ActiveRow(), 3);
+    EXPECT_FALSE(listOpen());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, buttonPoint(6, 2));
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_FALSE(listOpen());
+}
+
+TEST_F(GridComboTest, EnterIntoTheCellAndAltDownOpenTheList)
+{
+    activate(5, 1);
+    MoveNextControlFrom(grid);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_TRUE(listOpen());
+    closeList();
+
+    // Out of a date cell being edited: its edit ends before the move, and
+    // the choice in the list is a change of its own.
+    activate(5, 3);
+    grid->SetEditMode(true);
+    QWidget* editor = grid->EditorWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("240401"));
+    log.clear();
+    MoveNextControlFrom(editor);
+    EXPECT_EQ(grid->ActiveCol(), 6);
+    EXPECT_EQ(grid->ActiveRow(), 3);
+    ASSERT_TRUE(listOpen());
+    auto* cb = qobject_cast<QComboBox*>(grid->EditorWidget());
+    cb->hidePopup();
+    cb->setCurrentIndex(1);
+    emit cb->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(5, 3), "20240401");
+    EXPECT_EQ(value(6, 3), "1");
+    const std::vector<std::string> want = {"edit 5,3 0 changed", "change 5,3", "leavecell 5,3 -> 6,3",
+                                           "edit 6,3 1", "edit 6,3 0 changed", "change 6,3"};
+    EXPECT_EQ(log, want);
+
+    activate(6, 4);
+    EXPECT_FALSE(listOpen());
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(listOpen());
+    closeList();
+
+    // A locked combo cell stays shut.
+    activate(6, 2);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(listOpen());
+}

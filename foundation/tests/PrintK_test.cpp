@@ -7,6 +7,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -354,5 +356,30 @@ TEST(PrintFonts, TheProgramsFacesPrintInTheInstalledStandIns)
         EXPECT_NEAR(PrintTextWidthMm(mincho, "1,144.25"), 8 * em / 2, 1e-3);
         EXPECT_NEAR(PrintTextWidthMm(mincho, "ｱｲｳ"), 3 * em / 2, 1e-3);
         EXPECT_NEAR(PrintTextWidthMm(mincho, "出荷遅延"), 4 * em, 1e-3);
+    }
+
+    // A bold 明朝 title prints bold: the fixed-pitch face has no bold and is
+    // never emboldened, so it takes its proportional sister, which is.
+    if (installed.contains(QStringLiteral("BIZ UDPMincho"))) {
+        PrintFontSpec title{"ＭＳ 明朝", 16};
+        title.bold = true;
+        const QFont font = PrintQFont(title);
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("BIZ UDPMincho"));
+        QImage plain(200, 40, QImage::Format_Grayscale8), bold(200, 40, QImage::Format_Grayscale8);
+        int inked[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            QImage& image = i == 0 ? plain : bold;
+            image.fill(Qt::white);
+            QPainter p(&image);
+            PrintFontSpec spec = title;
+            spec.bold = i == 1;
+            p.setFont(PrintQFont(spec));
+            p.drawText(QPointF(2, 30), QStringLiteral("出荷遅延一覧表"));
+            p.end();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked[i] += image.pixelColor(x, y).value() < 128;
+        }
+        EXPECT_GT(inked[1], inked[0] * 11 / 10) << "plain " << inked[0] << ", bold " << inked[1];
     }
 }

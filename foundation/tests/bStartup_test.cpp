@@ -57,6 +57,17 @@ std::vector<Box> shownBoxes()
 
 Box startupBox(const std::string& text) { return {kStartupTitle, MsgIcon::Information, text}; }
 
+std::string notOpenedText(const std::string& engineText)
+{
+    return "データベースを開けないため、\r"
+           "処理を続行できません。\r"
+           "\r"
+           "データベースのパスワードの設定を確認するか、\r"
+           "データベースを復元するかをして下さい。\r"
+           "\r"
+           "ｴﾗｰ内容：" + engineText;
+}
+
 Box dbErrorBox(long number, const std::string& description, const std::string& source)
 {
     return {kDbErrorTitle, MsgIcon::Critical,
@@ -237,12 +248,45 @@ TEST_F(Startup, SecondOpenFailingAfterACompactionEnds)
     });
 
     EXPECT_FALSE(InitEnvironment());
-    // Both failed opens report; the compaction in between does not.
+    // Both failed opens report, the second one, of a file that does not
+    // open with the key, in the start-up's words; the compaction in
+    // between does not.
     EXPECT_EQ(shownBoxes(),
               (std::vector<Box>{
                   dbErrorBox(14, "データベース ファイル " + g_target + " が見つかりません。", "DbEngine"),
-                  dbErrorBox(26, "file is encrypted or is not a database", "SQLCipher")}));
+                  startupBox(notOpenedText("file is encrypted or is not a database"))}));
     EXPECT_FALSE(DBIsOpen());
+}
+
+// A wrong key (or a file that is no database): compacting cannot help, as
+// the compaction reads the file with the same key. One box says so in the
+// start-up's words, the engine's text only as its detail line and on the
+// clipboard; the key is never shown.
+TEST_F(Startup, AWrongKeyIsToldOnceInTheStartUpsWords)
+{
+    installInProgramFolder();
+    setenv("QV_DB_PASSWORD", "Not-The-Key", 1);
+    ForgetDatabasePasswordForTest();
+    ClipboardClear();
+
+    EXPECT_FALSE(InitEnvironment());
+    EXPECT_EQ(shownBoxes(),
+              (std::vector<Box>{startupBox(notOpenedText("file is encrypted or is not a database"))}));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(MsgBoxService::shown()[0].text.find("Key"), std::string::npos);
+    EXPECT_EQ(ClipboardText(), "file is encrypted or is not a database");
+    EXPECT_FALSE(fs::exists(programFile("$QVDB0010.MDB")));   // no compaction was tried
+    EXPECT_FALSE(DBIsOpen());
+
+    // A file that is no database at all is told the same way.
+    ForgetDatabasePasswordForTest();
+    setenv("QV_DB_PASSWORD", "Startup-Test-Key", 1);
+    WriteTextFile(programFile("QVDB0010.MDB"), std::string(4096, 'x'));
+    MsgBoxService::clear();
+    EXPECT_FALSE(InitEnvironment());
+    EXPECT_EQ(shownBoxes(),
+              (std::vector<Box>{startupBox(notOpenedText("file is encrypted or is not a database"))}));
 }
 
 // ---- steps 5 to 8: version, tables, company row, customer master -------------------

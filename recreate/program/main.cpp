@@ -1,5 +1,6 @@
 // QV030601: delivery slip and shipment information re-creation.
 #include "bQV030601.h"
+#include "QtJapanese.h"
 #include "bStartup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    LoadQtJapanese();
     SetProgramId("QV030601");
     return Main();
 }

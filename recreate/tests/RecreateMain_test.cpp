@@ -127,7 +127,8 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             l->cmdCancel->click();
             keyOfRow2 = CellValueOf(g, ColPayKeyNo, 2);
             sqlAtView = ListSQL;
-            ActivateCell(g, ColShpVal, 2);
+            // The user clicks row 2 alone and opens it with Enter.
+            ClickCell(g, ColShpVal, 2);
             g->setFocus();
             QTest::keyClick(g, Qt::Key_Return);
             return true;

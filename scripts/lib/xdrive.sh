@@ -45,3 +45,25 @@ click_from_corner() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
 }
+
+# A fingerprint of what a run may write in an installation: the database
+# file and every EDI file, with their checksums.
+written_state() { (cd "$1" && find QVDB0010.MDB edi -type f | LC_ALL=C sort | xargs cksum); }
+
+# A run's button pressed again right after the run, by the click command
+# that follows the first three arguments: the box that says nothing was
+# chosen (titled 注意) comes and is shot and closed, and nothing of the
+# installation DEMO was written.
+#   press_again_writes_nothing DEMO SHOT.png BUTTON-NAME click_... ARGS
+press_again_writes_nothing() {
+    pa_demo=$1 pa_shot=$2 pa_button=$3
+    shift 3
+    pa_before=$(written_state "$pa_demo")
+    "$@"
+    pa_box=$(wait_for "^注意\$")
+    shot "$pa_shot"
+    xdotool windowfocus --sync "$pa_box"
+    keys Return
+    wait_gone "^注意\$"
+    [ "$(written_state "$pa_demo")" = "$pa_before" ] || fail "the second $pa_button wrote to the database or an EDI file"
+}

@@ -1,5 +1,6 @@
 // QV030104: shipment change and cancellation.
 #include "bQV030104.h"
+#include "QtJapanese.h"
 #include "bStartup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    LoadQtJapanese();
     SetProgramId("QV030104");
     return Main();
 }

@@ -2,6 +2,7 @@
 // rows are confirmed, the result box shown, the list read again; when no
 // shipped line is left the list says so and closes.
 #include "ConfirmListDb.h"
+#include "ScreenTestUtil.h"
 #include "ShippedDemoLine.h"
 
 #include "GridControl.h"
@@ -105,8 +106,50 @@ TEST_F(ConfirmScreen, AnInvalidChangedRowStopsBeforeAnyChangeWithTheCursorOnItsC
     EXPECT_EQ(MsgBoxService::shown()[0].text, "必須入力です\r");
     EXPECT_EQ(screen.spdDetail->ActiveRow(), 2);
     EXPECT_EQ(screen.spdDetail->ActiveCol(), ColShpVal);
+    // The cursor on the faulty cell leaves the user's choice as it was.
+    EXPECT_EQ(screen.spdDetail->SelectedRows(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "3");
     EXPECT_FALSE(std::filesystem::exists(dir.file("SHP.TXT")));
+}
+
+// A second 確　定 right after a run, as a clerk presses it (Space on the
+// focused button): the list read again has no row chosen and the focus in
+// the grid, so the press asks for a choice and changes nothing.
+TEST_F(ConfirmScreen, ASecondPressRightAfterTheRunChoosesNothing)
+{
+    ListFirstShow = VbTrue;
+    SC030111 screen;
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    Pump(20);
+    ASSERT_EQ(screen.RowCount(), 3);
+
+    Select(screen.spdDetail, {1, 2});
+    screen.cmdCancel->setFocus();
+    QTest::keyClick(screen.cmdCancel, Qt::Key_Space);
+    Pump();
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, ResultBox(false, 2, 0, 0, 2, 0));
+    ASSERT_EQ(screen.RowCount(), 1);
+    EXPECT_EQ(screen.CellValue(ColAccNo, 1), "1003");
+    EXPECT_TRUE(screen.spdDetail->SelectedRows().empty());
+    EXPECT_EQ(screen.spdDetail->ActiveRow(), 1);
+    EXPECT_EQ(screen.spdDetail->ActiveCol(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), screen.spdDetail);
+
+    const std::string database = ReadFileBytes(path);
+    const std::string shipmentInfo = ReadFileBytes(dir.file("SHP.TXT"));
+    MsgBoxService::clear();
+    screen.cmdCancel->setFocus();
+    QTest::keyClick(screen.cmdCancel, Qt::Key_Space);
+    Pump();
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "有効な行を選択してください\r");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "1");
+    EXPECT_EQ(ReadFileBytes(path), database);
+    EXPECT_EQ(ReadFileBytes(dir.file("SHP.TXT")), shipmentInfo);
+    EXPECT_EQ(screen.RowCount(), 1);
 }
 
 } // namespace

@@ -285,7 +285,7 @@ TEST_F(ListScreenTest, ConfirmWithoutASelectedRowShowsMessage22)
 TEST_F(ListScreenTest, EnterOnAFocusedButtonPressesNothing)
 {
     open();
-    ActivateCell(grid(), 1, 1);   // row 1 selected: 確　定 would cancel its line
+    ClickCell(grid(), 1, 1);   // row 1 selected: 確　定 would cancel its line
     ASSERT_TRUE(grid()->IsSelected(1, 1));
     MsgBoxService::clear();
     for (QPushButton* b : {list->cmdCancel, list->cmdDetail, list->cmdExit}) {
@@ -307,6 +307,29 @@ TEST_F(ListScreenTest, EnterOnAFocusedButtonPressesNothing)
     QTest::keyClick(list->cmdExit, Qt::Key_Space);
     Pump();
     EXPECT_TRUE(list->Unloaded());
+}
+
+// Back from the detail screen the row is rebuilt with the cursor on it:
+// the rows the user chose stay chosen, and no other is chosen for him.
+TEST_F(ListScreenTest, BackFromTheDetailChoosesNoRowForTheUser)
+{
+    open();
+    grid()->clearSelection();
+    ActivateCell(grid(), 1, 2);   // the cursor alone
+    list->cmdDetail->click();
+    ASSERT_EQ(DetailRequested, 1);
+    reopen();
+    EXPECT_EQ(grid()->ActiveRow(), 2);
+    EXPECT_TRUE(grid()->SelectedRows().empty());
+    MsgBoxService::clear();
+    list->cmdCancel->click();
+    EXPECT_TRUE(BoxShownWith("有効な行を選択してください"));
+
+    ClickCell(grid(), 1, 3);
+    list->cmdDetail->click();
+    reopen();
+    EXPECT_EQ(grid()->ActiveRow(), 3);
+    EXPECT_EQ(grid()->SelectedRows(), std::vector<int>{3});
 }
 
 TEST_F(ListScreenTest, BackButtonClosesAndDropsPendingEdits)

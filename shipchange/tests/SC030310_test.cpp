@@ -1,5 +1,7 @@
 // The detail screen on fixture lines, opened the way the list opens it:
 // hand-over variables set, and in change mode the line's pending edit made.
+#include "DetailEscapeCases.h"
+#include "ScreenTestUtil.h"
 #include "ShipDetailDb.h"
 
 #include "GridControl.h"
@@ -829,6 +831,35 @@ TEST_F(DetailScreen, ExitStoresNothingAndKeepsAnEarlierEdit)
     grid->SetCol(9);
     EXPECT_EQ(grid->Value().toStdString(), "3");
 }
+
+// Esc from every kind of box presses 戻 る: the pending edit and the list
+// row stay as they were, whatever the box held.
+class DetailEscape : public DetailScreen, public ::testing::WithParamInterface<DetailEscapeCase> {};
+
+TEST_P(DetailEscape, PressesBackFromTheBoxAndStoresNothing)
+{
+    ShipmentRec* e = Hand(YenLine(), true);
+    e->ShpVal = 4;
+    const ShipmentRec before = *e;
+    SC030310& s = Open();
+    ShowActive();
+    PressEscapeIn(s, s, GetParam());
+    ASSERT_EQ(EditedLineCount(), 1);
+    const ShipmentRec& after = EditedLine(1);
+    EXPECT_EQ(after.ShpVal, before.ShpVal);
+    EXPECT_EQ(after.Tan, before.Tan);
+    EXPECT_EQ(after.ShpDate, before.ShpDate);
+    EXPECT_EQ(after.ArvExpDate, before.ArvExpDate);
+    EXPECT_EQ(after.PayNo, before.PayNo);
+    EXPECT_EQ(after.Biko, before.Biko);
+    EXPECT_EQ(after.KanBiko, before.KanBiko);
+    EXPECT_EQ(LineShpVal, 0);
+    EXPECT_EQ(CellValueOf(grid.get(), 7, 2), "20240131");
+    EXPECT_EQ(CellValueOf(grid.get(), 9, 2), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBoxKind, DetailEscape, ::testing::ValuesIn(kDetailEscapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DetailScreen, RealFocusRunsTheRulesAndSkipsLockedBoxes)
 {

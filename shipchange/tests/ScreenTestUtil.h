@@ -17,11 +17,23 @@
 #include <functional>
 #include <string>
 
+// Puts the cursor on cell (c, r) as the program does: no row is chosen.
 inline void ActivateCell(GridControl* grid, int c, int r)
 {
     grid->SetCol(c);
     grid->SetRow(r);
     grid->Action(GridAction::ActivateCell);
+}
+
+// Clicks cell (c, r) of a shown grid as the user does: the cell becomes the
+// active one and, in row mode, its row the selection (with Ctrl, one more
+// selected row).
+inline void ClickCell(GridControl* grid, int c, int r, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QModelIndex ix = grid->model()->index(r - 1, c - 1);
+    grid->scrollTo(ix);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(ix).center());
+    Pump();
 }
 
 // Chooses item `index` of the 処理 drop-down of row r as the user would.

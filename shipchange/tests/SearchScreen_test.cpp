@@ -3,6 +3,7 @@
 #include "SC040230R.h"
 #include "StatusPanels.h"
 #include "ScreenTestUtil.h"
+#include "SearchDateCases.h"
 #include "ShipListDb.h"
 #include "bSC030010.h"
 #include "bSearchConditions.h"
@@ -150,6 +151,17 @@ TEST_F(SearchScreenTest, DateBoxesCheckTheirDateWhenLeft)
     screen->cmdExit->click();
     EXPECT_EQ(SrchToDate, "991399");
 }
+
+class SearchScreenDates : public SearchScreenTest, public ::testing::WithParamInterface<SearchDateCase> {};
+
+TEST_P(SearchScreenDates, AWrongDateIsToldOnceAndOnlyWhenTheUserLeavesItsBox)
+{
+    open();
+    RunSearchDateCase(screen.get(), screen->txtFromDate, screen->txtToDate, screen->cmdExit, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, SearchScreenDates, ::testing::ValuesIn(kSearchDateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchScreenTest, DateBoxTakesSixDigitsOnly)
 {

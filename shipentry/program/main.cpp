@@ -1,5 +1,6 @@
 // QV030102: shipment entry.
 #include "bQV030102.h"
+#include "QtJapanese.h"
 #include "bStartup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    LoadQtJapanese();
     SetProgramId("QV030102");
     return Main();
 }

@@ -359,7 +359,7 @@ TEST_F(EntryListScreen, DetailRefusesAnEmptyGridSeveralRowsAndACopiedRowNotYetSa
     EXPECT_TRUE(list->isVisible());
 
     MsgBoxService::clear();
-    ActivateCell(grid(), 1, 3);
+    ClickCell(grid(), 1, 3);
     list->SetCellValue(ColShpSubNo, 3, "");
     list->cmdDetail->click();
     EXPECT_TRUE(BoxShownWith("まだ未登録のデータなので、詳細を表示できません"));

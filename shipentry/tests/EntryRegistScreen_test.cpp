@@ -3,6 +3,7 @@
 // row that failed its check is found again by its keys, and a run that
 // ships the last rows closes the list back to the search screen.
 #include "EntryDb.h"
+#include "ScreenTestUtil.h"
 
 #include "GridControl.h"
 #include "SC030111Entry.h"
@@ -158,8 +159,67 @@ TEST_F(EntryRegistScreen, AStoppedRunFindsTheFailingRowAgainInTheReadList)
     EXPECT_EQ(Variant(list.CellValue(ColShpVal, 1)).toDouble(), 10);
     EXPECT_EQ(list.spdDetail->ActiveRow(), 1);
     EXPECT_EQ(list.spdDetail->ActiveCol(), ColShpVal);
+    // The cursor on the failing row chooses it for nothing.
+    EXPECT_TRUE(list.spdDetail->SelectedRows().empty());
     EXPECT_EQ(list.stbMain->Text("MSG"), "");
     EXPECT_EQ(list.txtRecCnt->text(), "2");
+    EXPECT_FALSE(list.Unloaded());
+}
+
+// A check that stops the run before anything was written leaves the list
+// as it stands: the cursor goes to the failing cell, the rows the user
+// chose stay chosen.
+TEST_F(EntryRegistScreen, AStopBeforeAnyWriteKeepsTheUsersChoice)
+{
+    SC030111Entry list;
+    ASSERT_NO_FATAL_FAILURE(Load(list));
+    list.SetCellValue(ColShpVal, 1, "0");
+    Select(list.spdDetail, {1, 2});
+    list.cmdRegist->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"数値の入力が間違っています\r"});
+    EXPECT_EQ(list.spdDetail->ActiveRow(), 1);
+    EXPECT_EQ(list.spdDetail->ActiveCol(), ColShpVal);
+    EXPECT_EQ(list.spdDetail->SelectedRows(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "0");
+}
+
+// A second 出荷登録 right after a run, as a clerk presses it (Space on the
+// focused button): the list read again has no row chosen and the focus in
+// the grid, so the run finds nothing to do, says so and writes nothing.
+TEST_F(EntryRegistScreen, ASecondPressRightAfterTheRunFindsNothingToDo)
+{
+    ListFirstShow = VbTrue;
+    SC030111Entry list;
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    Pump(20);
+    ASSERT_EQ(list.RowCount(), 3);
+
+    Select(list.spdDetail, {1, 3});
+    list.cmdRegist->setFocus();
+    QTest::keyClick(list.cmdRegist, Qt::Key_Space);
+    Pump();
+    EXPECT_EQ(Texts(), std::vector<std::string>{Summary(false, 0, 0, 2, 2, 2)});
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.CellValue(ColAccNo, 1), "2002");
+    EXPECT_TRUE(list.spdDetail->SelectedRows().empty());
+    EXPECT_EQ(list.spdDetail->ActiveRow(), 1);
+    EXPECT_EQ(list.spdDetail->ActiveCol(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), list.spdDetail);
+
+    const std::string database = ReadFileBytes(path);
+    const std::uintmax_t shipmentInfo = Size("SHP.TXT"), delivery = Size("NOH.TXT");
+    MsgBoxService::clear();
+    list.cmdRegist->setFocus();
+    QTest::keyClick(list.cmdRegist, Qt::Key_Space);
+    Pump();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"追加、変更されたもの、出荷選択されたものはありません"});
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2002"), "1");
+    EXPECT_EQ(ReadFileBytes(path), database);
+    EXPECT_EQ(Size("SHP.TXT"), shipmentInfo);
+    EXPECT_EQ(Size("NOH.TXT"), delivery);
+    EXPECT_EQ(list.RowCount(), 1);
     EXPECT_FALSE(list.Unloaded());
 }
 

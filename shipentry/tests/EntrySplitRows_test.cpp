@@ -124,7 +124,7 @@ protected:
     GridControl* grid() { return list->spdDetail; }
     std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
     // The row as the user picks it: active and the only one selected.
-    void pick(int r) { ActivateCell(grid(), ColShpDate, r); }
+    void pick(int r) { ClickCell(grid(), ColShpDate, r); }
     void selectRows(std::initializer_list<int> rows)
     {
         grid()->clearSelection();

@@ -1,6 +1,7 @@
 // The entry detail screen on fixture lines, opened as the entry list opens
 // it: the line's keys and the list's values in the Line variables, DtlAccNo
 // -1 for an editable row.
+#include "DetailEscapeCases.h"
 #include "EntryDetailDb.h"
 
 #include "GridControl.h"
@@ -791,5 +792,24 @@ TEST_F(EntryDetailScreen, EnterWalksTheEditableBoxesInTabOrderAndEscapeLeaves)
     EXPECT_EQ(DetailUpdated, VbFalse);
     EXPECT_EQ(TableDump(), before);
 }
+
+// Esc from every kind of box presses 戻 る: nothing is written, whatever
+// the box held.
+class EntryDetailEscape : public EntryDetailScreen, public ::testing::WithParamInterface<DetailEscapeCase> {};
+
+TEST_P(EntryDetailEscape, PressesBackFromTheBoxAndWritesNothing)
+{
+    Hand(ForeignLine());   // item-added order, own price: every editable box open
+    SC030130& s = Open();
+    ShowActive();
+    const std::string before = TableDump();
+    PressEscapeIn(s, s, GetParam());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(DetailUpdated, VbFalse);
+    EXPECT_EQ(TableDump(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBoxKind, EntryDetailEscape, ::testing::ValuesIn(kDetailEscapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // QV030201: shipment status inquiry.
 #include "bQV030201.h"
+#include "QtJapanese.h"
 #include "bStartup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    LoadQtJapanese();
     SetProgramId("QV030201");
     return Main();
 }

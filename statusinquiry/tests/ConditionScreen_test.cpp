@@ -6,6 +6,7 @@
 #include "PickerLink.h"
 #include "SC030020.h"
 #include "SC040220R.h"
+#include "SearchDateCases.h"
 #include "StatusPanels.h"
 #include "bPlovan.h"
 #include "bScreen.h"
@@ -273,6 +274,17 @@ TEST_F(ConditionScreenTest, DateBoxesCheckTheirDateWhenLeft)
     EXPECT_TRUE(MsgBoxService::shown().empty());
     EXPECT_EQ(S(screen->txtDate[1]), "081399");
 }
+
+class ConditionScreenDates : public ConditionScreenTest, public ::testing::WithParamInterface<SearchDateCase> {};
+
+TEST_P(ConditionScreenDates, AWrongDateIsToldOnceAndOnlyWhenTheUserLeavesItsBox)
+{
+    open();
+    RunSearchDateCase(screen.get(), screen->txtDate[0], screen->txtDate[1], screen->cmdExit, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ConditionScreenDates, ::testing::ValuesIn(kSearchDateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConditionScreenTest, EachTabKeepsItsRangeAndAllThreeAreStored)
 {

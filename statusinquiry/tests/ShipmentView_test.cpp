@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -319,6 +320,29 @@ TEST_F(ShipmentView, BoxFontsFollowTheirTexts)
         c.box->setText(QString::fromStdString(c.text));
         EXPECT_EQ(c.box->font().pointSizeF(), c.pt)
             << c.box->objectName().toStdString() << " " << c.text;
+    }
+}
+
+// Esc presses 戻 る wherever the focus is: a box clicked into, the tab
+// strip, the button itself.
+TEST_F(ShipmentView, EscapeLeavesFromEveryControl)
+{
+    Insert(Line());
+    for (const char* name : {"txtShpVal", "txtShpDate", "txtKanBiko", "TabStrip1", "cmdExit"}) {
+        SCOPED_TRACE(name);
+        SC030310View& v = Open(Line());
+        v.show();
+        v.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        QWidget* control = v.findChild<QWidget*>(QString::fromUtf8(name));
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::MouseFocusReason);
+        Pump();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Pump();
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(v.result(), QDialog::Rejected);
+        EXPECT_TRUE(MsgBoxService::shown().empty());
     }
 }
 
