@@ -1,6 +1,7 @@
 // Guards of the runs that move a shipment line from one state to the next
 // (the change program's cancellation and re-shipment, the entry program's
-// registration) on a database that several desks use at once.
+// registration), and of the re-creation, which writes a shipped line's
+// records again, on a database that several desks use at once.
 //
 // A list on one desk may be stale: another desk may have cancelled,
 // shipped or changed a line since it was listed. Every state-changing
@@ -12,6 +13,9 @@
 // LineStillAsExpected right after it began the row's transaction, before it
 // appends any EDI record for it: the transaction holds the write lock from
 // its begin, so the line cannot change between that check and the commit.
+// The re-creation, which writes no table, takes the write lock the same way
+// for each row and checks that the line is still shipped, live and of the
+// listed quantity before it writes the row's records.
 #pragma once
 
 #include <optional>
