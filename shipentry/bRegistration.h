@@ -18,10 +18,12 @@
 // noted as they go out (RowTransaction, bRowRun.h), and when its
 // transaction rolls back for any reason (a failed statement or writer, a
 // stale line, a refused commit) they are taken back out of their files,
-// newest first, under the files' hold, so the next record takes the same
-// number again (bFileIO.h). A record another desk appended after, or that a
-// hand-over has since taken away, stays; the summary (message 95) names its
-// file and the record.
+// newest first, so the next record takes the same number again
+// (bFileIO.h). The row holds each file it appended to until its commit or
+// its take-back, so another desk's writer and a hand-over wait for it and
+// a take-back is always possible; only a record a program outside the
+// locking scheme changed or moved stays, and the summary (message 95) names
+// its file and the record.
 //
 // Several desks share the database. A row is registered only while its line
 // is still unshipped: the registration checks the line right after BEGIN
