@@ -6,6 +6,7 @@
 #include "bMessage.h"
 #include "bPlovan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -91,11 +92,6 @@ void showOpenError(const std::string& path, int err)
     ClearRuntimeError();
 }
 
-void showWriteError()
-{
-    MsgBox("ﾌｧｲﾙ書き込みｴﾗｰ", MsgButtons::OK, MsgIcon::None, ProgramTitle());
-}
-
 struct HeldSource {
     std::string path;
     int fd;
@@ -106,6 +102,84 @@ void release(std::vector<HeldSource>& held)
     for (const HeldSource& h : held)
         close(h.fd);
     held.clear();
+}
+
+// The hold of one delivery file, without waiting: read and write where the
+// user may, else read only (the file is then emptied rather than deleted,
+// or kept). -1 with errno as OpenLockedDescriptor sets it.
+int holdNow(const std::string& path)
+{
+    int fd = OpenLockedDescriptor(path, O_RDWR, true);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = OpenLockedDescriptor(path, O_RDONLY, true);
+    return fd;
+}
+
+// The same, waiting for a file another program has until the deadline.
+int holdWaiting(const std::string& path, FileLockDeadline deadline)
+{
+    int fd = OpenLockedDescriptorWaiting(path, O_RDWR, true, deadline);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = OpenLockedDescriptorWaiting(path, O_RDONLY, true, deadline);
+    return fd;
+}
+
+// Holds every delivery file there is, in the order given. A file another
+// program has (a writer's row, which holds it until its commit) is waited
+// for, but never while this holds another one: every hold is let go, that
+// file alone is waited for, and the round starts again with it in hand. So
+// the hand-over never waits while it keeps a program from its file (the
+// lock order of bFileIO.h). A file still taken when the wait is over is left
+// for a later hand-over. A symbolic link in a file's place is named once
+// and passed over.
+std::vector<HeldSource> holdDeliveryFiles(const std::vector<std::string>& paths)
+{
+    const FileLockDeadline deadline = FileLockDeadlineFromNow();
+    std::vector<HeldSource> held;
+    std::vector<std::string> links;
+    std::vector<std::string> givenUp;
+    HeldSource waitedFor{{}, -1};
+    for (;;) {
+        std::string taken;
+        for (const std::string& path : paths) {
+            if (std::find(givenUp.begin(), givenUp.end(), path) != givenUp.end())
+                continue;
+            int fd;
+            if (path == waitedFor.path) {
+                fd = waitedFor.fd;
+                waitedFor = {{}, -1};
+            } else {
+                fd = holdNow(path);
+            }
+            if (fd >= 0) {
+                held.push_back({path, fd});
+                continue;
+            }
+            if (errno == EWOULDBLOCK) {
+                taken = path;
+                break;
+            }
+            if (errno == ELOOP && std::find(links.begin(), links.end(), path) == links.end()) {
+                // A link in a delivery file's place is nobody's delivery data:
+                // joining it would copy whatever file it points at into the
+                // merged file. It is neither joined nor deleted, and said.
+                links.push_back(path);
+                showOpenError(path, ELOOP);
+            }
+            // Missing, or a link: nothing to hand over.
+        }
+        if (taken.empty())
+            return held;
+        release(held);
+        if (waitedFor.fd >= 0)
+            close(waitedFor.fd);   // not reached this round: let go as well
+        waitedFor = {{}, -1};
+        const int fd = holdWaiting(taken, deadline);
+        if (fd >= 0)
+            waitedFor = {taken, fd};
+        else
+            givenUp.push_back(taken);   // still taken (or gone): waits for a later hand-over
+    }
 }
 
 } // namespace
@@ -191,59 +265,48 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     umask(mask);
     fchmod(tempFd, 0666 & ~mask);
 
-    // Copy every delivery file that can be held, keeping the hold.
-    std::vector<HeldSource> held;
-    std::vector<std::string> seen;
-    long long expected = 0;
-    bool writeOk = true;
+    // Every delivery file that can be held, each once.
+    std::vector<std::string> paths;
     for (const std::string& raw : nohinPaths) {
         const std::string path = trimBlanks(raw);
-        if (path.empty())
-            continue;
-        bool repeated = false;
-        for (const std::string& s : seen)
-            repeated = repeated || s == path;
-        if (repeated)
-            continue;
-        seen.push_back(path);
+        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
+    std::vector<HeldSource> candidates = holdDeliveryFiles(paths);
 
-        int fd = OpenLockedDescriptor(path, O_RDWR, true);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
-            fd = OpenLockedDescriptor(path, O_RDONLY, true);
-        if (fd < 0 && errno == ELOOP) {
-            // A link in a delivery file's place is nobody's delivery data:
-            // joining it would copy whatever file it points at into the
-            // merged file. It is neither joined nor deleted, and said.
-            showOpenError(path, ELOOP);
-            continue;
-        }
-        if (fd < 0)
-            continue;  // missing, or another program has it: it waits for a later hand-over
+    // Copy them, keeping the holds.
+    std::vector<HeldSource> held;
+    long long expected = 0;
+    int writeErr = 0;
+    for (const HeldSource& h : candidates) {
         struct stat st {};
         std::string bytes;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(fd, bytes)) {
-            close(fd);
+        if (writeErr != 0 || fstat(h.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(h.fd, bytes)) {
+            close(h.fd);
             continue;
         }
-        held.push_back({path, fd});
+        held.push_back(h);
         std::string lines;
         appendLines(bytes, lines);
         if (!WriteAllBytes(tempFd, lines)) {
-            writeOk = false;
-            break;
+            writeErr = errno ? errno : EIO;
+            continue;
         }
         expected += static_cast<long long>(lines.size());
-        notify(HandOverStep::SourceCopied, path);
+        notify(HandOverStep::SourceCopied, h.path);
     }
 
     struct stat tempSt {};
-    const bool complete = writeOk && fsync(tempFd) == 0 && fstat(tempFd, &tempSt) == 0
-                          && tempSt.st_size == expected;
-    const bool closed = close(tempFd) == 0;
-    if (!complete || !closed) {
+    if (writeErr == 0 && fsync(tempFd) != 0)
+        writeErr = errno;
+    if (writeErr == 0 && (fstat(tempFd, &tempSt) != 0 || tempSt.st_size != expected))
+        writeErr = EIO;
+    if (close(tempFd) != 0 && writeErr == 0)
+        writeErr = errno;
+    if (writeErr != 0) {
         unlink(tempPath.c_str());
         release(held);
-        showWriteError();
+        ShowFileWriteError(target, writeErr);
         return HandOverResult::MergeFailed;
     }
     notify(HandOverStep::MergedWritten, tempPath);

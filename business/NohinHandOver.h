@@ -8,8 +8,15 @@
 // No record is ever lost on the way:
 //   * each delivery file is held (the EDI files' exclusive hold, bFileIO.h)
 //     from before its copy until after its deletion, so no program can append
-//     to it in between; a file another program holds is left for a later
-//     hand-over;
+//     to it in between;
+//   * a file another program holds is waited for (bounded, as every opener
+//     of the EDI files waits, with the hourglass): a writer's row holds its
+//     delivery file until its commit or its take-back, so the hand-over
+//     takes only records the database has committed, and a desk's run is
+//     never stopped by another desk's hand-over. The hand-over never waits
+//     while it holds a file: it lets go of what it has, waits for the one
+//     file alone and starts again (the lock order of bFileIO.h). A file
+//     still taken after the wait is left for a later hand-over;
 //   * the merged data is written to a new file beside the merged file
 //     ("<NouhinData>.merge-" and six characters), flushed to disk, its length
 //     checked, and only then renamed over the merged file (which is replaced,

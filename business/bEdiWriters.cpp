@@ -179,11 +179,6 @@ EdiWriterSetup EntryProgramEdiWriters()
 
 // ---- Writers ----------------------------------------------------------------
 
-void ShowFileWriteError()
-{
-    MsgBox("ﾌｧｲﾙ書き込みｴﾗｰ", MsgButtons::OK, MsgIcon::None, ProgramTitle());
-}
-
 EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
                                       const ShipmentInfoBuilder& build, EdiRecordKind kind,
                                       const std::function<void(std::string&)>& finish)
@@ -207,7 +202,7 @@ EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, cons
         return cut;
     }, kind);
     if (r != AppendResult::Appended) {
-        ShowFileWriteError();
+        ShowFileWriteError(path, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
         return EdiWriteResult::Failed;
     }
     return EdiWriteResult::Written;
@@ -302,8 +297,9 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 
     if (toDelivery) {
         const std::string record = DeliveryLine(version);
-        if (AppendRecord(settings.nohinPath, record, EdiRecordKind::Delivery) != AppendResult::Appended) {
-            ShowFileWriteError();
+        const AppendResult r = AppendRecord(settings.nohinPath, record, EdiRecordKind::Delivery);
+        if (r != AppendResult::Appended) {
+            ShowFileWriteError(settings.nohinPath, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
             return false;
         }
     }
@@ -320,7 +316,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
             r = AppendRecord(settings.formOdrMSG, DeliveryLine(version), EdiRecordKind::OrderForm);
         }
         if (r != AppendResult::Appended) {
-            ShowFileWriteError();
+            ShowFileWriteError(settings.formOdrMSG, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
             return false;
         }
     }

@@ -7,10 +7,12 @@
 // them one set of cuts; what else differs between them is told by
 // EdiWriterSetup. Each writer reads the customer's output settings, has the
 // record built, cuts the packed image to the customer's layout version and
-// appends it as one line. They change nothing in the database. While the
-// caller's row has its records noted (bFileIO.h: BeginRowRecords), each
-// record is noted as it is appended, so that a rollback of the row takes it
-// out of its file again.
+// appends it as one line. They change nothing in the database. A file
+// another desk has is waited for (bFileIO.h). While the caller's row has its
+// records noted (bFileIO.h: BeginRowRecords), each record is noted as it is
+// appended and its file stays held until the row ends, so that no one
+// appends after it or hands it over before the commit, and a rollback of
+// the row takes it out of its file again.
 //
 // Numbering: a record that carries a file-wide number is numbered from the
 // last record of the file read while the file is held, and appended under
@@ -106,9 +108,6 @@ EdiWriterSetup ChangeProgramEdiWriters();
 EdiWriterSetup EntryProgramEdiWriters();
 
 // ---- Writers ----------------------------------------------------------------
-
-// The write-error box: "ﾌｧｲﾙ書き込みｴﾗｰ", OK only, no icon, the program's title.
-void ShowFileWriteError();
 
 // Appends the line's shipment-information record to the customer's
 // ShpInfPath in the version of ShpInfKBN, numbered from the file's last

@@ -5,7 +5,11 @@
 #include "bMessage.h"
 #include "SjisText.h"
 
+#include "DbEngine.h"
+
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -165,6 +170,21 @@ std::string ProgramTitle()
     return QCoreApplication::applicationName().toStdString();
 }
 
+void ShowFileWriteError(const std::string& path, int err)
+{
+    std::string text = "ﾌｧｲﾙ書き込みｴﾗｰ";
+    if (!path.empty()) {
+        const std::string trimmed = TrimAsciiBlanks(path);
+        if (err != 0) {
+            SetRuntimeErrorFromErrno(err, trimmed);
+            text += "\r\nｴﾗｰ内容：" + CurrentRuntimeError().description;
+            ClearRuntimeError();
+        }
+        text += "\r\nﾌｧｲﾙ名：" + trimmed;
+    }
+    MsgBox(text, MsgButtons::OK, MsgIcon::None, ProgramTitle());
+}
+
 namespace {
 FileOpenRaceHook raceHook = nullptr;
 } // namespace
@@ -220,6 +240,74 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
     return -1;
 }
 
+// ---- Waiting for a file ----------------------------------------------------------
+
+namespace {
+
+int g_waitMs = -1;
+std::function<void(const std::string&)> g_waitHook;
+
+// The hourglass while an opener waits, put up only once it has to wait.
+class HourglassWhileWaiting {
+public:
+    HourglassWhileWaiting() = default;
+    HourglassWhileWaiting(const HourglassWhileWaiting&) = delete;
+    HourglassWhileWaiting& operator=(const HourglassWhileWaiting&) = delete;
+    ~HourglassWhileWaiting()
+    {
+        if (shown_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    void Show()
+    {
+        if (!shown_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            shown_ = true;
+        }
+    }
+
+private:
+    bool shown_ = false;
+};
+
+} // namespace
+
+int FileLockWaitMs() { return g_waitMs >= 0 ? g_waitMs : DbConnection::kBusyTimeoutMs; }
+
+FileLockDeadline FileLockDeadlineFromNow()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(FileLockWaitMs());
+}
+
+void SetFileLockWaitForTest(int ms) { g_waitMs = ms; }
+
+void SetFileLockWaitHookForTest(std::function<void(const std::string&)> hook) { g_waitHook = std::move(hook); }
+
+int OpenLockedDescriptorWaiting(const std::string& path, int openFlags, bool exclusive, FileLockDeadline deadline)
+{
+    HourglassWhileWaiting hourglass;
+    bool waiting = false;
+    // Short pauses at first: the other opener is most often a writer that
+    // holds the file for one record or one row.
+    for (auto pause = std::chrono::milliseconds(2);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        const int fd = OpenLockedDescriptor(path, openFlags, exclusive);
+        if (fd >= 0 || errno != EWOULDBLOCK)
+            return fd;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        if (!waiting) {
+            waiting = true;
+            hourglass.Show();
+            if (g_waitHook)
+                g_waitHook(path);
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    }
+}
+
 void ShowErrInfo(const std::string& title, const std::string& detail)
 {
     if (CurrentRuntimeError().number == 0)
@@ -267,7 +355,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
         return 0;
     }
     const std::string trimmed = TrimAsciiBlanks(path);
-    const int fd = OpenLockedDescriptor(trimmed, flags, lock);
+    const int fd = OpenLockedDescriptorWaiting(trimmed, flags, lock, FileLockDeadlineFromNow());
     if (fd < 0) {
         showOpenError(trimmed, errno);
         return 0;
@@ -429,15 +517,23 @@ long long GetLastSeqNoOfFile(int fileNo, int recordLength)
 
 namespace {
 
-// The open row's notes (BeginRowRecords to KeepRowRecords or
-// TakeBackRowRecords); the programs are single-threaded. Each record's file
-// is kept open (without a lock) until the notes close: an open file keeps
-// its inode, so a file a hand-over deleted meanwhile can never be mistaken
-// for a new file that got the same inode number.
+int g_lastAppendErrno = 0;
+
+// A file a row holds from its first append until its commit or take-back.
+struct RowHold {
+    int fileNo = 0;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+
+// The open row's notes and holds (BeginRowRecords to KeepRowRecords or
+// TakeBackRowRecords); the programs are single-threaded. A held file keeps
+// its inode as well, so a file deleted by a program outside the scheme can
+// never be mistaken for a new file that got the same inode number.
 struct RowNotes {
     bool open = false;
     std::vector<NotedRecord> records;
-    std::vector<int> pins;  // one per record, -1 when none could be opened
+    std::vector<RowHold> holds;
 };
 
 RowNotes& rowNotes()
@@ -448,27 +544,34 @@ RowNotes& rowNotes()
 
 void closeNotes(RowNotes& notes)
 {
-    for (int fd : notes.pins)
-        if (fd >= 0)
-            close(fd);
-    notes.pins.clear();
+    for (const RowHold& h : notes.holds)
+        CloseFileNo(h.fileNo);
+    notes.holds.clear();
     notes.records.clear();
     notes.open = false;
 }
 
-// A descriptor of the file just written under the hold, without a lock of
-// its own (a new open, not a dup, which would share the hold).
-int pinFile(const std::string& path, const struct stat& written)
+// The row's hold of the file the path names, or nullptr.
+const RowHold* heldByRow(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
+    RowNotes& notes = rowNotes();
+    if (!notes.open)
+        return nullptr;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_dev != written.st_dev || st.st_ino != written.st_ino) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    if (lstat(path.c_str(), &st) != 0)
+        return nullptr;
+    for (const RowHold& h : notes.holds)
+        if (h.device == static_cast<unsigned long long>(st.st_dev) && h.inode == static_cast<unsigned long long>(st.st_ino))
+            return &h;
+    return nullptr;
+}
+
+const RowHold* holdOf(int fileNo)
+{
+    for (const RowHold& h : rowNotes().holds)
+        if (h.fileNo == fileNo)
+            return &h;
+    return nullptr;
 }
 
 // Whether the file at the trimmed path is missing, so that its first
@@ -495,24 +598,20 @@ bool createdByOpen(int fileNo)
     return it != openFiles().end() && it->second.created;
 }
 
-// Takes one noted record out of its file, under the hold. False when it is
-// no longer the file's last record as written, or the file cannot be had.
-// `pin` is the descriptor kept open since the append (-1: none), which
-// names the very file the record went into.
-bool takeBack(const NotedRecord& r, int pin)
+// Takes one noted record out of its file through the row's hold of it.
+// False when it is no longer the file's last record as written.
+bool takeBack(const NotedRecord& r)
 {
-    const int fd = OpenLockedDescriptor(r.path, O_RDWR, true);
+    const RowHold* hold = nullptr;
+    for (const RowHold& h : rowNotes().holds)
+        if (h.device == r.device && h.inode == r.inode)
+            hold = &h;
+    const int fd = hold ? fdOf(hold->fileNo) : -1;
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
-              && static_cast<unsigned long long>(st.st_dev) == r.device
-              && static_cast<unsigned long long>(st.st_ino) == r.inode
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0
               && st.st_size == r.offset + static_cast<long long>(r.bytes.size());
-    if (ok && pin >= 0) {
-        struct stat pinned {};
-        ok = fstat(pin, &pinned) == 0 && pinned.st_dev == st.st_dev && pinned.st_ino == st.st_ino;
-    }
     if (ok) {
         std::string there(r.bytes.size(), '\0');
         std::size_t have = 0;
@@ -534,16 +633,19 @@ bool takeBack(const NotedRecord& r, int pin)
         ok = rc == 0;
     }
     // A file this record brought into being goes again: the customer's
-    // transfer must not find an empty file the database never backed.
-    // The path still names the held file (OpenLockedDescriptor checked it,
-    // and the programs delete these files only under the hold).
-    if (ok && r.createdFile && r.offset == 0)
-        unlink(r.path.c_str());
-    close(fd);
+    // transfer must not find an empty file the database never backed. Only
+    // while the path still names the held file.
+    if (ok && r.createdFile && r.offset == 0) {
+        struct stat named {};
+        if (lstat(r.path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            unlink(r.path.c_str());
+    }
     return ok;
 }
 
 } // namespace
+
+int LastAppendErrno() { return g_lastAppendErrno; }
 
 bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind kind)
 {
@@ -551,24 +653,24 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
     if (fd < 0)
         return false;
     struct stat st {};
-    if (fstat(fd, &st) != 0)
+    if (fstat(fd, &st) != 0) {
+        g_lastAppendErrno = errno;
         return false;
+    }
     const std::string line = sjisRecord + "\r\n";
     if (WriteAllBytes(fd, line)) {
         RowNotes& notes = rowNotes();
-        if (notes.open) {
-            const std::string path = pathOf(fileNo);
-            notes.records.push_back({.kind = kind, .path = path, .offset = st.st_size, .bytes = line,
+        if (notes.open && holdOf(fileNo))
+            notes.records.push_back({.kind = kind, .path = pathOf(fileNo), .offset = st.st_size, .bytes = line,
                                      .createdFile = createdByOpen(fileNo) && st.st_size == 0,
                                      .device = static_cast<unsigned long long>(st.st_dev),
                                      .inode = static_cast<unsigned long long>(st.st_ino)});
-            notes.pins.push_back(pinFile(path, st));
-        }
         return true;
     }
     // Under the hold nobody else has written since; cutting the file back to
     // its old length leaves no partial line for the next reader to number on.
     const int err = errno;
+    g_lastAppendErrno = err;
     while (ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
     }
     errno = err;
@@ -577,17 +679,48 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
 
 namespace {
 
-// The file opened for append with the hold, noting whether the open made it.
-int openForAppend(const std::string& path)
+// The file held for an append: the row's own hold when the row has the file
+// already, else the file opened for append with the hold (waiting for it),
+// noting whether the open made it; a row keeps that hold. 0 after the
+// open-error box.
+struct AppendTarget {
+    int fileNo = 0;
+    bool keep = false;   // the row holds it: not closed after the append
+};
+
+AppendTarget openForAppend(const std::string& path)
 {
+    g_lastAppendErrno = 0;
     const std::string trimmed = TrimAsciiBlanks(path);
+    if (const RowHold* h = heldByRow(trimmed))
+        return {h->fileNo, true};
     const bool missing = fileMissing(trimmed);
     const int no = OpenFileNo(trimmed, FileModeAppend, 2, true);
-    if (no != 0) {
+    if (no == 0)
+        return {};
+    {
         std::lock_guard<std::mutex> lock(tableMutex());
         openFiles()[no].created = missing;
     }
-    return no;
+    RowNotes& notes = rowNotes();
+    struct stat st {};
+    if (notes.open && fstat(fdOf(no), &st) == 0) {
+        notes.holds.push_back({no, static_cast<unsigned long long>(st.st_dev),
+                               static_cast<unsigned long long>(st.st_ino)});
+        return {no, true};
+    }
+    return {no, false};
+}
+
+// The file let go after an append, unless the row keeps it held.
+bool finishAppend(const AppendTarget& t)
+{
+    if (t.keep)
+        return true;
+    if (CloseFileNo(t.fileNo))
+        return true;
+    g_lastAppendErrno = errno;
+    return false;
 }
 
 } // namespace
@@ -596,27 +729,27 @@ AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
                                   const std::function<std::optional<std::string>(long long)>& build,
                                   EdiRecordKind kind)
 {
-    const int no = openForAppend(path);
-    if (no == 0)
+    const AppendTarget t = openForAppend(path);
+    if (t.fileNo == 0)
         return AppendResult::OpenFailed;
-    const long long next = GetLastSeqNoOfFile(no, recordLength) + 1;
+    const long long next = GetLastSeqNoOfFile(t.fileNo, recordLength) + 1;
     const std::optional<std::string> record = build(next);
     if (!record) {
-        CloseFileNo(no);
+        finishAppend(t);
         return AppendResult::BuildFailed;
     }
-    const bool written = WriteRecordLine(no, *record, kind);
-    const bool closed = CloseFileNo(no);
+    const bool written = WriteRecordLine(t.fileNo, *record, kind);
+    const bool closed = finishAppend(t);
     return written && closed ? AppendResult::Appended : AppendResult::WriteFailed;
 }
 
 AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord, EdiRecordKind kind)
 {
-    const int no = openForAppend(path);
-    if (no == 0)
+    const AppendTarget t = openForAppend(path);
+    if (t.fileNo == 0)
         return AppendResult::OpenFailed;
-    const bool written = WriteRecordLine(no, sjisRecord, kind);
-    const bool closed = CloseFileNo(no);
+    const bool written = WriteRecordLine(t.fileNo, sjisRecord, kind);
+    const bool closed = finishAppend(t);
     return written && closed ? AppendResult::Appended : AppendResult::WriteFailed;
 }
 
@@ -641,7 +774,7 @@ std::vector<NotedRecord> TakeBackRowRecords()
     // Newest first: a row's earlier record in the same file is the last one
     // again only once the later one is out.
     for (std::size_t i = notes.records.size(); i-- > 0;)
-        if (!takeBack(notes.records[i], notes.pins[i]))
+        if (!takeBack(notes.records[i]))
             kept.push_back(notes.records[i]);
     closeNotes(notes);
     return kept;

@@ -8,21 +8,27 @@
 // Locking scheme (every reader and writer of these files goes through it,
 // whichever of our programs it runs in):
 //
-//   * A file is "held" by flock(LOCK_EX | LOCK_NB) on a descriptor of the
-//     file itself. Opening with the lock switch holds the file. Nothing ever
-//     waits for a hold: when another opener has the file, the open fails at
-//     once (EWOULDBLOCK) and the caller shows the open-error box.
-//   * An open without the lock switch takes flock(LOCK_SH | LOCK_NB) for as
-//     long as it stays open, so it fails while another program holds the
-//     file, and a hold cannot be taken while such an opener has it open.
-//     That is the "exclusive means no other opener at all" rule the files
-//     have always had. Every lock rule of the mode table ("others may not
-//     read", "others may not write", "no other opener") is the exclusive
-//     hold: flock knows no "deny write, allow read".
+//   * A file is "held" by flock(LOCK_EX) on a descriptor of the file itself.
+//     Opening with the lock switch holds the file.
+//   * An open without the lock switch takes flock(LOCK_SH) for as long as it
+//     stays open, so it cannot be had while another program holds the file,
+//     and a hold cannot be taken while such an opener has it open. That is
+//     the "exclusive means no other opener at all" rule the files have
+//     always had. Every lock rule of the mode table ("others may not read",
+//     "others may not write", "no other opener") is the exclusive hold:
+//     flock knows no "deny write, allow read".
+//   * Waiting: a file another program has is waited for, as long as a
+//     statement waits for the database (FileLockWaitMs: the database's 30 s
+//     busy wait), with the hourglass up, so desks take turns instead of
+//     stopping each other. Only a file still not free after that fails, and
+//     the caller shows the open-error box (error 70). The wait is polled
+//     (flock with LOCK_NB and short pauses), so it is bounded however the
+//     other program behaves.
 //   * flock belongs to the open file description, not to the process, so two
-//     opens in one program exclude each other as two programs do. Every
-//     descriptor is opened close-on-exec: a started program never inherits
-//     (and so never keeps) a hold.
+//     opens in one program exclude each other as two programs do (a row
+//     appending to a file it already holds goes through its own hold, see
+//     below). Every descriptor is opened close-on-exec: a started program
+//     never inherits (and so never keeps) a hold.
 //   * The last part of a path must be the file itself: every open refuses a
 //     symbolic link there (O_NOFOLLOW) with the open-error box, so a link
 //     planted in a shared output folder never makes a program append to,
@@ -39,21 +45,53 @@
 //     with one write and closes (AppendNumberedRecord). Two programs
 //     appending at once therefore never give two records one number, and a
 //     record is never torn by another writer.
-//   * Taking back: the files hold only what the database committed. While
-//     a row's transaction is open its records are noted (BeginRowRecords);
-//     when the transaction rolls back they are taken out again, newest
-//     first, each under the same hold a writer takes and only while it is
-//     still the file's last record: the path names the file it went into
-//     (the row keeps that file open, without a lock, until its commit or
-//     rollback, so a deleted file's inode number cannot come back as a new
-//     file's), the file ends right after it, and its bytes are unchanged.
-//     The file is cut back to where the record began (a file the record
-//     created is deleted again), so the next record takes the same number.
-//     A record another program appended after, or that a hand-over has
-//     since moved into its merged file, stays where it is and the run names
-//     it. Nothing waits here either: a file another program holds at that
-//     moment keeps the record. A program killed outright takes nothing
-//     back.
+//   * A row's holds: the files hold only what the database committed. While
+//     a row's transaction is open (BeginRowRecords) every file the row
+//     appends to stays held from its first append until the row's commit
+//     (KeepRowRecords) or rollback (TakeBackRowRecords). No other program
+//     can append after the row's records, and the delivery-slip hand-over,
+//     which holds a file before it copies it, can never take a record of a
+//     row that is not committed yet: it waits for the commit or the
+//     take-back. A second append of the row to the same file goes through
+//     the hold it already has.
+//   * Taking back: when the row's transaction rolls back, its records are
+//     taken out again, newest first, through the holds the row still has
+//     (so a take-back never waits and is always possible): each only while
+//     it is still the file's last record, its bytes unchanged, in the file
+//     it went into. The file is cut back to where the record began (a file
+//     the record created is deleted again), so the next record takes the
+//     same number. A record a program outside this scheme changed or
+//     followed stays where it is and the run names it. A program killed
+//     outright takes nothing back (the kernel lets its holds go).
+//
+// Lock order: why no wait can go round in a circle. The locks are the
+// database's write lock (taken by BEGIN IMMEDIATE at a transaction's begin,
+// waited for up to 30 s; the commit waits, as briefly, for other programs'
+// reads that are under way) and the holds of the EDI files. The rules:
+//   1. The database's write lock is only ever waited for by a program that
+//      holds no file: a row's holds are let go at its commit or take-back,
+//      before the next row begins; the re-creation's writers let each file
+//      go right after its record; the hand-over and the readers begin no
+//      transaction.
+//   2. A program waits for a file while holding another file only when it
+//      holds the database's write lock (a row of a write run), and that
+//      lock has one holder at a time. The hand-over, which holds several
+//      files at once, never waits while it holds one: when a file is taken
+//      it lets go of all it has, waits for that one alone and starts again
+//      (NohinHandOver.h).
+//   3. A database read never waits on a file: every query is read whole
+//      at once (bDAO.h), so no read is under way while its program waits
+//      for a file, and a commit's wait for the reads of others ends.
+// A circle of waits needs at least two programs that each hold something
+// while they wait. A program waiting for the write lock holds nothing (1);
+// a read under way waits for nothing (3); the hand-over holds nothing while
+// it waits (2); a reader or writer outside a row holds one file and waits
+// for nothing while it has it. What is left is the write lock's holder,
+// which may wait for a file or, at its commit, for reads under way, and
+// there is one such program at a time. So no circle can form, and the one
+// program that may hold and wait only waits for programs that wait for
+// nothing. Every wait is bounded besides, so a program outside the scheme
+// can only make a run stop with the open-error box, never hang it.
 //
 // File numbers stand for open files as small positive integers (0 = none);
 // they are not descriptors and are valid only inside this program.
@@ -61,6 +99,7 @@
 
 #include "WholeFile.h" // WriteAllBytes
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -77,10 +116,11 @@ enum FileOpenMode {
 
 // Opens the trimmed path under a free file number. access is read by modes 1
 // and 4 only; recordLength by mode 4 only (below 1: the default length).
+// A file another program has is waited for (FileLockWaitMs, hourglass up).
 // Returns the file number, or 0 after the open-error box ("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ",
-// detail "ﾌｧｲﾙ名：" + the trimmed path; a file another program holds is
-// error 70 "ファイルは他のプログラムで使用中です。", a symbolic link in the
-// file's place error 75).
+// detail "ﾌｧｲﾙ名：" + the trimmed path; a file another program still holds
+// after the wait is error 70 "ファイルは他のプログラムで使用中です。", a
+// symbolic link in the file's place error 75).
 // An access outside 0..2 for modes 1 and 4, or a mode outside 0..4, returns 0
 // and opens nothing, without a box.
 int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength = 0);
@@ -139,8 +179,9 @@ enum class EdiRecordKind {
 // Appends the record bytes and CR LF to a file opened for append with the
 // hold. A short or failed write is taken back (the file is cut to its length
 // before the write, which the hold makes safe) so no torn line is ever left;
-// false then, no box. While a row's records are noted the written record is
-// noted as `kind`.
+// false then, no box (LastAppendErrno tells why). While a row's records are
+// noted and the file is one the row holds, the written record is noted as
+// `kind`.
 bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind kind);
 
 // Outcome of AppendNumberedRecord.
@@ -151,13 +192,18 @@ enum class AppendResult {
     WriteFailed,  // the write or the close failed; a failed write leaves no part of the record
 };
 
+// The system's error number of the last append that ended in WriteFailed
+// (ENOSPC for a full disk, say); 0 when it gave none.
+int LastAppendErrno();
+
 // One numbered record appended under one hold: the file is opened for
-// append with the hold (open-error box on failure), the number at the start
+// append with the hold (waiting for it; open-error box on failure), or,
+// inside a row that holds it already, taken through that hold; the number at the start
 // of its last record is read with recordLength (GetLastSeqNoOfFile), the
 // builder is given that number + 1 and returns the packed record bytes
 // (without CR LF) or nullopt, the record is written (WriteRecordLine) and
-// the file closed. The writers show their own write-error box for any
-// result but Appended.
+// the file closed, or kept held while a row's records are noted. The
+// writers show their own write-error box for any result but Appended.
 AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
                                   const std::function<std::optional<std::string>(long long nextSeqNo)>& build,
                                   EdiRecordKind kind);
@@ -178,18 +224,21 @@ struct NotedRecord {
     unsigned long long inode = 0;
 };
 
-// Notes every record appended from now on (WriteRecordLine, and so
-// AppendRecord and AppendNumberedRecord), for the row whose transaction has
-// just begun. Notes left from an earlier row are dropped.
+// Notes every record appended from now on (AppendRecord and
+// AppendNumberedRecord), for the row whose transaction has just begun, and
+// keeps every file they append to held until KeepRowRecords or
+// TakeBackRowRecords. Notes and holds left from an earlier row are let go.
 void BeginRowRecords();
 
-// The row's transaction committed: its records stay; the notes are closed.
+// The row's transaction committed: its records stay; the notes are closed
+// and the row's files let go.
 void KeepRowRecords();
 
 // The row's transaction rolled back: its records are taken out of their
-// files, newest first, as the locking scheme above says. Returns the
-// records that could not be taken back (newest first); the notes are
-// closed. Shows nothing: the run names what stays in its result box.
+// files, newest first, through the row's holds, as the locking scheme above
+// says; then the files are let go. Returns the records that could not be
+// taken back (newest first); the notes are closed. Shows nothing: the run
+// names what stays in its result box.
 std::vector<NotedRecord> TakeBackRowRecords();
 
 // The records noted so far for the open row, oldest first; empty when no
@@ -206,8 +255,28 @@ std::string NotedRecordNumber(const NotedRecord& record);
 // added, and O_NOFOLLOW), then the exclusive hold or the shared lock, then
 // the check that the path still names the locked file. Returns the
 // descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
-// file; ELOOP: the name is a symbolic link).
+// file; ELOOP: the name is a symbolic link). Never waits.
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
+
+// ---- Waiting for a file --------------------------------------------------------
+
+// How long an opener waits for a file another program has: the database's
+// busy wait (30 s) unless a test set another.
+int FileLockWaitMs();
+using FileLockDeadline = std::chrono::steady_clock::time_point;
+// Now plus FileLockWaitMs.
+FileLockDeadline FileLockDeadlineFromNow();
+
+// OpenLockedDescriptor, but a file another opener has is tried again after
+// short pauses until `deadline`, with the hourglass up while it waits.
+// EWOULDBLOCK only when it is still taken then.
+int OpenLockedDescriptorWaiting(const std::string& path, int openFlags, bool exclusive,
+                                FileLockDeadline deadline);
+
+// Tests only: the wait (milliseconds; below 0 the default again), and a
+// hook called once each time an opener begins to wait for a file.
+void SetFileLockWaitForTest(int ms);
+void SetFileLockWaitHookForTest(std::function<void(const std::string& path)> hook);
 
 // Tests only: called by OpenLockedDescriptor between open() and the lock, the
 // moment at which another program may delete or replace the file.
@@ -217,3 +286,10 @@ void SetFileOpenRaceHookForTest(FileOpenRaceHook hook);
 // The title of the program's own boxes: the application name of the running
 // program.
 std::string ProgramTitle();
+
+// The write-error box: "ﾌｧｲﾙ書き込みｴﾗｰ", OK only, no icon, the program's
+// title. With a file, the lines "ｴﾗｰ内容：" and the reason (when err, the
+// system's error number, gives one; a full disk, say) and "ﾌｧｲﾙ名：" and
+// the trimmed path follow, joined by CR LF, so the user knows which file
+// could not be written and why.
+void ShowFileWriteError(const std::string& path = {}, int err = 0);

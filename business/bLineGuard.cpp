@@ -2,8 +2,12 @@
 
 #include "bDAO.h"
 #include "bDbRow.h"
+#include "MsgBox.h"
+#include "SjisText.h"
 #include "bMessage.h"
 #include "bValue.h"
+
+#include <cmath>
 
 std::string LineKey(double accNo, double accSubNo, double shpSubNo)
 {
@@ -37,13 +41,11 @@ bool LineStillAsExpected(double accNo, double accSubNo, double shpSubNo, int shp
     return found;
 }
 
-int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expectedShpSts)
+namespace {
+
+// The catalogue message for a live line's status against the expected one.
+int MsgNoForStatus(double now, int expectedShpSts)
 {
-    Variant sts;
-    bool found = false;
-    if (!DBScalar("SELECT ShpSts FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo), sts, &found) || !found)
-        return 13;
-    const double now = sts.toDouble();
     if (now == expectedShpSts)
         return 17;
     if (now >= kShpStsShipped)
@@ -53,8 +55,41 @@ int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expecte
     return 17;
 }
 
-std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts)
+} // namespace
+
+int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expectedShpSts)
 {
-    return "受注№ " + SqlNumber(accNo) + "　受注明細№ " + SqlNumber(accSubNo) + "　出荷明細№ "
-           + SqlNumber(shpSubNo) + "：" + GetMsgText(ChangedLineMsgNo(accNo, accSubNo, shpSubNo, expectedShpSts));
+    Variant sts;
+    bool found = false;
+    if (!DBScalar("SELECT ShpSts FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo), sts, &found) || !found)
+        return 13;
+    return MsgNoForStatus(sts.toDouble(), expectedShpSts);
+}
+
+std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
+                            std::optional<double> expectedShpVal)
+{
+    std::string note = "受注№ " + SqlNumber(accNo) + "　受注明細№ " + SqlNumber(accSubNo) + "　出荷明細№ "
+                       + SqlNumber(shpSubNo) + "：";
+    const OneRow line = ReadOneRow("SELECT ShpSts, ShpVal FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo));
+    if (!line.found())
+        return note + GetMsgText(13);
+    const double sts = line.Field("ShpSts").toDouble();
+    const int msgNo = MsgNoForStatus(sts, expectedShpSts);
+    note += GetMsgText(msgNo);
+    if (msgNo != 17)
+        return note;
+    // "Not updated" alone does not say what another desk made of the line.
+    if (sts != expectedShpSts)
+        return note + "（出荷状況が " + SqlNumber(sts) + " になっています）";
+    const double shpVal = line.Field("ShpVal").toDouble();
+    if (expectedShpVal && std::fabs(shpVal - *expectedShpVal) >= 0.00005)
+        note += "（出荷数量が " + TrimAsciiBlanks(FormatBySpec(shpVal, "9.3", 1, true)) + " になっています）";
+    return note;
+}
+
+void ShowLineDataMissing(double accNo, double accSubNo, double shpSubNo, int expectedShpSts, const std::string& title)
+{
+    MsgBox("出荷情報のデータが取得できませんでした\r" + ChangedLineNote(accNo, accSubNo, shpSubNo, expectedShpSts),
+           MsgButtons::OK, MsgIcon::Exclamation, title);
 }

@@ -1,6 +1,7 @@
 // Guards of the runs that move a shipment line from one state to the next
 // (the change program's cancellation and re-shipment, the entry program's
-// registration) on a database that several desks use at once.
+// registration), and of the re-creation, which writes a shipped line's
+// records again, on a database that several desks use at once.
 //
 // A list on one desk may be stale: another desk may have cancelled,
 // shipped or changed a line since it was listed. Every state-changing
@@ -12,8 +13,12 @@
 // LineStillAsExpected right after it began the row's transaction, before it
 // appends any EDI record for it: the transaction holds the write lock from
 // its begin, so the line cannot change between that check and the commit.
+// The re-creation, which writes no table, takes the write lock the same way
+// for each row and checks that the line is still shipped, live and of the
+// listed quantity before it writes the row's records.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Shipment statuses (ShpSts) the guards name.
@@ -45,5 +50,15 @@ int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expecte
 
 // The line that changed meanwhile, as a line of a result box's extra text:
 // "受注№ 12　受注明細№ 1　出荷明細№ 2：" and the catalogue text of
-// ChangedLineMsgNo.
-std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts);
+// ChangedLineMsgNo. Where that text (17) does not say how the line stands,
+// the state it was found in follows: "（出荷状況が 2 になっています）" when
+// its status is another, else "（出荷数量が 30 になっています）" when its
+// quantity is not the expected one (given).
+std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
+                            std::optional<double> expectedShpVal = std::nullopt);
+
+// The box of a run that comes to write a line it listed and finds no live
+// line: "出荷情報のデータが取得できませんでした", a line break and the line's
+// note (ChangedLineNote), the exclamation icon, OK, titled `title`.
+void ShowLineDataMissing(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
+                         const std::string& title);

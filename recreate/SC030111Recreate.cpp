@@ -94,6 +94,6 @@ bool SC030111Recreate::RecreateSelectedRows()
     }
     const RecreateOutcome out = RecreateRows(rows, withShipmentInfo, ChangeProgramEdiWriters());
     ShowRecordCount(RowCount());
-    ShowRecreateResult(!out.completed);
+    ShowRecreateResult(!out.completed, out.changedLine);
     return out.completed;
 }

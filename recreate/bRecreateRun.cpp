@@ -4,8 +4,11 @@
 #include "SjisText.h"
 #include "bConfirmRun.h"
 #include "bConfirmState.h"
+#include "bDAO.h"
 #include "bDbRow.h"
+#include "bLineGuard.h"
 #include "bMessage.h"
+#include "bRowRun.h"
 
 bool AskRecreateShipmentInfo()
 {
@@ -22,11 +25,34 @@ RecreateOutcome RecreateRows(const std::vector<ListRowValues>& rows, bool withSh
     ShpInfCount = 0;
     NohinInfCount = 0;
     bool stopped = false;
+    // The transaction only holds the database's write lock while the row's
+    // records are written; it changes nothing and is rolled back.
+    const auto letGo = [] {
+        if (DBInTransaction())
+            DBRollback();
+    };
     for (const ListRowValues& row : rows) {
+        using rowrun::Num;
+        if (!DBBeginTrans()) {
+            stopped = true;
+            break;
+        }
+        bool failed = false;
+        if (!LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), kShpStsShipped,
+                                 Num(row, ColOrgShpVal), failed)) {
+            if (!failed)
+                out.changedLine = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
+                                                  kShpStsShipped, Num(row, ColOrgShpVal));
+            letGo();
+            stopped = true;
+            break;
+        }
         const EdiLine line = EdiLineFromTexts(row.Text(ColAccNo), row.Text(ColAccSubNo), row.Text(ColShpSubNo),
                                               row.Text(ColCustCD));
-        if ((withShipmentInfo && !WriteShipmentInfoRecord(line, setup, shpInf))
-            || !WriteDeliveryInfoRecord(line, setup, nohin)) {
+        const bool written = (!withShipmentInfo || WriteShipmentInfoRecord(line, setup, shpInf))
+                             && WriteDeliveryInfoRecord(line, setup, nohin);
+        letGo();
+        if (!written) {
             stopped = true;
             break;
         }
@@ -38,10 +64,12 @@ RecreateOutcome RecreateRows(const std::vector<ListRowValues>& rows, bool withSh
     return out;
 }
 
-std::string RecreateResultText(bool aborted, int nohinCount, int shpInfCount)
+std::string RecreateResultText(bool aborted, int nohinCount, int shpInfCount, const std::string& runNote)
 {
     const std::string cr = "\r";
     std::string t = cr;
+    if (!runNote.empty())
+        t += runNote + cr + cr;
     t += aborted ? "ここまでの処理結果は、以下の通りです。" : "処理結果は、以下の通りです。";
     t += cr + cr + cr;
     t += ResultCountLine("納品情報作成件数　　", nohinCount) + cr;
@@ -49,9 +77,9 @@ std::string RecreateResultText(bool aborted, int nohinCount, int shpInfCount)
     return t;
 }
 
-void ShowRecreateResult(bool aborted)
+void ShowRecreateResult(bool aborted, const std::string& runNote)
 {
-    const std::string text = RecreateResultText(aborted, NohinInfCount, ShpInfCount);
+    const std::string text = RecreateResultText(aborted, NohinInfCount, ShpInfCount, runNote);
     if (aborted) {
         ShowMsg(95, text);
         return;

@@ -1,6 +1,5 @@
 #include "bConfirmRun.h"
 
-#include "MsgBox.h"
 #include "SjisText.h"
 #include "bConfirmState.h"
 #include "bCustRule.h"
@@ -246,7 +245,7 @@ bool UpdateShipmentFromRow(ConfirmRow& r)
     if (!line)
         return false;
     if (RsEOF(line)) {
-        MsgBox("出荷情報のデータが取得できませんでした", MsgButtons::OK, MsgIcon::Exclamation, kFileDescription);
+        ShowLineDataMissing(accNo, accSubNo, shpSubNo, kShpStsNotShipped, kFileDescription);
         return false;
     }
     const bool yen = TrimAsciiBlanks(Txt(line, "CurrCD")).empty();

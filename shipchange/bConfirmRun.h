@@ -22,11 +22,13 @@
 // instruction record, the delivery and order-form records of a re-shipment)
 // are noted as they go out (RowTransaction, bRowRun.h); when the
 // transaction rolls back for any reason they are taken back out of their
-// files, newest first, under the files' hold, so the next record takes the
-// same number again (bFileIO.h). A record another desk has appended after,
-// or that a hand-over has since taken away, cannot be taken back: it stays,
-// and the result box names its file and the record. The counts in the box
-// are those of the records that are in the files.
+// files, newest first, so the next record takes the same number again
+// (bFileIO.h). The row holds each file it appended to until its commit or
+// its take-back: another desk that appends to it, or a hand-over, waits
+// meanwhile, so a take-back is always possible. Only a record that a
+// program outside the locking scheme changed or moved stays; the result
+// box then names its file and the record. The counts in the box are those
+// of the records that are in the files.
 //
 // The functions here work on plain values (the selected rows as the list
 // read them, the pending detail edits) so that they run without a screen;
@@ -135,7 +137,8 @@ bool ApplyDetailEdits(const ShipmentRec& edit, double q);
 
 // The shipment line takes the row's kind, dates, price, amount and
 // quantity. False when the line cannot be read (with the box
-// "出荷情報のデータが取得できませんでした" when it is missing), the product
+// "出荷情報のデータが取得できませんでした" and the line's note when it is
+// missing, ShowLineDataMissing), the product
 // row the price needs is missing, or the update failed or found the line
 // no longer unshipped.
 bool UpdateShipmentFromRow(ConfirmRow& row);

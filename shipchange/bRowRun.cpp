@@ -75,15 +75,18 @@ void RowTransaction::RollbackIfOpen()
 {
     if (!open_)
         return;
+    open_ = false;
+    // Whatever the database did not commit must not reach a customer: the
+    // row's records come out again, through the holds the row still has,
+    // before the database lets its write lock go (a program killed in
+    // between leaves the files and the database as they were before the
+    // row); the counts and the hand-over flag go back to what the files now
+    // hold.
+    const std::vector<NotedRecord> kept = TakeBackRowRecords();
     // The engine may have ended the transaction itself (a commit refused
     // for want of disk): rolling back then would only show a second box.
     if (DBInTransaction())
         DBRollback();
-    open_ = false;
-    // Whatever the database did not commit must not reach a customer: the
-    // row's records come out again, and the counts and the hand-over flag
-    // go back to what the files now hold.
-    const std::vector<NotedRecord> kept = TakeBackRowRecords();
     EdiCounts stayed;
     bool deliveryStayed = false;
     for (const NotedRecord& r : kept) {
@@ -151,7 +154,7 @@ void RowTransaction::NoteChangedLine(const ListRowValues& row, int expectedShpSt
 {
     if (changedLine_.empty())
         changedLine_ = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
-                                       expectedShpSts);
+                                       expectedShpSts, Num(row, ColOrgShpVal));
 }
 
 bool RowTransaction::ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts)

@@ -42,8 +42,11 @@ struct EdiCounts {
 
 // The run's transaction: at most one open, rolled back when the run stops.
 // The EDI records a row appends while its transaction is open are noted
-// (bFileIO.h) and belong to it: the commit keeps them, a rollback takes them
-// back out of their files, and the run's counts and the hand-over flag
+// and their files held (bFileIO.h) and belong to it: the commit keeps them,
+// a rollback takes them back out of their files (before the database's own
+// rollback), and only then are the files let go, so no other desk and no
+// hand-over ever sees a record the database has not committed. The run's
+// counts and the hand-over flag
 // (DeliveryFileWritten) then count only the records that stayed. The first
 // line found changed by another desk, and every record a rollback could not
 // take back, are kept for the result box.

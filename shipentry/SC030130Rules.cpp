@@ -385,7 +385,7 @@ bool CommitEntryUpdate(const EntryInput& in, const EntryLineKey& key, const Entr
         case DBRowsResult::Done:
             break;
         case DBRowsResult::Stale:
-            changedLine = ChangedLineNote(key.accNo, key.accSubNo, key.shpSubNo, kShpStsNotShipped);
+            changedLine = ChangedLineNote(key.accNo, key.accSubNo, key.shpSubNo, kShpStsNotShipped, read.shpVal);
             ok = false;
             break;
         case DBRowsResult::Failed:

@@ -1,7 +1,6 @@
 #include "bRegistration.h"
 
 #include "LeadingNumber.h"
-#include "MsgBox.h"
 #include "SC030310Rules.h"
 #include "SjisText.h"
 #include "bConfirmRun.h"
@@ -199,24 +198,55 @@ bool ValidateGridRow(const EntryRow& r, int& failingCol, const ShowCell& showCel
     return true;
 }
 
-bool CheckOverShipment(const EntryRow& r, const ShowCell& showCell)
+namespace {
+
+// The over-shipment check of a selected row against its order as read now.
+struct OverShipment {
+    bool orderFound = false;
+    bool over = false;
+    double zanVal = 0;   // the order's remainder as read
+    double quantity = 0;
+};
+
+OverShipment EvaluateOverShipment(const ListRowValues& row)
 {
-    const ListRowValues& row = r.values;
+    OverShipment v;
     const OneRow order = ReadOneRow("SELECT * FROM QVAC0010" + OrderWhere(Num(row, ColAccNo)));
     if (!order.found())
-        return false;
+        return v;
+    v.orderFound = true;
     const double accVal = order.Field("AccVal").toDouble();
-    const double zanVal = order.Field("ZanVal").toDouble();
-    const double q = Num(row, ColShpVal);
-
+    v.zanVal = order.Field("ZanVal").toDouble();
+    v.quantity = Num(row, ColShpVal);
     const double allowance = ShortShipmentAllowance(RTrimAsciiBlanks(row.Text(ColCustCD)), accVal);
-    const double after = Round4(zanVal - q);
-    if (!(after < allowance) && order.Field("ShpSts").toDouble() != 3)
-        return true;
+    const double after = Round4(v.zanVal - v.quantity);
+    v.over = after < allowance || order.Field("ShpSts").toDouble() == 3;
+    return v;
+}
 
+// Message 39 with the remainder and the quantity, the cursor on column 9.
+void ShowOverShipment(const EntryRow& r, const OverShipment& v, const ShowCell& showCell)
+{
     Show(showCell, r, ColShpVal);
-    auto shown = [](double v) { return TrimAsciiBlanks(FormatBySpec(v, "9.3", 1, true)); };
-    ShowMsg(39, "\r注残数：" + shown(zanVal) + "  、 出荷数：" + shown(q) + "\r");
+    auto shown = [](double x) { return TrimAsciiBlanks(FormatBySpec(x, "9.3", 1, true)); };
+    ShowMsg(39, "\r注残数：" + shown(v.zanVal) + "  、 出荷数：" + shown(v.quantity) + "\r");
+}
+
+// A row the check inside its transaction found over-shipped: its message
+// waits until the transaction has rolled back, so no box is up while the
+// row holds the database's write lock and its files.
+std::optional<OverShipment> g_overShippedInTransaction;
+
+} // namespace
+
+bool CheckOverShipment(const EntryRow& r, const ShowCell& showCell)
+{
+    const OverShipment v = EvaluateOverShipment(r.values);
+    if (!v.orderFound)
+        return false;
+    if (!v.over)
+        return true;
+    ShowOverShipment(r, v, showCell);
     return false;
 }
 
@@ -339,7 +369,7 @@ bool UpdateShipmentFromRow(EntryRow& r)
     if (line.failed())
         return false;
     if (!line.found()) {
-        MsgBox("出荷情報のデータが取得できませんでした", MsgButtons::OK, MsgIcon::Exclamation, kFileDescription);
+        ShowLineDataMissing(accNo, accSubNo, shpSubNo, kShpStsNotShipped, kFileDescription);
         return false;
     }
     const std::string custCD = line.Field("CustCD").toString();
@@ -657,6 +687,16 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
             g_txn.NoteChangedLine(row, kShpStsNotShipped);
         return false;
     }
+    // The check before the transaction read the order without the lock:
+    // another desk may have shipped against it since. Made again on the
+    // order as it stands under the lock, it decides.
+    const OverShipment now = EvaluateOverShipment(row);
+    if (!now.orderFound)
+        return false;
+    if (now.over) {
+        g_overShippedInTransaction = now;
+        return false;
+    }
     int remainders = 0;
     if (!RegisterShipment(r, next, remainders, showCell))
         return false;
@@ -717,7 +757,15 @@ bool RunRow(std::vector<EntryRow>& rows, std::size_t i, const RegistrationSetup&
     if (!CheckOverShipment(r, showCell))
         return false;
     const EntryRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-    return RegisterRow(r, next, setup, showCell);
+    g_overShippedInTransaction.reset();
+    if (RegisterRow(r, next, setup, showCell))
+        return true;
+    if (g_overShippedInTransaction) {
+        g_txn.RollbackIfOpen();
+        ShowOverShipment(r, *g_overShippedInTransaction, showCell);
+        g_overShippedInTransaction.reset();
+    }
+    return false;
 }
 
 } // namespace

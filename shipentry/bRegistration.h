@@ -18,19 +18,26 @@
 // noted as they go out (RowTransaction, bRowRun.h), and when its
 // transaction rolls back for any reason (a failed statement or writer, a
 // stale line, a refused commit) they are taken back out of their files,
-// newest first, under the files' hold, so the next record takes the same
-// number again (bFileIO.h). A record another desk appended after, or that a
-// hand-over has since taken away, stays; the summary (message 95) names its
-// file and the record.
+// newest first, so the next record takes the same number again
+// (bFileIO.h). The row holds each file it appended to until its commit or
+// its take-back, so another desk's writer and a hand-over wait for it and
+// a take-back is always possible; only a record a program outside the
+// locking scheme changed or moved stays, and the summary (message 95) names
+// its file and the record.
 //
 // Several desks share the database. A row is registered only while its line
 // is still unshipped: the registration checks the line right after BEGIN
 // (which takes the write lock, so it cannot change before the commit), and
 // every write that moves the line, its order or its order line must change
 // exactly one row (bLineGuard.h). A line another desk got to first stops
-// the run like any other failure, and the result box names it. A database
-// error inside a transaction is always a failure, never taken for a missing
-// row, and keeps the transaction from being committed.
+// the run like any other failure, and the result box names it. The
+// over-shipment check that decides message 39 is made again there too, on
+// the order's remainder read under the lock: two desks that both passed it
+// before either held the lock cannot both ship past the order. A row that
+// no longer passes rolls back and stops the run with message 39, shown once
+// the transaction is rolled back. A database error inside a transaction is
+// always a failure, never taken for a missing row, and keeps the
+// transaction from being committed.
 //
 // The counts the result box shows are the ones the database and the files
 // hold: a remainder line counts as added only once its registration is
@@ -125,7 +132,9 @@ bool ValidateGridRow(const EntryRow& row, int& failingCol, const ShowCell& showC
 // most (p - 100) % of the order quantity (p: part 8 of the customer's RSV3,
 // below 100 counting as 100), and the order is not fully shipped. Otherwise
 // message 39 with the order's remainder and the quantity, the cursor on
-// column 9. False without a message when the order is missing.
+// column 9. False without a message when the order is missing. The run
+// checks before the row's transaction and again inside it, on the order as
+// it stands under the write lock.
 bool CheckOverShipment(const EntryRow& row, const ShowCell& showCell = {});
 
 // ---- writing lines (inside the caller's transaction) ---------------------------------
@@ -147,8 +156,9 @@ bool InsertShipmentRecordCopy(EntryRow& row, double quantity, bool remainder);
 
 // Writes the row's kind, key, dates, quantity, amount (at the customer's
 // price; the stored unit price is kept) and slip print flag into its line,
-// which must still be unshipped. A missing line shows
-// "出荷情報のデータが取得できませんでした" titled "出荷入力". Afterwards
+// which must still be unshipped. A missing line (another desk deleted it
+// since the list was read) shows "出荷情報のデータが取得できませんでした"
+// with the note naming the line (ShowLineDataMissing), titled "出荷入力". Afterwards
 // columns 13 to 17 hold the saved values.
 bool UpdateShipmentFromRow(EntryRow& row);
 

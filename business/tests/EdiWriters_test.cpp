@@ -389,6 +389,7 @@ TEST_F(EdiWriters, ShipmentInfoFileHeldByAnotherProgram)
     WriteFileBytes(shipPath, before);
     FileHeldByOtherProgram other(shipPath);
     ASSERT_TRUE(other.held());
+    FileLockWaitForTest shortWait(200);
     EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
     EXPECT_EQ(count, 0);
     const auto& boxes = MsgBoxService::shown();
@@ -396,12 +397,35 @@ TEST_F(EdiWriters, ShipmentInfoFileHeldByAnotherProgram)
     EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
     EXPECT_EQ(boxes[0].icon, MsgIcon::Critical);
     EXPECT_NE(boxes[0].text.find("ﾌｧｲﾙ名：" + shipPath), std::string::npos);
-    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + shipPath);
     EXPECT_EQ(boxes[1].title, ProgramTitle());
     EXPECT_EQ(boxes[1].icon, MsgIcon::None);
     EXPECT_EQ(boxes[1].buttons, MsgButtons::OK);
     other.let_go();
     EXPECT_EQ(ReadFileBytes(shipPath), before);
+}
+
+// A file on a full disk (/dev/full refuses every write with ENOSPC): the
+// write-error box says why and names the file, for either writer.
+TEST_F(EdiWriters, WriteErrorOnAFullDiskNamesTheFileAndTheReason)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    shipPath = "/dev/full";
+    Customer(4, 5, "/dev/full", 0);
+    const std::string box = "ﾌｧｲﾙ書き込みｴﾗｰ\r\nｴﾗｰ内容：ディスクの空き容量が足りません。\r\nﾌｧｲﾙ名：/dev/full";
+
+    EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, box);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, ProgramTitle());
+
+    MsgBoxService::clear();
+    EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, box);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(DeliveryFileWritten);
 }
 
 TEST_F(EdiWriters, ShipmentInfoThatCannotBeBuiltTouchesNoFile)
@@ -613,11 +637,12 @@ TEST_F(EdiWriters, DeliveryInfoSecondFileHeld)
     WriteFileBytes(formPath, "");
     FileHeldByOtherProgram other(formPath);
     ASSERT_TRUE(other.held());
+    FileLockWaitForTest shortWait(200);
     EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
     const auto& boxes = MsgBoxService::shown();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
-    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + formPath);
     // The delivery file's record stays; nothing is flagged or counted.
     EXPECT_EQ(ReadFileBytes(nohinPath), Line(Expected999G(123)));
     EXPECT_FALSE(DeliveryFileWritten);
@@ -632,6 +657,7 @@ TEST_F(EdiWriters, DeliveryInfoFirstFileHeldWritesNeither)
     WriteFileBytes(nohinPath, "");
     FileHeldByOtherProgram other(nohinPath);
     ASSERT_TRUE(other.held());
+    FileLockWaitForTest shortWait(200);
     EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
     EXPECT_EQ(MsgBoxService::shown().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(formPath));

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -112,15 +114,52 @@ TEST_F(FileIO, LastSeqNoFollowsTheRecordLengthRule)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
+// The programs wait as long for a file as for the database.
+TEST(FileLockWait, IsTheDatabasesBusyWait)
+{
+    EXPECT_EQ(FileLockWaitMs(), 30000);
+}
+
+// A file another program lets go while we wait is had, without a box.
+TEST_F(FileIO, HeldFileIsWaitedForUntilTheOtherProgramLetsItGo)
+{
+    WriteFileBytes(path, Lines({Record(1, 5, 20)}));
+    auto other = std::make_unique<FileHeldByOtherProgram>(path);
+    ASSERT_TRUE(other->held());
+    std::vector<std::string> waitedFor;
+    SetFileLockWaitHookForTest([&](const std::string& p) { waitedFor.push_back(p); });
+    std::thread lettingGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.reset();
+    });
+
+    const auto started = std::chrono::steady_clock::now();
+    const AppendResult r = AppendNumberedRecord(path, 20, [](long long seq) {
+        return std::optional<std::string>(Record(seq, 5, 20, 'W'));
+    }, EdiRecordKind::ShipmentInfo);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    lettingGo.join();
+    SetFileLockWaitHookForTest({});
+
+    EXPECT_EQ(r, AppendResult::Appended);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_EQ(waitedFor, std::vector<std::string>{path});
+    EXPECT_EQ(ReadFileBytes(path), Lines({Record(1, 5, 20), Record(2, 5, 20, 'W')}));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(FileIO, FileHeldPastTheWaitFailsWithTheOpenErrorBox)
 {
     WriteFileBytes(path, Lines({Record(1, 5, 742)}));
     FileHeldByOtherProgram other(path);
     ASSERT_TRUE(other.held());
+    FileLockWaitForTest shortWait(300);
 
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(OpenFileNo("  " + path + "  ", FileModeAppend, 2, true), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "waited for the hold";
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(300)) << "gave up before the wait was over";
+    EXPECT_LT(waited, std::chrono::seconds(2)) << "waited past the bound";
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     const MsgBoxRecord& box = MsgBoxService::shown()[0];
     EXPECT_EQ(box.title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
@@ -129,7 +168,8 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
     EXPECT_EQ(box.buttons, MsgButtons::OK);
     EXPECT_TRUE(box.systemModal);
 
-    // Every other kind of opener is refused too, and nothing is changed.
+    // Every other kind of opener is refused too, and nothing is changed; a
+    // reader that only asks whether it could open now does not wait.
     MsgBoxService::clear();
     EXPECT_EQ(OpenFileNo(path, FileModeOutput, 1, false), 0);
     EXPECT_EQ(OpenFileNo(path, FileModeInput, 0, false), 0);
@@ -164,6 +204,7 @@ TEST_F(FileIO, HeldFileFailsAtOnceWithTheOpenErrorBox)
 
 TEST_F(FileIO, OpenersInOneProgramExcludeEachOtherToo)
 {
+    FileLockWaitForTest shortWait(50);
     const int reader = OpenFileNo(path, FileModeBinary, 2, false);
     ASSERT_NE(reader, 0);
     // An open reader keeps the exclusive hold away, but not another reader.
@@ -370,14 +411,9 @@ TEST_F(RowRecords, ARecordThatIsNoLongerTheLastOneStays)
         std::function<void()> meanwhile;
         std::string after;   // the file once the rollback is done
     };
+    // Only a program outside the locking scheme can do either while the row
+    // holds the file.
     const Case cases[] = {
-        {"another program appended after it",
-         [&] {
-             EXPECT_EQ(WaitChild(StartChild([&] {
-                 return AppendNumbered(path, 'O') == AppendResult::Appended ? 0 : 1;
-             })), 0);
-         },
-         before + mine + Lines({Record(9, 5, 20, 'O')})},
         {"its bytes were changed", [&] { WriteFileBytes(path, before + Record(8, 5, 20, 'X') + "\r\n"); },
          before + Record(8, 5, 20, 'X') + "\r\n"},
         {"a hand-over moved it and a new file holds the same bytes",
@@ -404,17 +440,56 @@ TEST_F(RowRecords, ARecordThatIsNoLongerTheLastOneStays)
         EXPECT_FALSE(std::filesystem::exists(form));
     }
 
-    // A file another program holds at that moment keeps the record: nothing waits.
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// The row holds every file it appended to until its end: another program
+// can neither append after its records nor take them away (a hand-over)
+// meanwhile. It waits, and once the row's records are taken back it
+// appends where they were, with the number the row's record had.
+TEST_F(RowRecords, ARowHoldsItsFilesUntilItsRecordsAreKeptOrTakenBack)
+{
+    const std::string before = Lines({Record(7, 5, 20)});
     WriteFileBytes(path, before);
     BeginRowRecords();
-    ASSERT_EQ(AppendRecord(path, "0000000042DELIVERY", EdiRecordKind::Delivery), AppendResult::Appended);
-    FileHeldByOtherProgram other(path);
-    ASSERT_TRUE(other.held());
-    const std::vector<NotedRecord> kept = TakeBackRowRecords();
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(NotedRecordNumber(kept[0]), "42");
-    other.let_go();
-    EXPECT_EQ(ReadFileBytes(path), before + "0000000042DELIVERY\r\n");
+    ASSERT_EQ(AppendNumbered(path, 'M'), AppendResult::Appended);
+    ASSERT_EQ(AppendRecord(form, "0000000123FORM", EdiRecordKind::OrderForm), AppendResult::Appended);
+    // The row's second record in the same file goes through its own hold.
+    ASSERT_EQ(AppendNumbered(path, 'N'), AppendResult::Appended);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = StartChild([&] {
+        KeepRowRecords();   // the forked copy of the row's holds is not this program's
+        // Both files are taken while the row is open...
+        const bool taken = OpenLockedDescriptor(path, O_RDWR, true) < 0 && errno == EWOULDBLOCK
+                           && OpenLockedDescriptor(form, O_RDWR, true) < 0 && errno == EWOULDBLOCK;
+        const char c = taken ? '1' : '0';
+        if (write(ready[1], &c, 1) != 1)
+            return 3;
+        // ...so this append waits for the row's end.
+        return taken && AppendNumbered(path, 'O') == AppendResult::Appended ? 0 : 1;
+    });
+    close(ready[1]);
+    char c = '0';
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(c, '1') << "a file of the open row could be had";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the other program is waiting now
+
+    EXPECT_TRUE(TakeBackRowRecords().empty());
+    EXPECT_EQ(WaitChild(other), 0);
+    EXPECT_EQ(ReadFileBytes(path), before + Lines({Record(8, 5, 20, 'O')}));
+    EXPECT_FALSE(std::filesystem::exists(form));
+
+    // A kept row lets its files go too.
+    BeginRowRecords();
+    ASSERT_EQ(AppendRecord(form, "0000000124FORM", EdiRecordKind::OrderForm), AppendResult::Appended);
+    KeepRowRecords();
+    const int fd = OpenLockedDescriptor(form, O_RDWR, true);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(ReadFileBytes(form), "0000000124FORM\r\n");
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 

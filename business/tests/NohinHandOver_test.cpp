@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -92,10 +93,11 @@ TEST_F(HandOver, JoinsDeletesAndStartsTheFormProgramWithOneArgument)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-TEST_F(HandOver, FileHeldByAnotherProgramIsKeptForLater)
+TEST_F(HandOver, FileHeldPastTheWaitIsKeptForLater)
 {
     FileHeldByOtherProgram other(n2);
     ASSERT_TRUE(other.held());
+    FileLockWaitForTest shortWait(200);
 
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
 
@@ -106,8 +108,47 @@ TEST_F(HandOver, FileHeldByAnotherProgramIsKeptForLater)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
+// A file another program has for a moment (a writer's row until its
+// commit) is waited for and joined. While the hand-over waits it holds no
+// other delivery file, so that program, or a third, is never kept waiting
+// for one in turn.
+TEST_F(HandOver, FileHeldForAMomentIsWaitedForHoldingNoOtherFile)
+{
+    auto other = std::make_unique<FileHeldByOtherProgram>(n2);
+    ASSERT_TRUE(other->held());
+    std::vector<std::string> othersFree;
+    SetFileLockWaitHookForTest([&](const std::string& path) {
+        EXPECT_EQ(path, n2);
+        for (const std::string& p : {n1, n3}) {
+            const int fd = OpenLockedDescriptor(p, O_RDWR, true);   // another opener of this program
+            if (fd >= 0) {
+                othersFree.push_back(p);
+                close(fd);
+            }
+        }
+    });
+    std::thread lettingGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.reset();
+    });
+
+    const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
+    lettingGo.join();
+    SetFileLockWaitHookForTest({});
+
+    EXPECT_EQ(r, HandOverResult::FormProgramRun);
+    EXPECT_EQ(othersFree, (std::vector<std::string>{n1, n3}));
+    EXPECT_EQ(ReadFileBytes(merged),
+              "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
+    EXPECT_FALSE(fs::exists(n1));
+    EXPECT_FALSE(fs::exists(n2));
+    EXPECT_FALSE(fs::exists(n3));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 TEST_F(HandOver, WriterDuringTheHandOverIsRefusedAndStartsAFreshFileAfter)
 {
+    FileLockWaitForTest shortWait(100);   // the writer runs inside the hand-over here
     AppendResult during = AppendResult::Appended;
     HandOverResult second = HandOverResult::FormProgramRun;
     const auto observer = [&](HandOverStep step, const std::string& path) {

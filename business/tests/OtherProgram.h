@@ -4,6 +4,8 @@
 // status.
 #pragma once
 
+#include "bFileIO.h"
+
 #include <fcntl.h>
 #include <functional>
 #include <signal.h>
@@ -65,6 +67,17 @@ private:
     bool held_ = false;
 };
 
+// While it lives, openers of the EDI files wait only `ms` for a file another
+// program has (the programs wait 30 s), so a test that holds a file for
+// good sees the failure at once.
+class FileLockWaitForTest {
+public:
+    explicit FileLockWaitForTest(int ms) { SetFileLockWaitForTest(ms); }
+    ~FileLockWaitForTest() { SetFileLockWaitForTest(-1); }
+    FileLockWaitForTest(const FileLockWaitForTest&) = delete;
+    FileLockWaitForTest& operator=(const FileLockWaitForTest&) = delete;
+};
+
 // Runs work in a forked child; the child's exit status is work's result.
 inline pid_t StartChild(const std::function<int()>& work)
 {
@@ -87,3 +100,56 @@ inline int WaitChild(pid_t pid)
         return -100 - WTERMSIG(status);
     return -1;
 }
+
+// Another desk that appends a record to a file while this program's row
+// holds it: the child first looks whether the file is taken (without
+// waiting), says so, then appends as every writer does, waiting for the
+// file. The constructor returns once the child has looked and has had a
+// moment to begin its wait; Finish() waits for the child: 0 when its
+// record went in.
+class DeskAppendingMeanwhile {
+public:
+    DeskAppendingMeanwhile(const std::string& path, const std::string& record, EdiRecordKind kind)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid_ = StartChild([&] {
+            KeepRowRecords();   // the forked copy of this program's holds is not the other desk's
+            close(ready[0]);
+            const int fd = OpenLockedDescriptor(path, O_RDWR, true);
+            const char c = fd < 0 && errno == EWOULDBLOCK ? '1' : '0';
+            if (fd >= 0)
+                close(fd);
+            if (write(ready[1], &c, 1) != 1)
+                return 3;
+            close(ready[1]);
+            return AppendRecord(path, record, kind) == AppendResult::Appended ? 0 : 1;
+        });
+        close(ready[1]);
+        char c = '0';
+        foundTaken_ = read(ready[0], &c, 1) == 1 && c == '1';
+        close(ready[0]);
+        usleep(100000);
+    }
+    DeskAppendingMeanwhile(const DeskAppendingMeanwhile&) = delete;
+    DeskAppendingMeanwhile& operator=(const DeskAppendingMeanwhile&) = delete;
+    ~DeskAppendingMeanwhile() { Finish(); }
+
+    // Whether the file was taken when the other desk came to it.
+    bool foundTaken() const { return foundTaken_; }
+
+    int Finish()
+    {
+        if (pid_ > 0) {
+            result_ = WaitChild(pid_);
+            pid_ = -1;
+        }
+        return result_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool foundTaken_ = false;
+    int result_ = -1;
+};

@@ -187,6 +187,7 @@ TEST_F(ShipInstruction, HeldFileKeepsTheRowsAndReportsTheFailure)
     WriteFileBytes(indPath, "");
     FileHeldByOtherProgram other(indPath);
     ASSERT_TRUE(other.held());
+    FileLockWaitForTest shortWait(200);
 
     ASSERT_TRUE(DBBeginTrans());
     EXPECT_FALSE(CancelShipmentInstruction(line, build, count));
@@ -196,7 +197,7 @@ TEST_F(ShipInstruction, HeldFileKeepsTheRowsAndReportsTheFailure)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
     EXPECT_NE(boxes[0].text.find("ﾌｧｲﾙ名：" + indPath), std::string::npos);
-    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + indPath);
     EXPECT_EQ(boxes[1].title, ProgramTitle());
     EXPECT_EQ(boxes[1].buttons, MsgButtons::OK);
     EXPECT_EQ(LineRows(), 2);

@@ -181,4 +181,64 @@ TEST_F(RecreateFailure, AFileThatCannotBeWrittenStopsTheRunThere)
     EXPECT_TRUE(list->isVisible());
 }
 
+// A line another desk changed after the list was read: the run writes
+// nothing for it, stops there with message 95 and the note that names the
+// line and how it stands now; the row before it keeps its records, the row
+// after it is not reached. Listed: 1001 (30 shipped) and 2002 (100 shipped).
+struct ChangedMeanwhile {
+    const char* name;
+    const char* otherDesk;   // what another desk did to order 1001's line, or 2002's
+    double accNo;
+    const char* standsNow;
+};
+
+void PrintTo(const ChangedMeanwhile& c, std::ostream* os) { *os << c.name; }
+
+const ChangedMeanwhile kChanged[] = {
+    {"Cancelled", "UPDATE QVSP0010 SET ShpSts = 1 WHERE AccNo = 2002", 2002, "出荷されていません"},
+    {"Deleted", "DELETE FROM QVSP0010 WHERE AccNo = 2002", 2002, "データが存在しません"},
+    {"FlaggedDeleted", "UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 2002", 2002, "データが存在しません"},
+    {"ShippedAgainWithAnotherQuantity", "UPDATE QVSP0010 SET ShpVal = 25 WHERE AccNo = 1001 AND ShpSubNo = 1", 1001,
+     "更新されませんでした（出荷数量が 25 になっています）"},
+};
+
+class RecreateChangedLine : public RecreateRecords, public ::testing::WithParamInterface<ChangedMeanwhile> {};
+
+TEST_P(RecreateChangedLine, StopsBeforeItsRecordsWithTheLinesNote)
+{
+    const ChangedMeanwhile& c = GetParam();
+    openList("C100");
+    ASSERT_EQ(list->RowCount(), 2);
+    ASSERT_EQ(CellValueOf(grid(), ColAccNo, 1), "1001");
+    selectAll();
+    Exec(c.otherDesk);
+    MsgBoxService::clear();
+
+    recreate(MsgAnswer::Yes);
+
+    const bool first = c.accNo == 1001;
+    const std::string note = "受注№ " + std::string(first ? "1001" : "2002") + "　受注明細№ 1　出荷明細№ 1："
+                             + c.standsNow;
+    const std::string count = first ? "0" : "1";
+    EXPECT_EQ(LastBox().text, "処理を中断しました\r\r" + note + "\r\rここまでの処理結果は、以下の通りです。\r\r\r"
+                                  "納品情報作成件数　　\t：   " + count + " 件\r出荷情報作成件数　　\t：   " + count
+                                  + " 件\r");
+    EXPECT_EQ(LastBox().title, "注意");
+    EXPECT_EQ(MsgBoxService::shown().size(), 2u);   // the question, then the result
+    if (first) {
+        EXPECT_FALSE(fs::exists(shpFile));
+        EXPECT_FALSE(fs::exists(nohinFile));
+    } else {
+        // Only order 1001's records, the line that still stood as listed.
+        ShipInfoValues one;
+        one.kind = "1";
+        EXPECT_TRUE(SameImage(ShipInfoImage(one) + "\r\n", ReadFileBytes(shpFile)));
+        EXPECT_TRUE(SameImage(DeliveryImage1001() + "\r\n", ReadFileBytes(nohinFile)));
+    }
+    EXPECT_FALSE(DBInTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterItWasListed, RecreateChangedLine, ::testing::ValuesIn(kChanged),
+                         [](const ::testing::TestParamInfo<ChangedMeanwhile>& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(ConfirmChecks, AMissingLineIsToldWhenTheRowValuesAreWrittenAndSkippedForA
     EXPECT_FALSE(UpdateShipmentFromRow(row));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     const MsgBoxRecord& box = MsgBoxService::shown()[0];
-    EXPECT_EQ(box.text, "出荷情報のデータが取得できませんでした");
+    EXPECT_EQ(box.text, "出荷情報のデータが取得できませんでした\r受注№ 1001　受注明細№ 1　出荷明細№ 9：データが存在しません");
     EXPECT_EQ(box.title, "出荷変更・取消し");
     EXPECT_EQ(box.icon, MsgIcon::Exclamation);
     EXPECT_FALSE(row.loadedValuesRenewed);

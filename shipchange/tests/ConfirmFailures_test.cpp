@@ -245,6 +245,7 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
     if (*c.native)
         Native(c.native);
     std::unique_ptr<FileHeldByOtherProgram> held;
+    FileLockWaitForTest shortWait(200);
     if (*c.heldFile) {
         held = std::make_unique<FileHeldByOtherProgram>(File(c.heldFile));
         ASSERT_TRUE(held->held());
@@ -316,39 +317,37 @@ INSTANTIATE_TEST_SUITE_P(Steps, ConfirmFailureAtEachStep, ::testing::ValuesIn(kC
 namespace {
 
 // Another desk appends to C3's shipment-information file between the
-// re-shipment's record and its rollback: that record can no longer be taken
-// back. It stays, counted, and the result box names its file and the
-// record; the row's cancellation record before it stays committed.
-TEST_F(ConfirmFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
+// re-shipment's record and its rollback. The re-shipment holds the file
+// until its end, so the other desk waits: the re-shipment's record is taken
+// back first and the other desk's record follows the cancellation's, which
+// stays committed.
+TEST_F(ConfirmFailures, AnotherDeskAppendingDuringTheRowWaitsForItsTakeBack)
 {
     std::vector<ConfirmRow> rows = Rows(true);
     ConfirmSetup setup = Setup();
     const DeliveryInfoBuilder real = setup.writers.buildDeliveryInfo;
     const std::string other = "09999" + std::string(1433, 'O');
+    std::unique_ptr<DeskAppendingMeanwhile> desk;
     setup.writers.buildDeliveryInfo = [&](double accNo, double shpSubNo, double accSubNo) {
         if (accNo != 3003)
             return real(accNo, shpSubNo, accSubNo);
-        EXPECT_EQ(WaitChild(StartChild([&] {
-            return AppendRecord(File("SHP-C3.TXT"), other, EdiRecordKind::ShipmentInfo) == AppendResult::Appended ? 0
-                                                                                                                : 1;
-        })), 0);
+        desk = std::make_unique<DeskAppendingMeanwhile>(File("SHP-C3.TXT"), other, EdiRecordKind::ShipmentInfo);
         return false;
     };
 
     const ConfirmOutcome out = ExecuteConfirm(rows, setup);
 
+    ASSERT_TRUE(desk);
+    EXPECT_TRUE(desk->foundTaken()) << "the re-shipment's file was free before its end";
+    EXPECT_EQ(desk->Finish(), 0);
     EXPECT_FALSE(out.completed);
     ExpectCancelled(3003);
     const std::string shp = ReadFileBytes(File("SHP-C3.TXT"));
-    ASSERT_EQ(shp.size(), 3u * 1440);
-    EXPECT_EQ(shp.substr(0, 5) + shp[89], "000013");          // the cancellation
-    EXPECT_EQ(shp.substr(1440, 5) + shp[1440 + 89], "000022");  // the re-shipment's, left
-    EXPECT_EQ(shp.substr(2880), other + "\r\n");
-    const std::string note = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）\r"
-                             "ﾌｧｲﾙ名：" + File("SHP-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 2（1441 ﾊﾞｲﾄ目から 1440 ﾊﾞｲﾄ）";
+    ASSERT_EQ(shp.size(), 2u * 1440);
+    EXPECT_EQ(shp.substr(0, 5) + shp[89], "000013");   // the cancellation
+    EXPECT_EQ(shp.substr(1440), other + "\r\n");
     ASSERT_FALSE(MsgBoxService::shown().empty());
-    EXPECT_EQ(MsgBoxService::shown().back().text,
-              "処理を中断しました\r" + ConfirmResultText(true, 3, 0, 0, 4, 1, note));
+    EXPECT_EQ(MsgBoxService::shown().back().text, "処理を中断しました\r" + ConfirmResultText(true, 3, 0, 0, 3, 1));
 }
 
 // The same five rows without an injected failure: every row is done, so

@@ -94,11 +94,11 @@ protected:
 
     // The box of a run stopped at order 1001's line, which stands as the
     // catalogue message says.
-    static std::string StoppedBox(int msgNo)
+    static std::string StoppedBox(int msgNo, const std::string& standsNow = {})
     {
         return "処理を中断しました\r"
                + ConfirmResultText(true, 0, 0, 0, 0, 0,
-                                   "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(msgNo));
+                                   "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(msgNo) + standsNow);
     }
 };
 
@@ -108,13 +108,14 @@ struct StaleCase {
     double firstQty;
     const char* secondState;   // what the stale list of the second desk asks
     int msgNo;                 // how the box says the line stands now
+    const char* standsNow;     // and what follows where the message does not say it
 };
 
 const StaleCase kStale[] = {
-    {"CancelledTwice", "0", -1, "0", 2},
-    {"ChangedAfterTheOtherCancelled", "0", -1, "1", 2},
-    {"CancelledAfterTheOtherShippedAnotherQuantity", "1", 6, "0", 17},
-    {"ChangedTwice", "1", 6, "1", 17},
+    {"CancelledTwice", "0", -1, "0", 2, ""},
+    {"ChangedAfterTheOtherCancelled", "0", -1, "1", 2, ""},
+    {"CancelledAfterTheOtherShippedAnotherQuantity", "1", 6, "0", 17, "（出荷数量が 6 になっています）"},
+    {"ChangedTwice", "1", 6, "1", 17, "（出荷数量が 6 になっています）"},
 };
 
 void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
@@ -139,7 +140,7 @@ TEST_P(StaleList, SecondRunStopsAtTheLineAndChangesNothing)
     EXPECT_EQ(out.rowsProcessed, 0);
     EXPECT_EQ(Everything(), afterFirst);   // no row, no sales row, no record, no slip number
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text, StoppedBox(c.msgNo));
+    EXPECT_EQ(MsgBoxService::shown()[0].text, StoppedBox(c.msgNo, c.standsNow));
     EXPECT_EQ(MsgBoxService::shown()[0].title, "注意");
 }
 
@@ -168,7 +169,8 @@ TEST_F(TwoDesks, AnUpdateThatFindsNoRowInTheStateItNamesStopsTheRun)
     const std::string box = MsgBoxService::shown()[0].text;
     EXPECT_EQ(box, "処理を中断しました\r"
                        + ConfirmResultText(true, 0, 0, 0, 0, 0,
-                                           "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17)));
+                                           "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17)
+                                               + "（出荷数量が 9 になっています）"));
     EXPECT_EQ(ReadFileBytes(Out("SHP-C1.TXT")), shp);
     EXPECT_FALSE(fs::exists(Out("IND.TXT")));
     EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2002"), "3");   // not reached
@@ -229,7 +231,7 @@ protected:
         EXPECT_EQ(shown[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
         EXPECT_EQ(shown[0].text,
                   "ｴﾗｰｺｰﾄﾞ：75\r\nｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名：" + link);
-        EXPECT_EQ(shown[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+        EXPECT_EQ(shown[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + link);
         EXPECT_EQ(shown[2].text, result);
     }
 

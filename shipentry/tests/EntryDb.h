@@ -20,6 +20,76 @@ protected:
         SetProgramId("QV030102");
     }
 
+    // The company (slip counter 500), customer C1 with its shipment-
+    // information file (2G) and delivery file (999G) at the paths given,
+    // and its product H1 at 20: the one customer of the tests of several
+    // desks.
+    static void InsertCustomerC1(DbConnection& db, const std::string& shpPath, const std::string& nohPath)
+    {
+        std::string e;
+        DemoCompany co;
+        co.shpDenNo = 500;
+        Ok(InsertDemoCompany(db, co, &e), e);
+        DemoCustomer c;
+        c.custCD = "C1";
+        c.custName = "得意先";
+        c.vanCD = "VAN-C1";
+        c.shpInfKBN = 4;
+        c.shpInfPath = shpPath;
+        c.nohinKBN = 5;
+        c.nohinPath = nohPath;
+        Ok(InsertDemoCustomer(db, c, &e), e);
+        DemoProduct p;
+        p.custCD = "C1";
+        p.hinCD = "H1";
+        p.hinName = "PART";
+        p.accHinCD = "ACC-1";
+        p.accTan = 20;
+        Ok(InsertDemoProduct(db, p, &e), e);
+    }
+
+    // An order of C1 (basic method) of the order lines given, each
+    // {instruction, shipment line}, lines due 2024-11-10.
+    static void InsertOrderC1(DbConnection& db, double accNo, const std::string& odrNo,
+                              const std::vector<std::pair<double, DemoShipment>>& lines, double accVal = 0)
+    {
+        DemoOrder o;
+        o.accNo = accNo;
+        o.custCD = "C1";
+        o.hinCD = "H1";
+        o.hinName = "PART";
+        o.accHinCD = "ACC-1";
+        o.unitPrice = 20;
+        o.odrType = 0;
+        o.odrNo = odrNo;
+        o.accVal = accVal;
+        for (const auto& [indVal, shipment] : lines) {
+            DemoOrderLine l;
+            l.indVal = indVal;
+            l.limDate = "20241110";
+            l.shipments = {shipment};
+            o.lines.push_back(l);
+        }
+        std::string e;
+        Ok(InsertDemoOrder(db, o, &e), e);
+    }
+
+    // A shipment line of `qty` shipping 2024-11-05, arriving the next day,
+    // with its own delivery key; shipped with that slip when slip > 0.
+    static DemoShipment ShipmentOf(double qty, const std::string& payKeyNo, double slip = 0)
+    {
+        DemoShipment s;
+        s.shpVal = qty;
+        s.shpDate = "20241105";
+        s.arvExpDate = "20241106";
+        s.payKeyNo = payKeyNo;
+        if (slip > 0) {
+            s.shpSts = 3;
+            s.shpNo = slip;
+        }
+        return s;
+    }
+
     // The list row of a shipment line as the entry list loads it (column 6
     // the order's remainder, 18 the order line's remaining instruction, 21
     // its own ShpSubNo, 22 "0"); then the quantity and dates typed, when

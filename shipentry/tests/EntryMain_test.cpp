@@ -250,6 +250,7 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
             Variant v;
             EXPECT_TRUE(DBScalar("SELECT ShpDenNo FROM QVMT0010", v));
             slipBefore = v.toDouble();
+            FileLockWaitForTest shortWait(200);
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 std::unique_ptr<FileHeldByOtherProgram> held;
                 if (attempt < 3) {

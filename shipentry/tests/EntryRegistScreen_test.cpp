@@ -34,45 +34,9 @@ class EntryRegistScreen : public EntryDb {
 protected:
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        c.shpInfKBN = 4;
-        c.shpInfPath = dir.file("SHP.TXT");
-        c.nohinKBN = 5;
-        c.nohinPath = dir.file("NOH.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        for (int i = 1; i <= 3; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR-" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = 10;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+        InsertCustomerC1(db, dir.file("SHP.TXT"), dir.file("NOH.TXT"));
+        for (int i = 1; i <= 3; ++i)
+            InsertOrderC1(db, 1001 * i, "ODR-" + std::to_string(i), {{10, ShipmentOf(10, "K" + std::to_string(i))}});
     }
 
     void SetUp() override

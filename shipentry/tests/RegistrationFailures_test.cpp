@@ -159,7 +159,8 @@ const FailureCase kCases[] = {
      .native = "CREATE TRIGGER F BEFORE UPDATE ON QVSP0010 WHEN OLD.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
      .editRow3 = true},
     {.name = "EditedRowsLineGone", .native = "DELETE FROM QVSP0010 WHERE AccNo = 3003",
-     .box = "出荷情報のデータが取得できませんでした", .editRow3 = true},
+     .box = "出荷情報のデータが取得できませんでした\r受注№ 3003　受注明細№ 1　出荷明細№ 1：データが存在しません",
+     .editRow3 = true},
     {.name = "CopyInsertRefused",
      .native = "CREATE TRIGGER F BEFORE INSERT ON QVSP0010 WHEN NEW.AccNo = 3003 BEGIN SELECT RAISE(ABORT, 'no'); END",
      .copyRow3 = true},
@@ -235,6 +236,7 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
         return ++commits != c.refuseCommit;
     });
     std::unique_ptr<FileHeldByOtherProgram> held;
+    FileLockWaitForTest shortWait(200);
     if (*c.heldFile) {
         held = std::make_unique<FileHeldByOtherProgram>(File(c.heldFile));
         ASSERT_TRUE(held->held());
@@ -278,11 +280,13 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
 
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
+    // The write-error box names the file another program held.
+    const std::string box = *c.heldFile ? std::string(c.box) + "\r\nﾌｧｲﾙ名：" + File(c.heldFile) : c.box;
     bool found = c.message == 0 && !*c.box;
     for (const auto& b : shown) {
         if (c.message != 0 && b.text == GetMsgText(c.message) + "\r")
             found = true;
-        if (*c.box && b.text == c.box)
+        if (*c.box && b.text == box)
             found = true;
     }
     EXPECT_TRUE(found) << "its own box";
@@ -298,38 +302,34 @@ INSTANTIATE_TEST_SUITE_P(Steps, RegistrationFailureAtEachStep, ::testing::Values
                          [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 // Another desk appends to row 3's delivery file between the row's write and
-// its rollback: that record can no longer be taken back. It stays, counted,
-// and the summary names its file and the record; the row's order-form
-// record, still the last one of its file, is taken back.
-TEST_F(RegistrationFailures, ARecordAnotherDeskAppendedAfterStaysAndIsNamed)
+// its rollback. The row holds the file until its end, so the other desk
+// waits: row 3's records are taken back first, and the other desk's record
+// goes in where row 3's was. Nothing stays that the database does not back.
+TEST_F(RegistrationFailures, AnotherDeskAppendingDuringTheRowWaitsForItsTakeBack)
 {
     std::vector<entry::EntryRow> rows = Rows();
     entry::RegistrationSetup setup = EntrySetup();
     const ShipmentInfoBuilder real = setup.writers.buildShipmentInfo;
     const std::string other = "0000009999" + std::string(1990, 'O');
+    std::unique_ptr<DeskAppendingMeanwhile> desk;
     setup.writers.buildShipmentInfo = [&](double accNo, std::int16_t shpSubNo, std::int16_t accSubNo, double seq) {
         if (accNo != 3003)
             return real(accNo, shpSubNo, accSubNo, seq);
-        EXPECT_EQ(WaitChild(StartChild([&] {
-            return AppendRecord(File("NOH-C3.TXT"), other, EdiRecordKind::Delivery) == AppendResult::Appended ? 0 : 1;
-        })), 0);
+        desk = std::make_unique<DeskAppendingMeanwhile>(File("NOH-C3.TXT"), other, EdiRecordKind::Delivery);
         return false;
     };
 
     const entry::RegistrationOutcome out = entry::RegisterShipments(rows, setup);
 
+    ASSERT_TRUE(desk);
+    EXPECT_TRUE(desk->foundTaken()) << "the row's delivery file was free before its end";
+    EXPECT_EQ(desk->Finish(), 0);
     EXPECT_TRUE(out.stopped);
     EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 3003 AND ShpSubNo = 1"), "1");
-    const std::string noh = ReadFileBytes(File("NOH-C3.TXT"));
-    ASSERT_EQ(noh.size(), 2u * 2002);
-    EXPECT_EQ(noh.substr(0, 14), "0000000503999G");   // the rolled-back slip number
-    EXPECT_EQ(noh.substr(2002), other + "\r\n");
+    EXPECT_EQ(ReadFileBytes(File("NOH-C3.TXT")), other + "\r\n");
     EXPECT_FALSE(std::filesystem::exists(File("FORM-C3.TXT")));
-    EXPECT_TRUE(DeliveryFileWritten);
-    const std::string note = "次のﾚｺｰﾄﾞはファイルから取り消せませんでした\r（データベースの更新は取り消されています）\r"
-                             "ﾌｧｲﾙ名：" + File("NOH-C3.TXT") + "\rﾚｺｰﾄﾞ　：番号 503（1 ﾊﾞｲﾄ目から 2002 ﾊﾞｲﾄ）";
     ASSERT_FALSE(MsgBoxService::shown().empty());
-    EXPECT_EQ(MsgBoxService::shown().back().text, Summary(true, 2, 0, 2, 2, 3, note));
+    EXPECT_EQ(MsgBoxService::shown().back().text, Summary(true, 2, 0, 2, 2, 2));
 }
 
 // A copy whose order has used up its line numbers: the box names the order

@@ -21,43 +21,10 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = shpFile;
-        c.nohinKBN = 5;
-        c.nohinPath = dir.file("NOH.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
+        InsertCustomerC1(db, shpFile, dir.file("NOH.TXT"));
         ASSERT_TRUE(db.ExecuteNative("BEGIN"));
-        for (int i = 0; i < kOrders; ++i) {
-            DemoOrder o;
-            o.accNo = 10000 + i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = 4;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+        for (int i = 0; i < kOrders; ++i)
+            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, ShipmentOf(4, "K" + std::to_string(i))}});
         ASSERT_TRUE(db.ExecuteNative("COMMIT"));
     }
 

@@ -5,9 +5,13 @@
 // database as the first run left it and appends no EDI record for it or
 // for any row after it.
 #include "EntryDb.h"
+#include "OtherProgram.h"
 
 #include "bFileIO.h"
 #include "bMessage.h"
+
+#include <filesystem>
+#include <poll.h>
 
 namespace {
 
@@ -17,48 +21,9 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        c.vanCD = "VAN-C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = Out("SHP-C1.TXT");
-        c.nohinKBN = 5;
-        c.nohinPath = Out("NOH-C1.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accHinCD = "ACC-1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        for (int i = 1; i <= 2; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.accHinCD = "ACC-1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR-" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = 4;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+        InsertCustomerC1(db, Out("SHP-C1.TXT"), Out("NOH-C1.TXT"));
+        for (int i = 1; i <= 2; ++i)
+            InsertOrderC1(db, 1001 * i, "ODR-" + std::to_string(i), {{10, ShipmentOf(4, "K" + std::to_string(i))}});
     }
 
     // Everything a run may change: both orders, the slip counter and the files.
@@ -145,7 +110,148 @@ TEST_F(EntryTwoDesks, ALineUpdateThatFindsNoUnshippedRowStopsTheRun)
     // Named as the run found it, inside its transaction: not shipped, yet
     // not as the run expected, so not updated.
     EXPECT_EQ(MsgBoxService::shown()[0].text,
-              Summary(true, 0, 0, 0, 0, 0, "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17)));
+              Summary(true, 0, 0, 0, 0, 0,
+                      "受注№ 1001　受注明細№ 1　出荷明細№ 1：" + GetMsgText(17) + "（出荷状況が 2 になっています）"));
+}
+
+// ---- the over-shipment check under the write lock -------------------------------
+
+// Order 2600: 200 ordered, 80 shipped, 120 left; two open lines of 100 and
+// 80 (order lines 2 and 3). The customer allows no over-delivery.
+class OverShipmentTwoDesks : public EntryDb {
+protected:
+    void Populate(DbConnection& db) override
+    {
+        InsertCustomerC1(db, dir.file("SHP-C1.TXT"), dir.file("NOH-C1.TXT"));
+        InsertOrderC1(db, 2600, "ODR-2600",
+                      {{80, ShipmentOf(80, "K1", 400)}, {100, ShipmentOf(100, "K2")}, {80, ShipmentOf(80, "K3")}}, 200);
+    }
+
+    // One desk's run in a program of its own: its boxes go to `out`, one
+    // after the other; each begin of a transaction is told on `begins`
+    // first.
+    pid_t StartDesk(const std::vector<entry::EntryRow>& rows, const std::string& out, int begins)
+    {
+        const entry::RegistrationSetup setup = EntrySetup();
+        return StartChild([=, this] {
+            if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+                return 3;
+            MsgBoxService::clear();
+            SetTransactionHookForTest([begins](TransactionStep step) {
+                const char c = 'b';
+                return step != TransactionStep::Begin || write(begins, &c, 1) == 1;
+            });
+            std::vector<entry::EntryRow> mine = rows;
+            entry::RegisterShipments(mine, setup);
+            std::string boxes;
+            for (const auto& b : MsgBoxService::shown())
+                boxes += b.text + "\n----\n";
+            WriteFileBytes(out, boxes);
+            return 0;
+        });
+    }
+};
+
+// Both desks pass the check before the transaction while a third program
+// holds the write lock; once it lets go, the first desk in registers and
+// the second finds, under the lock, that its row no longer fits the order:
+// message 39 with the remainder as it stands now, its row rolled back, no
+// record written for it. Whichever desk is first, the order never ships
+// more than it holds.
+TEST_F(OverShipmentTwoDesks, TheCheckUnderTheWriteLockDecidesMessage39)
+{
+    const std::vector<entry::EntryRow> deskA{EntryRowOf(1, 2600, 2, 2, true)};   // 100
+    const std::vector<entry::EntryRow> deskB{EntryRowOf(1, 2600, 3, 3, true)};   // 80
+    DBClose();
+
+    int begins[2], ready[2];
+    ASSERT_EQ(pipe(begins), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    // The third program: holds the write lock until both desks are at the
+    // begin of their registration, that is past the first check.
+    const pid_t holder = StartChild([&] {
+        auto conn = DbConnection::Open(path, false, kConfirmConnect);
+        if (!conn || !conn->ExecuteNative("BEGIN IMMEDIATE"))
+            return 3;
+        const char c = 'r';
+        if (write(ready[1], &c, 1) != 1)
+            return 4;
+        int seen = 0;
+        pollfd p{begins[0], POLLIN, 0};
+        char b;
+        while (seen < 2 && poll(&p, 1, 20000) == 1 && read(begins[0], &b, 1) == 1)
+            ++seen;
+        usleep(200000);   // both desks wait in their begin now
+        conn->ExecuteNative("ROLLBACK");
+        return seen == 2 ? 0 : 5;
+    });
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const pid_t a = StartDesk(deskA, dir.file("deskA.txt"), begins[1]);
+    const pid_t b = StartDesk(deskB, dir.file("deskB.txt"), begins[1]);
+    EXPECT_EQ(WaitChild(a), 0);
+    EXPECT_EQ(WaitChild(b), 0);
+    EXPECT_EQ(WaitChild(holder), 0) << "a desk did not reach its begin while the lock was held";
+    for (int fd : {begins[0], begins[1], ready[0], ready[1]})
+        close(fd);
+    OpenDb();
+
+    const std::string boxesA = ReadFileBytes(dir.file("deskA.txt"));
+    const std::string boxesB = ReadFileBytes(dir.file("deskB.txt"));
+    const std::string registered = Summary(false, 0, 0, 1, 1, 1) + "\n----\n";
+    const bool aFirst = boxesA == registered;
+    const std::string refused = std::string("出荷数が注残数を超えています\r\r注残数：") + (aFirst ? "20" : "40")
+                                + "  、 出荷数：" + (aFirst ? "80" : "100") + "\r\n----\n";
+    EXPECT_EQ(aFirst ? boxesB : boxesA, refused);
+    EXPECT_EQ(aFirst ? boxesA : boxesB, registered);
+    // One registration: the order within what it holds, the other line open,
+    // one record of each kind.
+    EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0010 WHERE AccNo = 2600") + "/"
+                  + Value("SELECT ZanVal FROM QVAC0010 WHERE AccNo = 2600"),
+              aFirst ? "180/20" : "160/40");
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2600 AND ShpSubNo = 2"), aFirst ? "3" : "1");
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2600 AND ShpSubNo = 3"), aFirst ? "1" : "3");
+    EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "501");
+    EXPECT_EQ(ReadFileBytes(dir.file("SHP-C1.TXT")).size(), 1440u);
+    EXPECT_EQ(ReadFileBytes(dir.file("NOH-C1.TXT")).size(), 2002u);
+}
+
+// The same in one program: another desk ships 50 of the order between the
+// check before the transaction and its begin. The check under the lock
+// finds 70 left for the row's 80: message 39 with the remainder as it is
+// now, shown once the row's transaction is rolled back (no box is up while
+// the row holds the lock), the cursor on the quantity, nothing written.
+TEST_F(OverShipmentTwoDesks, AnOrderShippedAgainstBeforeTheBeginIsCheckedAgain)
+{
+    std::vector<entry::EntryRow> rows{EntryRowOf(1, 2600, 3, 3, true)};   // 80 of 120 left
+    SetTransactionHookForTest([this](TransactionStep step) {
+        if (step == TransactionStep::Begin) {
+            auto other = DbConnection::Open(path, false, kConfirmConnect);
+            EXPECT_TRUE(other && other->ExecuteNative("UPDATE QVAC0010 SET ShpVal = 130, ZanVal = 70 WHERE AccNo = 2600"));
+        }
+        return true;
+    });
+    static bool lockHeldAtTheBox;
+    lockHeldAtTheBox = true;
+    MsgBoxService::setObserver([](const MsgBoxRecord&) { lockHeldAtTheBox = DBInTransaction(); });
+
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+    SetTransactionHookForTest({});
+    MsgBoxService::setObserver(nullptr);
+
+    EXPECT_TRUE(out.stopped);
+    EXPECT_FALSE(out.reload);
+    ASSERT_TRUE(out.focus);
+    EXPECT_EQ(out.focus->gridRow, 1);
+    EXPECT_EQ(out.focus->col, ColShpVal);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "出荷数が注残数を超えています\r\r注残数：70  、 出荷数：80\r");
+    EXPECT_FALSE(lockHeldAtTheBox);
+    EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0010 WHERE AccNo = 2600"), "130");
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2600 AND ShpSubNo = 3"), "1");
+    EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "500");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("SHP-C1.TXT")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NOH-C1.TXT")));
 }
 
 } // namespace

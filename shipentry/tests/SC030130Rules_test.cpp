@@ -420,7 +420,7 @@ TEST_F(EntryDetailRules, UpdateExpectsTheLineAsReadNotAsTheListShowsIt)
     const std::string before = TableDump();
     std::string changed;
     EXPECT_FALSE(CommitEntryUpdate(in, {1001, 1, 1}, {6}, 6, kStamps, changed));
-    EXPECT_EQ(changed, "受注№ 1001　受注明細№ 1　出荷明細№ 1：更新されませんでした");
+    EXPECT_EQ(changed, "受注№ 1001　受注明細№ 1　出荷明細№ 1：更新されませんでした（出荷数量が 3 になっています）");
     EXPECT_EQ(TableDump(), before);
     EXPECT_FALSE(DBInTransaction());
 

@@ -693,7 +693,7 @@ const WriteFailure kWriteFailures[] = {
     {"LineFlaggedDeletedMeanwhile", "UPDATE QVSP0010 SET DpoFlg = 1 WHERE AccNo = 1001 AND ShpSubNo = 1", "資材二課",
      false, std::nullopt, "データが存在しません"},
     {"QuantityChangedMeanwhile", "UPDATE QVSP0010 SET ShpVal = 5 WHERE AccNo = 1001 AND ShpSubNo = 1", "資材二課",
-     false, std::nullopt, "更新されませんでした"},
+     false, std::nullopt, "更新されませんでした（出荷数量が 5 になっています）"},
     {"BeginRefused", "", "資材二課", true, TransactionStep::Begin},
     {"CommitRefused", "", "資材二課", true, TransactionStep::Commit},
 };
