@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -799,4 +800,44 @@ std::optional<double> OrderProductPrice(double accNo, const std::string& arrival
         price = pick(product->Field("AccTan"), product->Field("SwichTan"), product->Field("SwichDay"), arrival);
     RsClose(product);
     return price;
+}
+
+// ---- screenshots of the detail screens ---------------------------------------------
+
+bool OpenShotInstallation(const char* tool)
+{
+    MsgBoxService::setTestMode(true);
+    MsgBoxService::setObserver(
+        [](const MsgBoxRecord& box) { std::fprintf(stderr, "message: %s\n", box.text.c_str()); });
+    SetProgramId(tool);
+    if (InitEnvironment())
+        return true;
+    std::fprintf(stderr, "%s: the installation could not be opened (QV_SYSTEM_DIR?)\n", tool);
+    return false;
+}
+
+std::optional<ShotLineKey> FirstShippedLine(const char* tool)
+{
+    RecordsetPtr rs = DBOpenRecordset("Select AccNo, ShpSubNo, AccSubNo From QVSP0010 Where ShpSts = 3 And DpoFlg = 0 "
+                                      "Order By AccNo, AccSubNo, ShpSubNo",
+                                      true);
+    if (!rs || RsEOF(rs)) {
+        std::fprintf(stderr, "%s: no shipped line in the database\n", tool);
+        return std::nullopt;
+    }
+    const ShotLineKey key{rs->Field("AccNo").toDouble(), rs->Field("ShpSubNo").toDouble(),
+                          rs->Field("AccSubNo").toDouble()};
+    RsClose(rs);
+    return key;
+}
+
+bool SaveDetailShot(ShipmentDetailForm& screen, const std::string& path, int tab, const char* tool)
+{
+    screen.TabStrip1->setCurrentIndex(tab - 1);
+    screen.form->show();
+    QApplication::processEvents();
+    if (screen.Snapshot().save(QString::fromStdString(path), "PNG"))
+        return true;
+    std::fprintf(stderr, "%s: could not write %s\n", tool, path.c_str());
+    return false;
 }

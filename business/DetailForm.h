@@ -330,3 +330,20 @@ private:
     DetailRuleChoices choices_;
     BoxFocusRules* focusRules_ = nullptr;
 };
+
+// ---- screenshots of the detail screens ---------------------------------------------
+// What the screenshot tools (sc030310shot, sc030130shot, sc030310viewshot)
+// share; each tool says on standard error what went wrong.
+
+// Opens the installation of QV_SYSTEM_DIR as the program `tool`, every box
+// the screens raise answered at once and printed to standard error.
+bool OpenShotInstallation(const char* tool);
+// The key of the first live shipped line (by AccNo, AccSubNo, ShpSubNo);
+// none when the database holds none.
+struct ShotLineKey {
+    double accNo = 0, shpSubNo = 0, accSubNo = 0;
+};
+std::optional<ShotLineKey> FirstShippedLine(const char* tool);
+// Shows the screen on remark tab `tab` (1 to 3) and saves it to `path` as
+// PNG; true when written.
+bool SaveDetailShot(ShipmentDetailForm& screen, const std::string& path, int tab, const char* tool);
