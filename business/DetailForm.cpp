@@ -29,6 +29,7 @@
 #include <QTabBar>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -816,8 +817,10 @@ bool OpenShotInstallation(const char* tool)
     return false;
 }
 
-std::optional<ShotLineKey> FirstShippedLine(const char* tool)
+std::optional<ShotLineKey> ShotLine(const std::vector<std::string>& args, const char* tool)
 {
+    if (args.size() == 4)
+        return ShotLineKey{std::atof(args[1].c_str()), std::atof(args[2].c_str()), std::atof(args[3].c_str())};
     RecordsetPtr rs = DBOpenRecordset("Select AccNo, ShpSubNo, AccSubNo From QVSP0010 Where ShpSts = 3 And DpoFlg = 0 "
                                       "Order By AccNo, AccSubNo, ShpSubNo",
                                       true);

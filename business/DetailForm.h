@@ -32,6 +32,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QEvent;
@@ -338,12 +339,13 @@ private:
 // Opens the installation of QV_SYSTEM_DIR as the program `tool`, every box
 // the screens raise answered at once and printed to standard error.
 bool OpenShotInstallation(const char* tool);
-// The key of the first live shipped line (by AccNo, AccSubNo, ShpSubNo);
+// The line a tool's arguments name (OUT.png AccNo ShpSubNo AccSubNo), or
+// without keys the first live shipped line (by AccNo, AccSubNo, ShpSubNo);
 // none when the database holds none.
 struct ShotLineKey {
     double accNo = 0, shpSubNo = 0, accSubNo = 0;
 };
-std::optional<ShotLineKey> FirstShippedLine(const char* tool);
+std::optional<ShotLineKey> ShotLine(const std::vector<std::string>& args, const char* tool);
 // Shows the screen on remark tab `tab` (1 to 3) and saves it to `path` as
 // PNG; true when written.
 bool SaveDetailShot(ShipmentDetailForm& screen, const std::string& path, int tab, const char* tool);

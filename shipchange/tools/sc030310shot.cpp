@@ -18,7 +18,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,11 +37,7 @@ int main(int argc, char** argv)
     if (!OpenShotInstallation("sc030310shot"))
         return 1;
 
-    std::optional<ShotLineKey> key;
-    if (args.size() == 4)
-        key = ShotLineKey{std::atof(args[1].c_str()), std::atof(args[2].c_str()), std::atof(args[3].c_str())};
-    else
-        key = FirstShippedLine("sc030310shot");
+    const std::optional<ShotLineKey> key = ShotLine(args, "sc030310shot");
     if (!key) {
         CloseEnvironment();
         return 1;

@@ -36,11 +36,7 @@ int main(int argc, char** argv)
     if (!OpenShotInstallation("sc030310viewshot"))
         return 1;
 
-    std::optional<ShotLineKey> key;
-    if (args.size() == 4)
-        key = ShotLineKey{std::atof(args[1].c_str()), std::atof(args[2].c_str()), std::atof(args[3].c_str())};
-    else
-        key = FirstShippedLine("sc030310viewshot");
+    const std::optional<ShotLineKey> key = ShotLine(args, "sc030310viewshot");
     if (!key) {
         CloseEnvironment();
         return 1;
