@@ -8,19 +8,18 @@
 // light grey, the customer boxes pale yellow, each showing its value from
 // its first character; the remark panel Picture1 on the pane of TabStrip1;
 // the gauge; 戻 る; the status bar. The slip number (出荷№) stands at the top
-// of the quantity column; the entry screen hides it. The form connects
-// nothing: each screen adds its own buttons (at DetailFormRect), fills the
-// boxes and wires its own change and tab rules.
+// of the quantity column; the entry screen hides it. BuildDetailForm
+// connects nothing: each screen fills the boxes and wires the handlers.
 //
 // The three screens also work alike, and the handlers they share live here:
 // the remark tabs (ShipmentDetailForm: the texts of the three tabs, their
-// byte limits, the switch and the leaving of a remark box), and, for the
-// two screens on which a line is edited (EditableDetailForm), 更新's place,
-// the key rules of the boxes, Enter that walks the form, and the entering
-// and leaving rules of the dates, the quantity and the unit price. Where
-// the change and the entry programs' rules differ, the screen says how
-// (DetailRuleChoices, RemarkTabLocks); everything else a screen does is
-// its own.
+// byte limits, the switch and the leaving of a remark box) and the load;
+// for the two screens on which a line is edited (EditableDetailForm) also
+// 更新's place, the key rules of the boxes, Enter that walks the form, and
+// the entering and leaving rules of the dates, the quantity and the unit
+// price. Where the change and the entry programs' rules differ, the screen
+// says how (DetailRuleChoices, RemarkTabLocks); the rest of what a screen
+// does (what it shows, its own boxes' rules, 更新) is its own.
 #pragma once
 
 #include <cstdint>
@@ -263,12 +262,12 @@ struct DetailRuleChoices {
 };
 
 // The form of a screen on which the user edits a line: the change program's
-// 出荷入力 in change mode and the entry program's. The dates, the quantity,
-// the unit price and the remarks follow the same rules on both, the
-// differences coming from the screen's DetailRuleChoices. The rules of the
-// dates, the quantity and the price act on unlocked boxes only and skip a
-// box left for 戻 る; the remark boxes keep their texts whenever they are
-// left.
+// 出荷入力 (its view mode locks every box) and the entry program's. The
+// dates, the quantity, the unit price and the remarks follow the same rules
+// on both, the differences coming from the screen's DetailRuleChoices. The
+// rules of the dates, the quantity and the price act on unlocked boxes only
+// and skip a box left for 戻 る; the remark boxes keep their texts whenever
+// they are left.
 struct EditableDetailForm : ShipmentDetailForm {
     // After BuildDetailForm: adds 更新 (cmdRegist, before 戻 る in the tab
     // order), the byte limits of the remark boxes on tab 1, and the rules
@@ -276,9 +275,9 @@ struct EditableDetailForm : ShipmentDetailForm {
     // remark pastes through PasteKanjiRemark; each box's keys pass the
     // screen's first filter (single-byte or the byte limit), then its own
     // (the kanji remark, the dates, the quantity and the price), then the
-    // screen's ownKeys. The remark boxes' change rules, the product name's
-    // font, the entering and leaving rules below, and Enter that walks the
-    // form (pressing a button it stands on).
+    // screen's ownKeys. Then the remark boxes' change rules, the product
+    // name's font (11 pt beyond 50 bytes), the entering and leaving rules
+    // below, and Enter that walks the form (pressing a button it stands on).
     void BuildEditRules(DetailRuleChoices choices);
 
     QPushButton* cmdRegist = nullptr;    // 更新
