@@ -7,23 +7,38 @@
 #include "ShipGauge.h"
 #include "SjisText.h"
 #include "StatusPanels.h"
+#include "bDAO.h"
+#include "bDate.h"
+#include "bLookup.h"
+#include "bMessage.h"
+#include "bScreen.h"
+#include "bStartup.h"
+#include "bValue.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 
 namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 void SetBackColor(QLineEdit* box, unsigned bgr)
 {
@@ -239,6 +254,7 @@ QFont DetailBoxFont(double pointSize) { return ScreenFont(kGothicFace, pointSize
 
 void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption)
 {
+    form = screen;
     screen->setWindowTitle(caption);
     screen->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     screen->setFixedSize(Twips(12090), Twips(8130));
@@ -380,4 +396,451 @@ bool PasteKanjiRemark(QLineEdit* box, std::int16_t& key)
         box->insert(QString::fromStdString(BlankControlBytes(ClipboardText())));
     }
     return true;
+}
+
+// ---- handlers of the detail screens' boxes ------------------------------------------
+
+void DetailExitClick(QDialog* screen)
+{
+    if (screen)
+        screen->done(QDialog::Rejected);
+}
+
+void BarCDChange(QLineEdit* box) { SingleByteChange(box, TextBoxMaxLength(box), ""); }
+
+void BikoChange(QLineEdit* box)
+{
+    SingleByteChange(box, TextBoxMaxLength(box), "");
+    SetPointSize(box, SjisByteLen(S(box)) > 30 ? 10.5 : 12);
+}
+
+void KanBikoChange(QLineEdit* box)
+{
+    LimitChange(box, TextBoxMaxLength(box), "");
+    SetPointSize(box, SjisByteLen(S(box)) > 50 ? 11 : 12);
+}
+
+void KanBikoKeyPress(std::int16_t& keyCode)
+{
+    if (keyCode == 13 || keyCode == 9 || keyCode == 10)
+        keyCode = 0;
+}
+
+void ShpDateKeyPress(QLineEdit* box, std::int16_t& keyCode) { DateKeyPress(box, DateModeYYMMDD, keyCode, ""); }
+
+void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode)
+{
+    DateKeyPress(box, DateModeYYMMDD, keyCode, "");
+}
+
+void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode) { NumberKeyPress(box, keyCode, ""); }
+
+void SetLabelLook(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr)
+{
+    label->setFont(DetailFormFont(label->font().pointSizeF(), bold));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, VbColor(foreBgr));
+    if (plateBgr)
+        p.setColor(QPalette::Window, VbColor(*plateBgr));
+    label->setPalette(p);
+}
+
+RemarkBoxLimits RemarkLimitsOfTab(int tab)
+{
+    switch (tab) {
+    case 1:
+        return {50, 100};
+    case 2:
+        return {50, 50};
+    default:
+        return {30, 60};
+    }
+}
+
+// ---- the remark tabs -------------------------------------------------------------------
+
+void ShipmentDetailForm::ShowFirstRemarkTab()
+{
+    txtBarCD->setText(Q(remarkTexts[1]));
+    txtBiko->setText(Q(remarkTexts[4]));
+    txtKanBiko->setText(Q(remarkTexts[7]));
+    remarkTab = 1;
+}
+
+namespace {
+
+void LockRemarkBoxes(ShipmentDetailForm& f, int tab, RemarkTabLocks locks)
+{
+    const auto lock = [&f](bool barCD, bool biko, bool kanBiko) {
+        SetFieldLocked(f.txtBarCD, barCD);
+        SetFieldLocked(f.txtBiko, biko);
+        SetFieldLocked(f.txtKanBiko, kanBiko);
+    };
+    switch (locks) {
+    case RemarkTabLocks::None:
+        return;
+    case RemarkTabLocks::ReadOnly:
+        lock(true, true, true);
+        return;
+    case RemarkTabLocks::ViewMode:
+        if (tab != 3)
+            lock(true, true, true);
+        return;
+    case RemarkTabLocks::Editable:
+        if (tab == 1)
+            lock(false, false, false);
+        else if (tab == 2)
+            // The supplier remarks are the user's only where the line itself
+            // is their source.
+            lock(false, CompanyInfo.AccBikoKBN % 10 != 5, CompanyInfo.AccBikoKBN / 10 != 5);
+        else
+            lock(true, false, false);
+        return;
+    }
+}
+
+} // namespace
+
+void ShipmentDetailForm::SwitchRemarkTab(RemarkTabLocks locks)
+{
+    // The mouse wheel over the tabs changes the tab without moving the
+    // focus, also in a window that is not the active one: the screen's
+    // remark box that has its focus is left first, as a click on a tab
+    // leaves it, so a kanji remark is kept full-width.
+    if (locks != RemarkTabLocks::None)
+        StoreFocusedRemarkBox(form ? form->focusWidget() : nullptr);
+    const int t = remarkTab;
+    remarkTexts[t] = RTrimAsciiBlanks(S(txtBarCD));
+    remarkTexts[t + 3] = RTrimAsciiBlanks(S(txtBiko));
+    remarkTexts[t + 6] = RTrimAsciiBlanks(S(txtKanBiko));
+
+    const int s = TabStrip1->currentIndex() + 1;
+    if (s < 1 || s > 3)
+        return;
+    ShowBarcodeRow(Picture1, s != 3);
+    const RemarkBoxLimits limits = RemarkLimitsOfTab(s);
+    SetTextBoxMaxLength(txtBiko, limits.biko);
+    SetTextBoxMaxLength(txtKanBiko, limits.kanBiko);
+    LockRemarkBoxes(*this, s, locks);
+    txtBarCD->setText(Q(remarkTexts[s]));
+    txtBiko->setText(Q(remarkTexts[s + 3]));
+    txtKanBiko->setText(Q(remarkTexts[s + 6]));
+    remarkTab = s;
+}
+
+void ShipmentDetailForm::StoreRemarkBox(QLineEdit* box)
+{
+    const int t = remarkTab;
+    if (box == txtBarCD) {
+        remarkTexts[t] = RTrimAsciiBlanks(S(box));
+    } else if (box == txtBiko) {
+        remarkTexts[t + 3] = RTrimAsciiBlanks(S(box));
+    } else if (box == txtKanBiko) {
+        box->setText(Q(KanjiRemarkText(S(box))));
+        remarkTexts[t + 6] = RTrimAsciiBlanks(S(box));
+    }
+}
+
+void ShipmentDetailForm::StoreFocusedRemarkBox(QWidget* focused)
+{
+    if (focused && (focused == txtBarCD || focused == txtBiko || focused == txtKanBiko))
+        StoreRemarkBox(static_cast<QLineEdit*>(focused));
+}
+
+// ---- load and exit ---------------------------------------------------------------------
+
+void ShipmentDetailForm::LoadDetailScreen(const std::function<void()>& init, const std::function<void()>& display)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CenterForm(form);
+    init();
+    display();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void ShipmentDetailForm::ConnectTabsAndExit(std::function<void()> tabClick, std::function<void()> exitClick)
+{
+    QObject::connect(TabStrip1, &QTabBar::currentChanged, form, std::move(tabClick));
+    QObject::connect(cmdExit, &QPushButton::clicked, form, std::move(exitClick));
+}
+
+QImage ShipmentDetailForm::Snapshot() const { return form->grab().toImage(); }
+
+// ---- the editing screens -------------------------------------------------------------
+
+void EditableDetailForm::BuildEditRules(DetailRuleChoices choices)
+{
+    choices_ = std::move(choices);
+
+    cmdRegist = new QPushButton(QStringLiteral("更新"), form);
+    cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
+    cmdRegist->setGeometry(DetailFormRect("cmdRegist"));
+    cmdRegist->setAutoDefault(false);
+    cmdRegist->setDefault(false);
+    QWidget::setTabOrder(txtKanBiko, cmdRegist);
+    QWidget::setTabOrder(cmdRegist, cmdExit);
+
+    // The remark limits are those of tab 1 and follow the tab.
+    SetTextBoxMaxLength(txtBarCD, 23);
+    const RemarkBoxLimits limits = RemarkLimitsOfTab(1);
+    SetTextBoxMaxLength(txtBiko, limits.biko);
+    SetTextBoxMaxLength(txtKanBiko, limits.kanBiko);
+
+    for (QLineEdit* box : form->findChildren<QLineEdit*>())
+        InstallKeyPress(box, [this](QLineEdit* b, std::int16_t& k) { keyRules(b, k); });
+    OnBoxChange(txtBarCD, BarCDChange);
+    OnBoxChange(txtBiko, BikoChange);
+    OnBoxChange(txtKanBiko, KanBikoChange);
+    // A long product name gets a smaller font.
+    OnBoxChange(txtAccHinName, [](QLineEdit* b) { SetPointSize(b, SjisByteLen(S(b)) > 50 ? 11 : 12); });
+
+    focusRules_ = new BoxFocusRules(
+        form, [this](QLineEdit* box) { boxEntered(box); },
+        [this](QLineEdit* box, QWidget* next) { boxLeft(box, next); });
+    for (QLineEdit* box : {txtShpDate, txtArvExpDate, txtShpVal, txtAccTan, txtBarCD, txtBiko, txtKanBiko})
+        focusRules_->Watch(box);
+
+    // Enter walks the form; on a button it presses the button.
+    InstallKeyPreview(form, KeyPreview{nullptr, [](std::int16_t& key) {
+                                           if (key != 13)
+                                               return;
+                                           QWidget* focused = QApplication::focusWidget();
+                                           key = 0;
+                                           if (auto* button = qobject_cast<QAbstractButton*>(focused))
+                                               button->click();
+                                           else
+                                               MoveNextControl();
+                                       }});
+}
+
+void EditableDetailForm::keyRules(QLineEdit* b, std::int16_t& k)
+{
+    if (k == 127) {
+        k = 0;
+        return;
+    }
+    if (b == txtKanBiko && PasteKanjiRemark(b, k))
+        return;
+    // What the screen lets through first.
+    if (choices_.singleByteKeys && choices_.singleByteKeys(b))
+        SingleByteKeyPress(k, "");
+    else
+        LimitKeyPress(b, k, TextBoxMaxLength(b), "");
+    if (k == 0)
+        return;
+    if (b == txtKanBiko)
+        KanBikoKeyPress(k);
+    else if (b == txtShpDate)
+        ShpDateKeyPress(b, k);
+    else if (b == txtArvExpDate)
+        ArvExpDateKeyPress(b, k);
+    else if (b == txtShpVal)
+        ShpValKeyPress(b, k);
+    else if (b == txtAccTan)
+        NumberKeyPress(b, k, "");
+    if (k != 0 && choices_.ownKeys)
+        choices_.ownKeys(b, k);
+}
+
+void EditableDetailForm::boxEntered(QLineEdit* box)
+{
+    if (box == txtShpDate)
+        ShpDateGotFocus();
+    else if (box == txtArvExpDate)
+        ArvExpDateGotFocus();
+    else if (box == txtShpVal || box == txtAccTan)
+        NumberBoxGotFocus(box);
+}
+
+void EditableDetailForm::boxLeft(QLineEdit* box, QWidget* next)
+{
+    if (box == txtShpDate)
+        ShpDateLostFocus(next);
+    else if (box == txtArvExpDate)
+        ArvExpDateLostFocus(next);
+    else if (box == txtShpVal)
+        ShpValLostFocus(next);
+    else if (box == txtAccTan)
+        AccTanLostFocus(next);
+    else
+        StoreRemarkBox(box);
+}
+
+void EditableDetailForm::FocusBack(QLineEdit* box) { focusRules_->FocusBack(box); }
+
+std::string EditableDetailForm::GetKinFormat() const { return ::GetKinFormat(S(txtCurrCD1)); }
+
+std::string EditableDetailForm::GetTanFormat() const { return ::GetTanFormat(S(txtCurrCD1)); }
+
+double EditableDetailForm::RoundByFrcKBN(double amount) const
+{
+    return ::RoundByFrcKBN(amount, S(txtCustCD), GetKinFormat());
+}
+
+std::string EditableDetailForm::CalcArvExpDate(const std::string& shipDate, const std::string& custCD,
+                                               const std::string& payDstCD) const
+{
+    return choices_.arrivalDate(shipDate, custCD, payDstCD);
+}
+
+double EditableDetailForm::BoxNumber(const QLineEdit* box) const
+{
+    return choices_.number(FormatPlainNumber(S(box)));
+}
+
+void EditableDetailForm::ShpDateGotFocus()
+{
+    if (txtShpDate->isReadOnly())
+        return;
+    DateGotFocus(txtShpDate, DateModeYYMMDD);
+    shipDateOnEntry = AddCentury(S(txtShpDate));
+}
+
+void EditableDetailForm::ArvExpDateGotFocus()
+{
+    if (!txtArvExpDate->isReadOnly())
+        DateGotFocus(txtArvExpDate, DateModeYYMMDD);
+}
+
+void EditableDetailForm::NumberBoxGotFocus(QLineEdit* box)
+{
+    if (!box->isReadOnly())
+        NumberGotFocus(box);
+}
+
+void EditableDetailForm::ShpDateLostFocus(QWidget* newFocus)
+{
+    if (txtShpDate->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtShpDate)))
+        return;
+    // The box holds its six digits while edited; its slashed form (when
+    // the focus came without the edit form) reads the same.
+    if (!IsDate8(DateBoxValue(S(txtShpDate)))) {
+        FocusBack(txtShpDate);
+        ShowMsg(8);
+        return;
+    }
+    DateLostFocus(txtShpDate, DateModeYYMMDD);
+    // An unchanged ship date keeps an arrival date typed by hand.
+    if (IsBlankSpaces(S(txtArvExpDate)) || DateBoxValue(S(txtShpDate)) != shipDateOnEntry)
+        txtArvExpDate->setText(Q(CalcArvExpDate(RTrimAsciiBlanks(S(txtShpDate)), RTrimAsciiBlanks(S(txtCustCD)),
+                                                RTrimAsciiBlanks(S(txtPayDstCD)))));
+}
+
+void EditableDetailForm::ArvExpDateLostFocus(QWidget* newFocus)
+{
+    if (txtArvExpDate->isReadOnly() || newFocus == cmdExit)
+        return;
+    if (IsBlankSpaces(S(txtArvExpDate))) {
+        FocusBack(txtArvExpDate);
+        ShowMsg(10);
+        return;
+    }
+    const std::string arrival = DateBoxValue(S(txtArvExpDate));
+    if (!IsDate8(arrival)) {
+        FocusBack(txtArvExpDate);
+        ShowMsg(8);
+        return;
+    }
+    DateLostFocus(txtArvExpDate, DateModeYYMMDD);
+    // The ship date never stays after the arrival date.
+    if (choices_.number(DateBoxValue(S(txtShpDate))) > choices_.number(arrival))
+        txtShpDate->setText(txtArvExpDate->text());
+
+    const std::optional<double> price = choices_.priceOnArrival(S(txtCustCD), arrival);
+    if (!price)
+        return;
+    txtAccTan->setText(Q(FormatBySpec(*price, "11.5", 1, true)));
+    // Not rounded by the customer's kind: leaving the quantity or the price
+    // box rounds it.
+    txtShpKin->setText(Q(FormatBySpec(*price * BoxNumber(txtShpVal), "12.3", 1, true)));
+}
+
+void EditableDetailForm::ShpValLostFocus(QWidget* newFocus)
+{
+    if (txtShpVal->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtShpVal)))
+        return;
+    if (!IsNumberForSpec(S(txtShpVal), "9.3")) {
+        FocusBack(txtShpVal);
+        if (choices_.refusedQuantityInEditForm)
+            NumberGotFocus(txtShpVal);
+        ShowMsg(9);
+        return;
+    }
+    const std::string amount = FormatPlainNumber(RoundByFrcKBN(BoxNumber(txtShpVal) * BoxNumber(txtAccTan)));
+    // A refused amount stays in the box as it came.
+    txtShpKin->setText(Q(amount));
+    if (!IsNumberForSpec(amount, GetKinFormat())) {
+        FocusBack(txtShpVal);
+        ShowMsg(9);
+        return;
+    }
+    txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
+    const std::string quantity = choices_.quantityShownAsNumber ? FormatPlainNumber(S(txtShpVal)) : S(txtShpVal);
+    txtShpVal->setText(Q(FormatBySpec(quantity, "9.3", 1, true)));
+}
+
+void EditableDetailForm::AccTanLostFocus(QWidget* newFocus)
+{
+    if (txtAccTan->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtAccTan)))
+        return;
+    if (!IsNumberForSpec(S(txtAccTan), GetTanFormat())) {
+        FocusBack(txtAccTan);
+        ShowMsg(9);
+        return;
+    }
+    const std::string amount = FormatPlainNumber(RoundByFrcKBN(BoxNumber(txtShpVal) * BoxNumber(txtAccTan)));
+    txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
+    txtAccTan->setText(Q(FormatBySpec(FormatPlainNumber(S(txtAccTan)), "11.5", 1, true)));
+}
+
+std::optional<double> OrderProductPrice(double accNo, const std::string& arrival, MasterPricePick pick)
+{
+    std::optional<double> price;
+    RecordsetPtr product = OpenOrderProduct(accNo);
+    if (product && !RsEOF(product))
+        price = pick(product->Field("AccTan"), product->Field("SwichTan"), product->Field("SwichDay"), arrival);
+    RsClose(product);
+    return price;
+}
+
+// ---- screenshots of the detail screens ---------------------------------------------
+
+bool OpenShotInstallation(const char* tool)
+{
+    MsgBoxService::setTestMode(true);
+    MsgBoxService::setObserver(
+        [](const MsgBoxRecord& box) { std::fprintf(stderr, "message: %s\n", box.text.c_str()); });
+    SetProgramId(tool);
+    if (InitEnvironment())
+        return true;
+    std::fprintf(stderr, "%s: the installation could not be opened (QV_SYSTEM_DIR?)\n", tool);
+    return false;
+}
+
+std::optional<ShotLineKey> ShotLine(const std::vector<std::string>& args, const char* tool)
+{
+    if (args.size() == 4)
+        return ShotLineKey{std::atof(args[1].c_str()), std::atof(args[2].c_str()), std::atof(args[3].c_str())};
+    RecordsetPtr rs = DBOpenRecordset("Select AccNo, ShpSubNo, AccSubNo From QVSP0010 Where ShpSts = 3 And DpoFlg = 0 "
+                                      "Order By AccNo, AccSubNo, ShpSubNo",
+                                      true);
+    if (!rs || RsEOF(rs)) {
+        std::fprintf(stderr, "%s: no shipped line in the database\n", tool);
+        return std::nullopt;
+    }
+    const ShotLineKey key{rs->Field("AccNo").toDouble(), rs->Field("ShpSubNo").toDouble(),
+                          rs->Field("AccSubNo").toDouble()};
+    RsClose(rs);
+    return key;
+}
+
+bool SaveDetailShot(ShipmentDetailForm& screen, const std::string& path, int tab, const char* tool)
+{
+    screen.TabStrip1->setCurrentIndex(tab - 1);
+    screen.form->show();
+    QApplication::processEvents();
+    if (screen.Snapshot().save(QString::fromStdString(path), "PNG"))
+        return true;
+    std::fprintf(stderr, "%s: could not write %s\n", tool, path.c_str());
+    return false;
 }

@@ -3,7 +3,6 @@
 #include "GridControl.h"
 #include "MsgBox.h"
 #include "SC030130Rules.h"
-#include "SC030310.h"
 #include "SC030310Rules.h"
 #include "ShipGauge.h"
 #include "SjisText.h"
@@ -19,7 +18,6 @@
 #include "bStartup.h"
 #include "bValue.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -33,16 +31,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
-
-void SetLabelColors(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr = std::nullopt)
-{
-    label->setFont(DetailFormFont(label->font().pointSizeF(), bold));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, VbColor(foreBgr));
-    if (plateBgr)
-        p.setColor(QPalette::Window, VbColor(*plateBgr));
-    label->setPalette(p);
-}
 
 constexpr unsigned kYellow = 0x00FFFF;     // &H0200FFFF
 constexpr unsigned kOrange = 0x0080FF;     // &H020080FF
@@ -59,11 +47,31 @@ SC030130::SC030130(QWidget* parent) : QDialog(parent)
     lblShpNo->hide();
     txtShpNo->hide();
 
-    cmdRegist = new QPushButton(QStringLiteral("更新"), this);
-    cmdRegist->setObjectName(QStringLiteral("cmdRegist"));
-    cmdRegist->setGeometry(DetailFormRect("cmdRegist"));
-    cmdRegist->setAutoDefault(false);
-    cmdRegist->setDefault(false);
+    DetailRuleChoices choices;
+    choices.number = [](const std::string& text) {
+        double value = 0;
+        ParseNumberText(text, value);
+        return value;
+    };
+    choices.arrivalDate = EntryArrivalDate;
+    choices.priceOnArrival = [](const std::string& custCD, const std::string& arrival) -> std::optional<double> {
+        if (!SwitchesPriceOnArrival(RTrimAsciiBlanks(custCD)))
+            return std::nullopt;
+        return OrderProductPrice(LineAccNo, arrival, PriceOnArrival);
+    };
+    choices.refusedQuantityInEditForm = true;
+    choices.quantityShownAsNumber = true;
+    // The code boxes take single-byte characters only, every other box is
+    // held to its byte limit.
+    choices.singleByteKeys = [this](const QLineEdit* box) {
+        return box == txtCustSecCD || box == txtPayDstCD || box == txtPayNo || box == txtPayKeyNo;
+    };
+    choices.ownKeys = [this](QLineEdit* box, std::int16_t& key) {
+        if (box == txtAnsLimDate)
+            DateKeyPress(box, DateModeYYMMDD, key, "");
+    };
+    BuildEditRules(std::move(choices));
+
     for (QPushButton* button : {cmdRegist, cmdExit})
         button->setFont(DetailBoxFont());
     for (QLineEdit* box : {txtF014, txtF082})
@@ -80,128 +88,36 @@ SC030130::SC030130(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // Byte limits of the boxes; the remark limits are those of tab 1 and
-    // follow the tab.
+    // Byte limits of the boxes (the remark boxes' are the form's).
     const std::pair<QLineEdit*, int> limits[] = {
-        {txtAccHinCD, 30}, {txtAccHinName, 60}, {txtUnit, 3},        {txtReadTime, 2},   {txtCustSecCD, 8},
-        {txtCustSecName, 40}, {txtKobaiTanto, 14}, {txtPayKeyNo, 23}, {txtPayNo, 8},     {txtPayDstName, 40},
-        {txtShpVal, 15},    {txtBarCD, 23},     {txtBiko, 50},       {txtKanBiko, 100},
+        {txtAccHinCD, 30},    {txtAccHinName, 60},  {txtUnit, 3},         {txtReadTime, 2},  {txtCustSecCD, 8},
+        {txtCustSecName, 40}, {txtKobaiTanto, 14}, {txtPayKeyNo, 23},    {txtPayNo, 8},     {txtPayDstName, 40},
+        {txtShpVal, 15},
     };
     for (const auto& [box, bytes] : limits)
         SetTextBoxMaxLength(box, bytes);
-
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        installKeyHandling(box);
-    connectChangeRules();
-    focusRules_ = new BoxFocusRules(
-        this, [this](QLineEdit* box) { boxEntered(box); },
-        [this](QLineEdit* box, QWidget* next) { boxLeft(box, next); });
-    for (QLineEdit* box : {txtShpDate, txtArvExpDate, txtAccTan, txtShpVal, txtBarCD, txtBiko, txtKanBiko})
-        focusRules_->Watch(box);
-
-    // Enter walks the form; on a button it presses the button.
-    InstallKeyPreview(this, KeyPreview{nullptr, [](std::int16_t& key) {
-                                           if (key != 13)
-                                               return;
-                                           QWidget* focused = QApplication::focusWidget();
-                                           key = 0;
-                                           if (auto* button = qobject_cast<QAbstractButton*>(focused))
-                                               button->click();
-                                           else
-                                               MoveNextControl();
-                                       }});
-
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1Click(); });
-    connect(cmdRegist, &QPushButton::clicked, this, [this] { cmdRegistClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExitClick(); });
-
-    // The load.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    CenterForm(this);
-    InitInputFields();
-    DispShipmentDetail();
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void SC030130::designLabels()
-{
-    SetLabelColors(lblPayKeyNO, true, kYellow);
-    SetLabelColors(lblShpVal, true, kYellow);
-    SetLabelColors(lblShpDate, true, kOrange);
-    SetLabelColors(lblArvExpDate, true, kOrange);
-    // The two due dates are never edited here: white on a dark grey plate.
-    SetLabelColors(lblLimDate, false, kWhite, kDarkGrey);
-    SetLabelColors(lblAnsLimDate, false, kWhite, kDarkGrey);
-}
-
-void SC030130::installKeyHandling(QLineEdit* box)
-{
-    InstallKeyPress(box, [this](QLineEdit* b, std::int16_t& k) {
-        if (k == 127) {
-            k = 0;
-            return;
-        }
-        if (b == txtKanBiko && PasteKanjiRemark(b, k))
-            return;
-        // What the form lets through first: the code boxes take single-byte
-        // characters only, every other box is held to its byte limit.
-        if (b == txtCustSecCD || b == txtPayDstCD || b == txtPayNo || b == txtPayKeyNo)
-            SingleByteKeyPress(k, "");
-        else
-            LimitKeyPress(b, k, TextBoxMaxLength(b), "");
-        if (k == 0)
-            return;
-        if (b == txtKanBiko)
-            KanBikoKeyPress(k);
-        else if (b == txtShpDate)
-            ShpDateKeyPress(b, k);
-        else if (b == txtArvExpDate)
-            ArvExpDateKeyPress(b, k);
-        else if (b == txtAnsLimDate)
-            DateKeyPress(b, DateModeYYMMDD, k, "");
-        else if (b == txtShpVal)
-            ShpValKeyPress(b, k);
-        else if (b == txtAccTan)
-            NumberKeyPress(b, k, "");
-    });
-}
-
-void SC030130::connectChangeRules()
-{
     for (QLineEdit* box : {txtCustSecCD, txtPayKeyNo, txtPayNo})
         OnBoxChange(box, [](QLineEdit* b) { SingleByteChange(b, TextBoxMaxLength(b), ""); });
     for (QLineEdit* box : {txtCustSecName, txtUnit})
         OnBoxChange(box, [](QLineEdit* b) { LimitChange(b, TextBoxMaxLength(b), ""); });
-    OnBoxChange(txtBarCD, BarCDChange);
-    OnBoxChange(txtBiko, BikoChange);
-    OnBoxChange(txtKanBiko, KanBikoChange);
-    // A long product name gets a smaller font.
-    OnBoxChange(txtAccHinName, [](QLineEdit* b) { SetPointSize(b, SjisByteLen(S(b)) > 50 ? 11 : 12); });
+
+    ConnectTabsAndExit([this] { TabStrip1Click(); }, [this] { cmdExitClick(); });
+    connect(cmdRegist, &QPushButton::clicked, this, [this] { cmdRegistClick(); });
+    LoadDetailScreen([this] { InitInputFields(); }, [this] { DispShipmentDetail(); });
+}
+
+void SC030130::designLabels()
+{
+    SetLabelLook(lblPayKeyNO, true, kYellow);
+    SetLabelLook(lblShpVal, true, kYellow);
+    SetLabelLook(lblShpDate, true, kOrange);
+    SetLabelLook(lblArvExpDate, true, kOrange);
+    // The two due dates are never edited here: white on a dark grey plate.
+    SetLabelLook(lblLimDate, false, kWhite, kDarkGrey);
+    SetLabelLook(lblAnsLimDate, false, kWhite, kDarkGrey);
 }
 
 bool SC030130::editable() const { return DtlAccNo == -1; }
-
-double SC030130::boxNumber(const QLineEdit* box) const
-{
-    double value = 0;
-    ParseNumberText(FormatPlainNumber(S(box)), value);
-    return value;
-}
-
-std::string SC030130::GetKinFormat() const { return ::GetKinFormat(S(txtCurrCD1)); }
-
-std::string SC030130::GetTanFormat() const { return ::GetTanFormat(S(txtCurrCD1)); }
-
-std::string SC030130::CalcArvExpDate(const std::string& shipDate, const std::string& custCD,
-                                     const std::string& payDstCD) const
-{
-    return EntryArrivalDate(shipDate, custCD, payDstCD);
-}
-
-double SC030130::RoundByFrcKBN(double amount) const
-{
-    return ::RoundByFrcKBN(amount, S(txtCustCD), GetKinFormat());
-}
 
 // ---- load and display -------------------------------------------------------------
 
@@ -215,9 +131,9 @@ void SC030130::InitInputFields()
 
     if (GetOrderTankaSaiyoKBN(LineAccNo) == 0) {
         SetFieldLocked(txtAccTan, false);
-        SetLabelColors(lblAccTan, true, kYellow);
+        SetLabelLook(lblAccTan, true, kYellow);
     } else {
-        SetLabelColors(lblAccTan, false, kWhite);
+        SetLabelLook(lblAccTan, false, kWhite);
     }
     for (QLineEdit* box : {txtCustSecCD, txtCustSecName, txtPayNo})
         SetFieldLocked(box, false);
@@ -287,10 +203,7 @@ void SC030130::DispShipmentDetail()
     txtCurrCD->setText(Q(t.currCD));
     txtShpKin->setText(Q(t.shpKin));
     ggeShpSts->SetPercent(t.gaugePercent);
-    txtBiko->setText(Q(RemarkTexts[4]));
-    txtKanBiko->setText(Q(RemarkTexts[7]));
-    txtBarCD->setText(Q(RemarkTexts[1]));
-    RemarkTab = 1;
+    ShowFirstRemarkTab();
 
     if (!rows.productFound) {
         DtlAccNo = 0;
@@ -305,202 +218,10 @@ void SC030130::DispShipmentDetail()
 
 void SC030130::TabStrip1Click()
 {
-    RemarkTexts[RemarkTab] = RTrimAsciiBlanks(S(txtBarCD));
-    RemarkTexts[RemarkTab + 3] = RTrimAsciiBlanks(S(txtBiko));
-    RemarkTexts[RemarkTab + 6] = RTrimAsciiBlanks(S(txtKanBiko));
-
-    const int tab = TabStrip1->currentIndex() + 1;
-    if (tab < 1 || tab > 3)
-        return;
-    ShowBarcodeRow(Picture1, tab != 3);
-    switch (tab) {
-    case 1:
-        SetTextBoxMaxLength(txtBiko, 50);
-        SetTextBoxMaxLength(txtKanBiko, 100);
-        SetFieldLocked(txtBarCD, false);
-        SetFieldLocked(txtBiko, false);
-        SetFieldLocked(txtKanBiko, false);
-        break;
-    case 2:
-        // The supplier remarks are the user's only where the line itself is
-        // their source.
-        SetTextBoxMaxLength(txtBiko, 50);
-        SetTextBoxMaxLength(txtKanBiko, 50);
-        SetFieldLocked(txtBarCD, false);
-        SetFieldLocked(txtBiko, CompanyInfo.AccBikoKBN % 10 != 5);
-        SetFieldLocked(txtKanBiko, CompanyInfo.AccBikoKBN / 10 != 5);
-        break;
-    default:
-        SetTextBoxMaxLength(txtBiko, 30);
-        SetTextBoxMaxLength(txtKanBiko, 60);
-        SetFieldLocked(txtBarCD, true);
-        SetFieldLocked(txtBiko, false);
-        SetFieldLocked(txtKanBiko, false);
-        break;
-    }
-    // The limits are set first, so a text too long for the new tab is cut.
-    txtBarCD->setText(Q(RemarkTexts[tab]));
-    txtBiko->setText(Q(RemarkTexts[tab + 3]));
-    txtKanBiko->setText(Q(RemarkTexts[tab + 6]));
-    RemarkTab = tab;
-    if (!editable()) {
-        SetFieldLocked(txtBarCD, true);
-        SetFieldLocked(txtBiko, true);
-        SetFieldLocked(txtKanBiko, true);
-    }
+    SwitchRemarkTab(editable() ? RemarkTabLocks::Editable : RemarkTabLocks::ReadOnly);
 }
 
-// ---- field rules ------------------------------------------------------------------
-
-void SC030130::boxEntered(QLineEdit* box)
-{
-    if (box == txtShpDate)
-        ShpDateGotFocus();
-    else if (box == txtArvExpDate)
-        ArvExpDateGotFocus();
-    else if (box == txtAccTan || box == txtShpVal)
-        NumberBoxGotFocus(box);
-}
-
-void SC030130::boxLeft(QLineEdit* box, QWidget* next)
-{
-    if (box == txtShpDate)
-        ShpDateLostFocus(next);
-    else if (box == txtArvExpDate)
-        ArvExpDateLostFocus(next);
-    else if (box == txtAccTan)
-        AccTanLostFocus(next);
-    else if (box == txtShpVal)
-        ShpValLostFocus(next);
-    else
-        RemarkLostFocus(box);
-}
-
-void SC030130::focusBack(QLineEdit* box) { focusRules_->FocusBack(box); }
-
-void SC030130::ShpDateGotFocus()
-{
-    if (txtShpDate->isReadOnly())
-        return;
-    DateGotFocus(txtShpDate, DateModeYYMMDD);
-    ShpDateOnEntry = AddCentury(S(txtShpDate));
-}
-
-void SC030130::ArvExpDateGotFocus()
-{
-    if (!txtArvExpDate->isReadOnly())
-        DateGotFocus(txtArvExpDate, DateModeYYMMDD);
-}
-
-void SC030130::NumberBoxGotFocus(QLineEdit* box)
-{
-    if (!box->isReadOnly())
-        NumberGotFocus(box);
-}
-
-void SC030130::ShpDateLostFocus(QWidget* newFocus)
-{
-    if (txtShpDate->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtShpDate)))
-        return;
-    if (!IsDate8(DateBoxValue(S(txtShpDate)))) {
-        focusBack(txtShpDate);
-        ShowMsg(8);
-        return;
-    }
-    DateLostFocus(txtShpDate, DateModeYYMMDD);
-    // An unchanged ship date keeps an arrival date typed by hand.
-    if (IsBlankSpaces(S(txtArvExpDate)) || DateBoxValue(S(txtShpDate)) != ShpDateOnEntry)
-        txtArvExpDate->setText(Q(CalcArvExpDate(RTrimAsciiBlanks(S(txtShpDate)), RTrimAsciiBlanks(S(txtCustCD)),
-                                                RTrimAsciiBlanks(S(txtPayDstCD)))));
-}
-
-void SC030130::ArvExpDateLostFocus(QWidget* newFocus)
-{
-    if (txtArvExpDate->isReadOnly() || newFocus == cmdExit)
-        return;
-    if (IsBlankSpaces(S(txtArvExpDate))) {
-        focusBack(txtArvExpDate);
-        ShowMsg(10);
-        return;
-    }
-    const std::string arrival = DateBoxValue(S(txtArvExpDate));
-    if (!IsDate8(arrival)) {
-        focusBack(txtArvExpDate);
-        ShowMsg(8);
-        return;
-    }
-    DateLostFocus(txtArvExpDate, DateModeYYMMDD);
-    double ship = 0, arrive = 0;
-    if (!IsBlankSpaces(S(txtShpDate)))
-        ParseNumberText(DateBoxValue(S(txtShpDate)), ship);
-    ParseNumberText(arrival, arrive);
-    if (ship > arrive)
-        txtShpDate->setText(txtArvExpDate->text());
-
-    if (!SwitchesPriceOnArrival(RTrimAsciiBlanks(S(txtCustCD))))
-        return;
-    RecordsetPtr product = OpenOrderProduct(LineAccNo);
-    if (product && !RsEOF(product)) {
-        const std::optional<double> price = PriceOnArrival(product->Field("AccTan"), product->Field("SwichTan"),
-                                                           product->Field("SwichDay"), arrival);
-        if (price) {
-            txtAccTan->setText(Q(DecimalText(*price)));
-            // Not rounded by the customer's kind: leaving the quantity or the
-            // price rounds it.
-            txtShpKin->setText(Q(FormatBySpec(*price * boxNumber(txtShpVal), "12.3", 1, true)));
-            txtAccTan->setText(Q(FormatBySpec(*price, "11.5", 1, true)));
-        }
-    }
-    RsClose(product);
-}
-
-void SC030130::AccTanLostFocus(QWidget* newFocus)
-{
-    if (txtAccTan->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtAccTan)))
-        return;
-    if (!IsNumberForSpec(S(txtAccTan), GetTanFormat())) {
-        focusBack(txtAccTan);
-        ShowMsg(9);
-        return;
-    }
-    const std::string amount = FormatPlainNumber(RoundByFrcKBN(boxNumber(txtAccTan) * boxNumber(txtShpVal)));
-    txtShpKin->setText(Q(amount));
-    txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
-    txtAccTan->setText(Q(FormatBySpec(FormatPlainNumber(S(txtAccTan)), "11.5", 1, true)));
-}
-
-void SC030130::ShpValLostFocus(QWidget* newFocus)
-{
-    if (txtShpVal->isReadOnly() || newFocus == cmdExit || IsBlankSpaces(S(txtShpVal)))
-        return;
-    if (!IsNumberForSpec(S(txtShpVal), "9.3")) {
-        focusBack(txtShpVal);
-        NumberGotFocus(txtShpVal);
-        ShowMsg(9);
-        return;
-    }
-    const std::string amount = FormatPlainNumber(RoundByFrcKBN(boxNumber(txtAccTan) * boxNumber(txtShpVal)));
-    txtShpKin->setText(Q(amount));
-    if (!IsNumberForSpec(amount, GetKinFormat())) {
-        focusBack(txtShpVal);
-        ShowMsg(9);
-        return;
-    }
-    txtShpKin->setText(Q(FormatBySpec(amount, "12.3", 1, true)));
-    txtShpVal->setText(Q(FormatBySpec(FormatPlainNumber(S(txtShpVal)), "9.3", 1, true)));
-}
-
-void SC030130::RemarkLostFocus(QLineEdit* box)
-{
-    if (box == txtBarCD) {
-        RemarkTexts[RemarkTab] = RTrimAsciiBlanks(S(box));
-    } else if (box == txtBiko) {
-        RemarkTexts[RemarkTab + 3] = RTrimAsciiBlanks(S(box));
-    } else if (box == txtKanBiko) {
-        box->setText(Q(KanjiRemarkText(S(box))));
-        RemarkTexts[RemarkTab + 6] = RTrimAsciiBlanks(S(box));
-    }
-}
+void SC030130::RemarkLostFocus(QLineEdit* box) { StoreRemarkBox(box); }
 
 // ---- 更新 ----------------------------------------------------------------------------
 
@@ -572,9 +293,7 @@ void SC030130::cmdRegistClick()
     if (!editable() || !cmdRegist->isEnabled())
         return;
     // A remark box that still has the focus has not been stored yet.
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-        if (focused == txtBarCD || focused == txtBiko || focused == txtKanBiko)
-            RemarkLostFocus(focused);
+    StoreFocusedRemarkBox(QApplication::focusWidget());
     if (!RegistShipment())
         return;
     ShowMsg(14);
@@ -589,4 +308,3 @@ void SC030130::reject()
     cmdExitClick();
 }
 
-QImage SC030130::Snapshot() { return grab().toImage(); }

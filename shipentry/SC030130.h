@@ -28,11 +28,7 @@
 #include <array>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class SC030130 : public QDialog, public ShipmentDetailForm {
+class SC030130 : public QDialog, public EditableDetailForm {
     Q_OBJECT
 public:
     // Builds the screen and runs its load: centre, InitInputFields,
@@ -40,44 +36,29 @@ public:
     // message).
     explicit SC030130(QWidget* parent = nullptr);
 
-    QPushButton* cmdRegist;   // 更新
+    // The boxes, labels, 更新 and the field rules are those of the form
+    // (EditableDetailForm); what follows is this screen's own.
 
     // ---- screen state ----
     // The selection of the line shown (EntryLineCondition); "" until shown.
     std::string LineCondition;
     // The line as read when shown, which 更新 names as the state it expects.
     EntryLineRead LineRead;
-    // The remark tab the three remark boxes show, 1 to 3 (0 before a line
-    // was shown), and the remark texts of all tabs: for tab t, t the bar
-    // code, t + 3 the kana remark, t + 6 the kanji remark.
-    int RemarkTab = 0;
-    std::array<std::string, 10> RemarkTexts{};
+    // The form's remark state by this screen's names: the remark tab the
+    // three remark boxes show, 1 to 3 (0 before a line was shown), and the
+    // remark texts of all tabs: for tab t, t the bar code, t + 3 the kana
+    // remark, t + 6 the kanji remark.
+    int& RemarkTab = remarkTab;
+    std::array<std::string, 10>& RemarkTexts = remarkTexts;
     // The ship date ("YYYYMMDD") as it stood when its box got the focus.
-    std::string ShpDateOnEntry;
+    std::string& ShpDateOnEntry = shipDateOnEntry;
 
     // ---- procedures ----
     void InitInputFields();
     void DispShipmentDetail();
-    // Click of TabStrip1 for the tab now selected.
+    // Click of TabStrip1 for the tab now selected: a read-only line keeps
+    // the remark boxes locked.
     void TabStrip1Click();
-    std::string GetKinFormat() const;
-    std::string GetTanFormat() const;
-    // The arrival date ("YY/MM/DD") of a ship date by the lead days of the
-    // destination (EntryArrivalDate).
-    std::string CalcArvExpDate(const std::string& shipDate, const std::string& custCD,
-                               const std::string& payDstCD) const;
-    // The amount rounded by the live customer's rounding kind to the amount
-    // spec of the screen's currency; 0 without such a customer.
-    double RoundByFrcKBN(double amount) const;
-
-    // Entry and leave rules; newFocus is the control that gets the focus.
-    void ShpDateGotFocus();
-    void ArvExpDateGotFocus();
-    void NumberBoxGotFocus(QLineEdit* box);
-    void ShpDateLostFocus(QWidget* newFocus);
-    void ArvExpDateLostFocus(QWidget* newFocus);
-    void AccTanLostFocus(QWidget* newFocus);
-    void ShpValLostFocus(QWidget* newFocus);
     // Leaving a remark box stores it into its entry of the current tab.
     void RemarkLostFocus(QLineEdit* box);
 
@@ -90,22 +71,11 @@ public:
     void cmdRegistClick();
     void cmdExitClick();
 
-    // Grabs the screen as shown, for screenshots.
-    QImage Snapshot();
-
 protected:
     void reject() override;
 
 private:
     void designLabels();
-    void installKeyHandling(QLineEdit* box);
-    void connectChangeRules();
-    void boxEntered(QLineEdit* box);
-    void boxLeft(QLineEdit* box, QWidget* next);
-    void focusBack(QLineEdit* box);
     bool editable() const;
     EntryInput input() const;
-    double boxNumber(const QLineEdit* box) const;
-
-    BoxFocusRules* focusRules_ = nullptr;
 };

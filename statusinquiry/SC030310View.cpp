@@ -8,17 +8,13 @@
 #include "bScreen.h"
 #include "bShipmentView.h"
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 // A box whose font follows its text, as its Change event sets it.
 void FontFollowsText(QLineEdit* box, double (*pointSize)(const std::string&))
@@ -33,6 +29,9 @@ SC030310View::SC030310View(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SC030310"));
     BuildDetailForm(this, QStringLiteral("出荷照会"));
+    // A tab change on a view that loaded nothing keeps the empty boxes as
+    // tab 1's.
+    CurrentRemarkTab = 1;
     // The design caption, replaced once a line is shown.
     lblAccTan->setText(QStringLiteral("単  価"));
     cmdExit->setDefault(true);
@@ -41,17 +40,12 @@ SC030310View::SC030310View(QWidget* parent) : QDialog(parent)
     FontFollowsText(txtBiko, BikoPointSize);
     FontFollowsText(txtCustSecName, CustSecNamePointSize);
     FontFollowsText(txtKanBiko, KanBikoPointSize);
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExitClick(); });
+    ConnectTabsAndExit([this] { TabStrip1Click(); }, [this] { cmdExitClick(); });
 
     // The load, only for a view the status list is opening.
     if (ViewOpening != 1)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    CenterForm(this);
-    InitViewForm();
-    DispShipmentDetail();
-    QGuiApplication::restoreOverrideCursor();
+    LoadDetailScreen([this] { InitViewForm(); }, [this] { DispShipmentDetail(); });
     ViewOpening = 0;
 }
 
@@ -113,36 +107,13 @@ void SC030310View::DispShipmentDetail()
     txtShpKin->setText(Q(v.shpKin));
 
     RemarkTexts = v.remarkTexts;
-    CurrentRemarkTab = 1;
-    txtBarCD->setText(Q(RemarkTexts[1]));
-    txtBiko->setText(Q(RemarkTexts[4]));
-    txtKanBiko->setText(Q(RemarkTexts[7]));
+    ShowFirstRemarkTab();
 
     ggeShpSts->SetPercent(v.gaugePercent);
 }
 
-void SC030310View::TabStrip1Click()
-{
-    const int t = CurrentRemarkTab;
-    RemarkTexts[t] = RTrimAsciiBlanks(S(txtBarCD));
-    RemarkTexts[t + 3] = RTrimAsciiBlanks(S(txtBiko));
-    RemarkTexts[t + 6] = RTrimAsciiBlanks(S(txtKanBiko));
+void SC030310View::TabStrip1Click() { SwitchRemarkTab(RemarkTabLocks::None); }
 
-    const int s = TabStrip1->currentIndex() + 1;
-    if (s < 1 || s > 3)
-        return;
-    ShowBarcodeRow(Picture1, s != 3);
-    const RemarkBoxLimits limits = RemarkLimitsOfTab(s);
-    SetTextBoxMaxLength(txtBiko, limits.biko);
-    SetTextBoxMaxLength(txtKanBiko, limits.kanBiko);
-    txtBarCD->setText(Q(RemarkTexts[s]));
-    txtBiko->setText(Q(RemarkTexts[s + 3]));
-    txtKanBiko->setText(Q(RemarkTexts[s + 6]));
-    CurrentRemarkTab = s;
-}
-
-void SC030310View::cmdExitClick() { done(QDialog::Rejected); }
+void SC030310View::cmdExitClick() { DetailExitClick(this); }
 
 void SC030310View::reject() { cmdExitClick(); }
-
-QImage SC030310View::Snapshot() { return grab().toImage(); }

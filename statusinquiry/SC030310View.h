@@ -25,20 +25,19 @@ class SC030310View : public QDialog, public ShipmentDetailForm {
 public:
     explicit SC030310View(QWidget* parent = nullptr);
 
-    // RemarkTexts 1..9 (0 unused): for tab t, t the bar code, t + 3 the
-    // kana remark, t + 6 the kanji remark.
-    std::array<std::string, 10> RemarkTexts{};
-    // The tab whose texts the remark boxes show (1 after loading).
-    int CurrentRemarkTab = 1;
+    // The form's remark state by this screen's names: RemarkTexts 1..9 (0
+    // unused), for tab t, t the bar code, t + 3 the kana remark, t + 6 the
+    // kanji remark; the tab whose texts the remark boxes show (1 after
+    // loading).
+    std::array<std::string, 10>& RemarkTexts = remarkTexts;
+    int& CurrentRemarkTab = remarkTab;
 
     void InitViewForm();
     void DispShipmentDetail();
-    // Click of TabStrip1 for the tab now selected.
+    // Click of TabStrip1 for the tab now selected: texts and byte limits
+    // only, every box staying locked.
     void TabStrip1Click();
     void cmdExitClick();
-
-    // Grabs the screen as shown, for screenshots.
-    QImage Snapshot();
 
 protected:
     // Esc presses 戻 る.

@@ -86,18 +86,6 @@ double KanBikoPointSize(const std::string& text) { return SjisByteLen(text) > 60
 
 double PayDstNamePointSize(const std::string& text) { return SjisByteLen(text) > 30 ? 8 : 12; }
 
-RemarkBoxLimits RemarkLimitsOfTab(int tab)
-{
-    switch (tab) {
-    case 1:
-        return {50, 100};
-    case 2:
-        return {50, 50};
-    default:
-        return {30, 60};
-    }
-}
-
 ShipmentViewTexts ReadShipmentView(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo)
 {
     ShipmentViewTexts v;

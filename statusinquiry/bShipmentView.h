@@ -71,9 +71,3 @@ double CustSecNamePointSize(const std::string& text);  // bytes \ 2 > 35: 11, el
 double KanBikoPointSize(const std::string& text);      // >60 bytes 10, else 11
 double PayDstNamePointSize(const std::string& text);   // >30 bytes 8, else 12
 
-// Byte limits of the remark boxes (txtBiko, txtKanBiko) on remark tab 1..3.
-struct RemarkBoxLimits {
-    int biko;
-    int kanBiko;
-};
-RemarkBoxLimits RemarkLimitsOfTab(int tab);

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,39 @@ TEST_F(DetailScreen, RemarkBoxFiltersAndFonts)
     s.txtBiko->setText("KANA  ");
     s.StoreRemarkBox(s.txtBiko);
     EXPECT_EQ(s.RemarkSlots[4], "KANA");
+}
+
+// However the tab changes while the kanji remark box has the focus, the box
+// is left first and its text kept full-width: a click on a tab takes the
+// focus, the mouse wheel over the tabs does not.
+TEST_F(DetailScreen, ATabChangeLeavesTheKanjiRemarkFullWidth)
+{
+    for (const bool wheel : {false, true}) {
+        ClearEditedLines();
+        Hand(YenLine(), true);
+        SC030310& s = Open();
+        ShowActive();
+        s.txtKanBiko->setFocus(Qt::MouseFocusReason);
+        s.txtKanBiko->selectAll();
+        TypeText(s.txtKanBiko, QStringLiteral("new ｶﾅ"));
+        ASSERT_EQ(T(s.txtKanBiko), "new ｶﾅ");
+
+        const QPoint at = s.TabStrip1->tabRect(1).center();
+        if (wheel) {
+            QWheelEvent down(at, s.TabStrip1->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(s.TabStrip1, &down);
+        } else {
+            QTest::mouseClick(s.TabStrip1, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        const char* how = wheel ? "wheel" : "click";
+        ASSERT_EQ(s.CurrentRemarkTab, 2) << how;
+        EXPECT_EQ(s.txtKanBiko->hasFocus(), wheel) << how;
+        EXPECT_EQ(s.RemarkSlots[7], "ｎｅｗ　カナ") << how;
+        EXPECT_EQ(T(s.txtKanBiko), "受注備考") << how;
+        s.TabStrip1->setCurrentIndex(0);
+        EXPECT_EQ(T(s.txtKanBiko), "ｎｅｗ　カナ") << how;
+    }
 }
 
 TEST_F(DetailScreen, ShipDateRecomputesTheArrivalDateOnlyWhenChanged)

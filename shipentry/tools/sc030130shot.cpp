@@ -9,7 +9,6 @@
 // key, dates and quantities in the Line variables, editable unless
 // --readonly. --tab N shows remark tab N (1 to 3). Message boxes the screen
 // raises are answered at once and printed to standard error.
-#include "MsgBox.h"
 #include "SC030130.h"
 #include "bDAO.h"
 #include "bSC030111.h"
@@ -18,22 +17,11 @@
 #include "bValue.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QTabBar>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-void PrintBox(const MsgBoxRecord& box)
-{
-    std::fprintf(stderr, "message: %s\n", box.text.c_str());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,13 +44,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sc030130shot [--readonly] [--tab N] OUT.png [AccNo ShpSubNo AccSubNo]\n");
         return 2;
     }
-    MsgBoxService::setTestMode(true);
-    MsgBoxService::setObserver(PrintBox);
-    SetProgramId("SC030130SHOT");
-    if (!InitEnvironment()) {
-        std::fprintf(stderr, "sc030130shot: the installation could not be opened (QV_SYSTEM_DIR?)\n");
+    if (!OpenShotInstallation("sc030130shot"))
         return 1;
-    }
 
     std::string where = "ShpSts = 1 And IndVal <> 0 And DpoFlg = 0";
     if (args.size() == 4)
@@ -89,20 +72,14 @@ int main(int argc, char** argv)
     RsClose(rs);
     DtlAccNo = readOnly ? LineAccNo : -1;
 
-    int rc = 0;
+    bool written = false;
     {
         SC030130 screen;
-        screen.show();
-        screen.TabStrip1->setCurrentIndex(tab - 1);
-        QApplication::processEvents();
-        if (!screen.Snapshot().save(QString::fromStdString(args[0]), "PNG")) {
-            std::fprintf(stderr, "sc030130shot: could not write %s\n", args[0].c_str());
-            rc = 1;
-        } else {
+        written = SaveDetailShot(screen, args[0], tab, "sc030130shot");
+        if (written)
             std::printf("%s: line %.0f-%.0f-%.0f, %s, tab %d\n", args[0].c_str(), LineAccNo, LineAccSubNo,
                         LineShpSubNo, DtlAccNo == -1 ? "editable" : "read-only", tab);
-        }
     }
     CloseEnvironment();
-    return rc;
+    return written ? 0 : 1;
 }

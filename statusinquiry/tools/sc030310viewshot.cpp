@@ -10,28 +10,15 @@
 // status list opens it (the Dtl keys and ViewOpening); message boxes it
 // raises are answered at once and printed to standard error.
 #include "InquiryLinks.h"
-#include "MsgBox.h"
 #include "SC030310View.h"
-#include "bDAO.h"
 #include "bStartup.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QTabBar>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-void PrintBox(const MsgBoxRecord& box)
-{
-    std::fprintf(stderr, "message: %s\n", box.text.c_str());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,49 +33,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sc030310viewshot OUT.png [AccNo ShpSubNo AccSubNo] [--tab 1|2|3]\n");
         return 2;
     }
-    MsgBoxService::setTestMode(true);
-    MsgBoxService::setObserver(PrintBox);
-    SetProgramId("SC030310VIEWSHOT");
-    if (!InitEnvironment()) {
-        std::fprintf(stderr, "sc030310viewshot: the installation could not be opened (QV_SYSTEM_DIR?)\n");
+    if (!OpenShotInstallation("sc030310viewshot"))
+        return 1;
+
+    const std::optional<ShotLineKey> key = ShotLine(args, "sc030310viewshot");
+    if (!key) {
+        CloseEnvironment();
         return 1;
     }
+    DtlAccNo = key->accNo;
+    DtlShpSubNo = static_cast<std::int16_t>(key->shpSubNo);
+    DtlAccSubNo = static_cast<std::int16_t>(key->accSubNo);
 
-    if (args.size() == 4) {
-        DtlAccNo = std::atof(args[1].c_str());
-        DtlShpSubNo = static_cast<std::int16_t>(std::atoi(args[2].c_str()));
-        DtlAccSubNo = static_cast<std::int16_t>(std::atoi(args[3].c_str()));
-    } else {
-        RecordsetPtr rs = DBOpenRecordset(
-            "Select AccNo, ShpSubNo, AccSubNo From QVSP0010 Where ShpSts = 3 And DpoFlg = 0 "
-            "Order By AccNo, AccSubNo, ShpSubNo",
-            true);
-        if (!rs || RsEOF(rs)) {
-            std::fprintf(stderr, "sc030310viewshot: no shipped line in the database\n");
-            CloseEnvironment();
-            return 1;
-        }
-        DtlAccNo = rs->Field("AccNo").toDouble();
-        DtlShpSubNo = static_cast<std::int16_t>(rs->Field("ShpSubNo").toDouble());
-        DtlAccSubNo = static_cast<std::int16_t>(rs->Field("AccSubNo").toDouble());
-        RsClose(rs);
-    }
-
-    int rc = 0;
+    bool written = false;
     {
         ViewOpening = 1;
         SC030310View view;
-        view.TabStrip1->setCurrentIndex(tab - 1);
-        view.show();
-        QApplication::processEvents();
-        if (!view.Snapshot().save(QString::fromStdString(args[0]), "PNG")) {
-            std::fprintf(stderr, "sc030310viewshot: could not write %s\n", args[0].c_str());
-            rc = 1;
-        } else {
+        written = SaveDetailShot(view, args[0], tab, "sc030310viewshot");
+        if (written)
             std::printf("%s: line %.0f-%d-%d, remark tab %d\n", args[0].c_str(), DtlAccNo, DtlAccSubNo,
                         DtlShpSubNo, tab);
-        }
     }
     CloseEnvironment();
-    return rc;
+    return written ? 0 : 1;
 }
