@@ -1,15 +1,16 @@
 // A fresh encrypted database with the schema, filled by the test through
-// the demo-data inserters, opened as the process's database; output folders
-// in the test's temporary folder.
+// the demo-data inserters, opened as the process's database of the program
+// whose run the test drives (the change program's confirm run, the entry
+// program's registration, the re-creation); output folders in the test's
+// temporary folder. Each program's tests derive their own fixture from it.
 #pragma once
 
 #include "DemoData.h"
 #include "MsgBox.h"
 #include "TempDatabase.h"
-#include "bConfirmRun.h"
-#include "bConfirmState.h"
 #include "bDAO.h"
 #include "bEdiWriters.h"
+#include "bListRow.h"
 #include "bStartup.h"
 #include "bValue.h"
 #include "NohinHandOver.h"
@@ -18,9 +19,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-inline const std::string kConfirmConnect = ";PWD=Confirm-Test-7";
+inline const std::string kListRunConnect = ";PWD=Confirm-Test-7";
 
 // A value as the run's tests compare it ("<null>" for Null, numbers as
 // decimals).
@@ -33,23 +35,25 @@ inline std::string VariantTextOf(const Variant& v)
     return v.toString();
 }
 
-class ConfirmDb : public TempDatabase {
+class ListRunDb : public TempDatabase {
 protected:
+    // programId: the program the test runs as (QV030104, QV030102, QV030601).
+    explicit ListRunDb(std::string programId) : programId_(std::move(programId)) {}
+
     // Fills the database before it is opened.
     virtual void Populate(DbConnection& db) = 0;
 
     void SetUp() override
     {
         path = dir.file("QVDB0010.MDB");
-        ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(path, kConfirmConnect, false, [this](DbConnection& conn) {
+        ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(path, kListRunConnect, false, [this](DbConnection& conn) {
             std::string error;
             ASSERT_TRUE(CreateDemoSchema(conn, &error)) << error;
             Populate(conn);
         }));
         OpenDb();
-        SetProgramId("QV030104");
+        SetProgramId(programId_);
         MsgBoxService::clear();
-        ReshipCount = 0;
         DeliveryFileWritten = false;
     }
     void TearDown() override
@@ -62,14 +66,14 @@ protected:
 
     void OpenDb()
     {
-        ASSERT_TRUE(DBOpen(path, false, kConfirmConnect));
+        ASSERT_TRUE(DBOpen(path, false, kListRunConnect));
         ASSERT_TRUE(LoadCompanyInfo());
     }
 
     // Runs a native statement on a second connection (triggers, drops).
     void Native(const std::string& sql)
     {
-        auto conn = DbConnection::Open(path, false, kConfirmConnect);
+        auto conn = DbConnection::Open(path, false, kListRunConnect);
         ASSERT_TRUE(conn);
         ASSERT_TRUE(conn->ExecuteNative(sql)) << sql;
         ASSERT_TRUE(conn->Close());
@@ -124,20 +128,18 @@ protected:
 
     // The list row of a shipment line as the list loads it, with the state
     // and (for 変更) the edited dates and quantity.
-    static ConfirmRow ListRow(int gridRow, double accNo, int accSubNo, int shpSubNo, const std::string& state,
-                              double newQty = -1, const std::string& shpDate = "",
-                              const std::string& arvDate = "")
+    static ListRowValues LineRowValues(double accNo, int accSubNo, int shpSubNo, const std::string& state,
+                                       double newQty = -1, const std::string& shpDate = "",
+                                       const std::string& arvDate = "")
     {
-        ConfirmRow r;
-        r.gridRow = gridRow;
+        ListRowValues v;
         RecordsetPtr rs = DBOpenRecordset("SELECT * FROM QVSP0010 WHERE AccNo = " + DecimalText(accNo)
                                               + " AND AccSubNo = " + std::to_string(accSubNo)
                                               + " AND ShpSubNo = " + std::to_string(shpSubNo),
                                           true);
         EXPECT_TRUE(rs && !RsEOF(rs));
         if (!rs || RsEOF(rs))
-            return r;
-        ListRowValues& v = r.values;
+            return v;
         auto txt = [&](const char* c) { return VariantTextOf(rs->Field(c)); };
         v[ColShpKBN] = Variant(txt("ShpKBN"));
         v[ColPayKeyNo] = Variant(txt("PayKeyNo"));
@@ -162,22 +164,9 @@ protected:
         v[ColSrcShpSubNo] = Variant(static_cast<double>(shpSubNo));
         v[ColRowState] = Variant(state);
         RsClose(rs);
-        return r;
+        return v;
     }
 
-    ConfirmSetup Setup() const
-    {
-        ConfirmSetup s;
-        s.writers = ChangeProgramEdiWriters();
-        s.company.CloseDay = CompanyInfo.CloseDay;
-        s.company.TaxPer = CompanyInfo.TaxPer;
-        return s;
-    }
-
-    // The result box text of counts.
-    static std::string ResultBox(bool interrupted, int cancel, int reship, int nohin, int shp, int ind)
-    {
-        return std::string(interrupted ? "処理を中断しました" : "出荷を取り消しました") + "\r"
-               + ConfirmResultText(interrupted, cancel, reship, nohin, shp, ind);
-    }
+private:
+    std::string programId_;
 };
