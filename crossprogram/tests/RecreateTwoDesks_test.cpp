@@ -5,8 +5,8 @@
 #include "EntryDb.h"
 #include "OtherProgram.h"
 
-#include "bShipment.h"
 #include "bRecreateRun.h"
+#include "bShipment.h"
 
 #include <algorithm>
 #include <map>
