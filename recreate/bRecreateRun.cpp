@@ -2,13 +2,12 @@
 
 #include "MsgBox.h"
 #include "SjisText.h"
-#include "bConfirmRun.h"
-#include "bConfirmState.h"
 #include "bDAO.h"
 #include "bDbRow.h"
 #include "bLineGuard.h"
 #include "bMessage.h"
 #include "bRowRun.h"
+#include "bRunState.h"
 
 bool AskRecreateShipmentInfo()
 {

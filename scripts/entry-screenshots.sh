@@ -32,7 +32,8 @@ done
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/run"
+# Qt's runtime folder, private to the program (mode 0700) and to this run.
+mkdir -m 700 "$WORK/run"
 QV_SYSTEM_DIR="$WORK/demo" "$BUILD_DIR/bin/qvdemo" "$WORK/demo" >/dev/null
 # Three days from today, as the input box takes it (YYMMDD).
 SHIPDATE=$(date -d "+3 days" +%y%m%d)

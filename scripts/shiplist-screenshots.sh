@@ -15,11 +15,13 @@ OUT=$(realpath -m "${1:-shots}")
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# Qt's runtime folder, private to the program (mode 0700) and to this run.
+mkdir -m 700 "$WORK/run"
 "$BUILD_DIR/bin/qvdemo" "$WORK/demo" >/dev/null
 
 xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
-    demo=$1 exe=$2 out=$3
-    QV_SYSTEM_DIR=$demo "$exe" &
+    demo=$1 exe=$2 out=$3 runtime=$4
+    QV_SYSTEM_DIR=$demo XDG_RUNTIME_DIR=$runtime "$exe" &
     pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
     wait_for() {
@@ -40,5 +42,5 @@ xvfb-run -a -s "-screen 0 1400x1000x24" sh -eu -c '
     xdotool key --clearmodifiers shift+Tab shift+Tab space
     wait_for "変更/取消対象"
     import -window root "$out/qv030104-list.png"
-' sh "$WORK/demo" "$(realpath "$BUILD_DIR/bin/QV030104")" "$OUT"
+' sh "$WORK/demo" "$(realpath "$BUILD_DIR/bin/QV030104")" "$OUT" "$WORK/run"
 echo "Written: $OUT/qv030104-search.png $OUT/qv030104-list.png"

@@ -15,6 +15,7 @@
 #include "bShipList.h"
 #include "bValue.h"
 #include "bDate.h"
+#include "bChangeList.h"
 #include "bConfirmRun.h"
 #include "bConfirmState.h"
 #include "bEditedLines.h"

@@ -643,14 +643,6 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
 
 // ---- the result box -------------------------------------------------------------------------
 
-std::string ResultCountLine(const std::string& label, int count)
-{
-    std::string n = std::to_string(count);
-    if (n.size() < 3)
-        n.insert(0, 3 - n.size(), ' ');
-    return label + "\t： " + n + " 件";
-}
-
 std::string ConfirmResultText(bool interrupted, int cancelCount, int reshipCount, int nohinInfCount,
                               int shpInfCount, int indInfCount, const std::string& runNote)
 {

@@ -166,10 +166,6 @@ void LoadShipmentRecord(const Recordset& rs);
 
 // ---- the result box -------------------------------------------------------------
 
-// One count line of a run's result text: the label, a tab, "： ", the count
-// right-aligned in three characters (a wider count shown whole) and " 件".
-std::string ResultCountLine(const std::string& label, int count);
-
 // The result text: heading, counts formatted "@@@", the notes, lines joined
 // by a carriage return alone; the instruction line only when indInf is not 0.
 // The run's note (RowTransaction::RunNote: a line another desk changed

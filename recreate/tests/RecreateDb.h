@@ -4,14 +4,14 @@
 // test selects rows and presses 再作成 with the answer to its question.
 #pragma once
 
-#include "ConfirmDb.h"
+#include "ListRunDb.h"
 #include "SC030111Recreate.h"
 #include "ScreenTestUtil.h"
 
 #include "GridControl.h"
-#include "bConfirmState.h"
 #include "bEditedLines.h"
 #include "bListRow.h"
+#include "bRunState.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
 #include "bShipment.h"
@@ -22,12 +22,13 @@
 #include <memory>
 #include <string>
 
-class RecreateDb : public ConfirmDb {
+class RecreateDb : public ListRunDb {
 protected:
+    RecreateDb() : ListRunDb("QV030601") {}
+
     void SetUp() override
     {
-        ConfirmDb::SetUp();
-        SetProgramId("QV030601");
+        ListRunDb::SetUp();
         ListCustName.clear();
         ListDateKind = "SHPDATE";
         ListFromDate.clear();
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         list.reset();
-        ConfirmDb::TearDown();
+        ListRunDb::TearDown();
     }
 
     // The customer's lines (every customer's for "") listed as on the

@@ -1,125 +1,23 @@
-// A fresh encrypted database with the schema, filled by the test through
-// the demo-data inserters, opened as the process's database; output folders
-// in the test's temporary folder.
+// The confirm run's fixture: the list programs' run database (ListRunDb)
+// run as QV030104, list rows as the change list hands them to the run, the
+// run's set-up and the result box of counts.
 #pragma once
 
-#include "DemoData.h"
-#include "MsgBox.h"
-#include "TempDatabase.h"
+#include "ListRunDb.h"
+
 #include "bConfirmRun.h"
 #include "bConfirmState.h"
-#include "bDAO.h"
-#include "bEdiWriters.h"
-#include "bStartup.h"
-#include "bValue.h"
-#include "NohinHandOver.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <string>
-#include <vector>
 
-inline const std::string kConfirmConnect = ";PWD=Confirm-Test-7";
-
-// A value as the run's tests compare it ("<null>" for Null, numbers as
-// decimals).
-inline std::string VariantTextOf(const Variant& v)
-{
-    if (v.isNull())
-        return "<null>";
-    if (v.isNumber())
-        return DecimalText(v.toDouble());
-    return v.toString();
-}
-
-class ConfirmDb : public TempDatabase {
+class ConfirmDb : public ListRunDb {
 protected:
-    // Fills the database before it is opened.
-    virtual void Populate(DbConnection& db) = 0;
+    ConfirmDb() : ListRunDb("QV030104") {}
 
     void SetUp() override
     {
-        path = dir.file("QVDB0010.MDB");
-        ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(path, kConfirmConnect, false, [this](DbConnection& conn) {
-            std::string error;
-            ASSERT_TRUE(CreateDemoSchema(conn, &error)) << error;
-            Populate(conn);
-        }));
-        OpenDb();
-        SetProgramId("QV030104");
-        MsgBoxService::clear();
+        ListRunDb::SetUp();
         ReshipCount = 0;
-        DeliveryFileWritten = false;
-    }
-    void TearDown() override
-    {
-        TempDatabase::TearDown();
-        SetProgramId("");
-        InitCompanyInfo(CompanyInfo);
-        MsgBoxService::clear();
-    }
-
-    void OpenDb()
-    {
-        ASSERT_TRUE(DBOpen(path, false, kConfirmConnect));
-        ASSERT_TRUE(LoadCompanyInfo());
-    }
-
-    // Runs a native statement on a second connection (triggers, drops).
-    void Native(const std::string& sql)
-    {
-        auto conn = DbConnection::Open(path, false, kConfirmConnect);
-        ASSERT_TRUE(conn);
-        ASSERT_TRUE(conn->ExecuteNative(sql)) << sql;
-        ASSERT_TRUE(conn->Close());
-    }
-
-    static void Ok(bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; }
-
-    // One value as text ("" for no row).
-    static std::string Value(const std::string& sql)
-    {
-        Variant v;
-        bool found = false;
-        EXPECT_TRUE(DBScalar(sql, v, &found)) << sql;
-        return found ? VariantTextOf(v) : "";
-    }
-
-    // Every row of the query, each as "col=value|col=value...".
-    static std::vector<std::string> Rows(const std::string& sql)
-    {
-        std::vector<std::string> out;
-        RecordsetPtr rs = DBOpenRecordset(sql, true);
-        EXPECT_TRUE(rs) << sql;
-        if (!rs)
-            return out;
-        while (!RsEOF(rs)) {
-            std::string line;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                line += rs->FieldName(i) + "=" + VariantTextOf(rs->Field(i)) + "|";
-            out.push_back(line);
-            RsMoveNext(rs);
-        }
-        RsClose(rs);
-        return out;
-    }
-
-    // Everything the run may change for one order.
-    static std::vector<std::string> OrderState(double accNo)
-    {
-        const std::string k = " WHERE AccNo = " + DecimalText(accNo);
-        std::vector<std::string> all;
-        for (const char* t : {"QVAC0010", "QVAC0020", "QVSP0010", "QVSP0012", "QVSP0022", "QVUA0010"}) {
-            std::string order = std::string(t) == "QVAC0010" ? "" : " ORDER BY 2, 3";
-            if (std::string(t) == "QVSP0012" || std::string(t) == "QVSP0022")
-                order = " ORDER BY 1, 2, 3";
-            if (std::string(t) == "QVUA0010")
-                order = " ORDER BY 2, 3, 4";
-            for (auto& r : Rows(std::string("SELECT * FROM ") + t + k + order))
-                all.push_back(std::string(t) + ":" + r);
-        }
-        return all;
     }
 
     // The list row of a shipment line as the list loads it, with the state
@@ -130,38 +28,7 @@ protected:
     {
         ConfirmRow r;
         r.gridRow = gridRow;
-        RecordsetPtr rs = DBOpenRecordset("SELECT * FROM QVSP0010 WHERE AccNo = " + DecimalText(accNo)
-                                              + " AND AccSubNo = " + std::to_string(accSubNo)
-                                              + " AND ShpSubNo = " + std::to_string(shpSubNo),
-                                          true);
-        EXPECT_TRUE(rs && !RsEOF(rs));
-        if (!rs || RsEOF(rs))
-            return r;
-        ListRowValues& v = r.values;
-        auto txt = [&](const char* c) { return VariantTextOf(rs->Field(c)); };
-        v[ColShpKBN] = Variant(txt("ShpKBN"));
-        v[ColPayKeyNo] = Variant(txt("PayKeyNo"));
-        v[ColAccHinCD] = Variant(txt("AccHinCD"));
-        v[ColLimDate] = Variant(txt("LimDate"));
-        v[ColIndVal] = Variant(txt("IndVal"));
-        v[ColZanVal] = Variant(std::string("0"));
-        v[ColShpDate] = Variant(shpDate.empty() ? txt("ShpDate") : shpDate);
-        v[ColArvExpDate] = Variant(arvDate.empty() ? txt("ArvExpDate") : arvDate);
-        v[ColShpVal] = Variant(newQty < 0 ? txt("ShpVal") : DecimalText(newQty));
-        v[ColAccNo] = Variant(accNo);
-        v[ColAccSubNo] = Variant(static_cast<double>(accSubNo));
-        v[ColShpSubNo] = Variant(std::to_string(shpSubNo));
-        v[ColOrgShpKBN] = Variant(txt("ShpKBN"));
-        v[ColOrgPayKeyNo] = Variant(txt("PayKeyNo"));
-        v[ColOrgShpDate] = Variant(txt("ShpDate"));
-        v[ColOrgArvExpDate] = Variant(txt("ArvExpDate"));
-        v[ColOrgShpVal] = Variant(txt("ShpVal"));
-        v[ColRemainInd] = Variant(std::string("0"));
-        v[ColCustCD] = Variant(txt("CustCD"));
-        v[ColPayDstCD] = Variant(txt("PayDstCD"));
-        v[ColSrcShpSubNo] = Variant(static_cast<double>(shpSubNo));
-        v[ColRowState] = Variant(state);
-        RsClose(rs);
+        r.values = LineRowValues(accNo, accSubNo, shpSubNo, state, newQty, shpDate, arvDate);
         return r;
     }
 

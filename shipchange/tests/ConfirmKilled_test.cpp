@@ -99,7 +99,7 @@ TEST_P(ConfirmKilledAt, EachCancellationAndReshipmentIsWholeOrAbsent)
     // Killed once the shipment-information file holds this many records:
     // the kill falls somewhere inside the next row's transactions.
     const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
             return 3;
         std::vector<ConfirmRow> mine = rows;
         ExecuteConfirm(mine, setup);

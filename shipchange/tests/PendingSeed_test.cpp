@@ -1,4 +1,5 @@
 #include "ShipListDb.h"
+#include "bChangeList.h"
 #include "bEditedLines.h"
 #include "bShipList.h"
 

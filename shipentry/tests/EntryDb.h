@@ -1,9 +1,9 @@
-// A fresh database for the entry program's registration run: the change
-// program's fixture (ConfirmDb) run as QV030102, list rows built from the
-// lines as the entry list loads them, and the summary box of counts.
+// A fresh database for the entry program's registration run: the list
+// programs' run database (ListRunDb) run as QV030102, list rows built from
+// the lines as the entry list loads them, and the summary box of counts.
 #pragma once
 
-#include "ConfirmDb.h"
+#include "ListRunDb.h"
 
 #include "bRegistration.h"
 
@@ -12,13 +12,9 @@
 #include <string>
 #include <vector>
 
-class EntryDb : public ConfirmDb {
+class EntryDb : public ListRunDb {
 protected:
-    void SetUp() override
-    {
-        ConfirmDb::SetUp();
-        SetProgramId("QV030102");
-    }
+    EntryDb() : ListRunDb("QV030102") {}
 
     // The company (slip counter 500), customer C1 with its shipment-
     // information file (2G) and delivery file (999G) at the paths given,
@@ -98,10 +94,9 @@ protected:
                                       double qty = -1, const std::string& shpDate = "",
                                       const std::string& arvDate = "")
     {
-        ConfirmRow c = ListRow(gridRow, accNo, accSubNo, shpSubNo, "0");
         entry::EntryRow r;
         r.gridRow = gridRow;
-        r.values = c.values;
+        r.values = LineRowValues(accNo, accSubNo, shpSubNo, "0");
         r.selected = selected;
         ListRowValues& v = r.values;
         const std::string w = " WHERE AccNo = " + DecimalText(accNo);

@@ -56,7 +56,7 @@ TEST_F(RegistrationHandOver, AHandOverDuringARowWaitsForItsEndAndTakesOnlyCommit
         return false;
     };
     const pid_t run = StartChild([&] {
-        if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
             return 3;
         std::vector<entry::EntryRow> mine = rows;
         const entry::RegistrationOutcome out = entry::RegisterShipments(mine, setup);

@@ -66,7 +66,7 @@ TEST_P(RegistrationKilledAt, EachRegistrationIsWholeOrAbsent)
     // Killed once the shipment-information file holds this many records:
     // the kill falls somewhere in the next rows' transactions.
     const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
             return 3;
         std::vector<entry::EntryRow> mine = rows;
         entry::RegisterShipments(mine, setup);

@@ -134,7 +134,7 @@ protected:
     {
         const entry::RegistrationSetup setup = EntrySetup();
         return StartChild([=, this] {
-            if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+            if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
                 return 3;
             MsgBoxService::clear();
             SetTransactionHookForTest([begins](TransactionStep step) {
@@ -170,7 +170,7 @@ TEST_F(OverShipmentTwoDesks, TheCheckUnderTheWriteLockDecidesMessage39)
     // The third program: holds the write lock until both desks are at the
     // begin of their registration, that is past the first check.
     const pid_t holder = StartChild([&] {
-        auto conn = DbConnection::Open(path, false, kConfirmConnect);
+        auto conn = DbConnection::Open(path, false, kListRunConnect);
         if (!conn || !conn->ExecuteNative("BEGIN IMMEDIATE"))
             return 3;
         const char c = 'r';
@@ -226,7 +226,7 @@ TEST_F(OverShipmentTwoDesks, AnOrderShippedAgainstBeforeTheBeginIsCheckedAgain)
     std::vector<entry::EntryRow> rows{EntryRowOf(1, 2600, 3, 3, true)};   // 80 of 120 left
     SetTransactionHookForTest([this](TransactionStep step) {
         if (step == TransactionStep::Begin) {
-            auto other = DbConnection::Open(path, false, kConfirmConnect);
+            auto other = DbConnection::Open(path, false, kListRunConnect);
             EXPECT_TRUE(other && other->ExecuteNative("UPDATE QVAC0010 SET ShpVal = 130, ZanVal = 70 WHERE AccNo = 2600"));
         }
         return true;

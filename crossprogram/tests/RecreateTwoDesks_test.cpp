@@ -5,8 +5,8 @@
 #include "EntryDb.h"
 #include "OtherProgram.h"
 
-#include "bConfirmState.h"
 #include "bRecreateRun.h"
+#include "bShipment.h"
 
 #include <algorithm>
 #include <map>
@@ -52,7 +52,7 @@ TEST_F(RecreateBesideRegistration, BothRunsGoThroughAndEveryRecordIsBackedByTheD
     std::vector<ListRowValues> toRecreate;
     std::vector<entry::EntryRow> toRegister;
     for (int i = 0; i < kEach; ++i) {
-        toRecreate.push_back(ListRow(i + 1, 10000 + i, 1, 1, "0").values);
+        toRecreate.push_back(LineRowValues(10000 + i, 1, 1, "0"));
         toRegister.push_back(EntryRowOf(i + 1, 20000 + i, 1, 1, true));
     }
     const entry::RegistrationSetup setup = EntrySetup();
@@ -62,7 +62,7 @@ TEST_F(RecreateBesideRegistration, BothRunsGoThroughAndEveryRecordIsBackedByTheD
     ASSERT_EQ(pipe(go), 0);
     const auto desk = [&](const std::string& boxes, const std::function<bool()>& run) {
         return StartChild([&, boxes, run] {
-            if (!DBOpen(path, false, kConfirmConnect) || !LoadCompanyInfo())
+            if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
                 return 3;
             close(go[1]);
             char c;

@@ -1,4 +1,5 @@
-// How the change program's Main shows the detail screen of the handed line.
+// How the change and re-creation programs' Main shows the detail screen of
+// the handed line, so tests can stand in for the screen.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The shipment list's work that touches the database, kept out of the
 // screen so that it runs without a window: the list query, the row texts,
-// the look-ups of the list and its editing rules, and the seeding of a
-// pending detail edit.
+// and the look-ups of the list and its editing rules. The change list's
+// seeding of a pending detail edit is its own (bChangeList.h).
 #pragma once
 
 #include "bDAO.h"
@@ -82,10 +82,3 @@ std::string GetKanAccBiko(const Recordset& line);
 // The shipment line (AccNo, AccSubNo, ShpSubNo) as stored, whatever its
 // flag; nullptr when it is missing or the query failed.
 RecordsetPtr OpenShipmentLine(double accNo, std::int16_t accSubNo, std::int16_t shpSubNo);
-
-// The pending edit of a 変更 row before its detail screen opens: the entry
-// of the line in EditedLines, appended and filled from the stored line when
-// there is none; then its quantity, dates and unit price from the handed
-// values. False, with nothing added, when the stored line is missing.
-bool SeedPendingEdit(double accNo, double accSubNo, double shpSubNo, double shpVal, const std::string& shpDate,
-                     const std::string& arvExpDate);

@@ -1,4 +1,4 @@
-// Helpers for driving the change program's screens offscreen.
+// Helpers for driving the list programs' screens offscreen.
 #pragma once
 
 #include "EventPump.h"

@@ -3,9 +3,9 @@
 #include "LeadingNumber.h"
 #include "MsgBox.h"
 #include "NohinHandOver.h"
-#include "bConfirmState.h"
 #include "bLineGuard.h"
 #include "bDbRow.h"
+#include "bRunState.h"
 #include "bValue.h"
 
 #include <climits>
