@@ -762,11 +762,16 @@ private:
             keyPress(box_, code);
             return code == 0;
         }
-        if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        if (mods & Qt::ControlModifier)
             return false;
         const QString t = k->text();
         if (t.isEmpty())
             return false;
+        // Alt and Meta combinations are the window's (its shortcuts have
+        // already been offered them); the box itself would insert their
+        // letter past the rule, a letter into a date box say.
+        if (mods & (Qt::AltModifier | Qt::MetaModifier))
+            return true;
         for (QChar ch : t)
             if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
                 return false;

@@ -134,6 +134,10 @@ TEST_F(TextBoxTest, RefusedKeysLeaveTheTextUnchangedAndSilent)
     QTest::keyClick(box, Qt::Key_Right);
     QTest::keyClicks(box, "+");
     EXPECT_EQ(text(), "-12.34");
+    // A letter held with Alt is no way past the rule (the box would insert it).
+    QTest::keyClick(box, Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::MetaModifier);
+    EXPECT_EQ(text(), "-12.34");
     EXPECT_EQ(MsgBoxService::beepCount(), 0);
 
     ApplyTextBoxRule(other, {TextKeyFilter::SingleByte, TextChangeFilter::None, TextFocusForm::None, 0, ""});
