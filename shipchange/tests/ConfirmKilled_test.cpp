@@ -6,10 +6,6 @@
 #include "ShippedDemoLine.h"
 #include "OtherProgram.h"
 
-#include "bFileIO.h"
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -21,38 +17,13 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = shpFile;
-        c.nohinKBN = 5;
-        c.nohinPath = dir.file("NOH.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
+        InsertCustomerC1(db, shpFile, dir.file("NOH.TXT"));
         ASSERT_TRUE(db.ExecuteNative("BEGIN"));
         for (int i = 0; i < kOrders; ++i) {
-            DemoOrder o;
-            o.accNo = 10000 + i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            DemoOrderLine l;
-            l.indVal = 10;
             DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.attachedRows = 1;
             s.bookSales = true;
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
+            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, s}});
         }
         ASSERT_TRUE(db.ExecuteNative("COMMIT"));
     }
@@ -62,13 +33,9 @@ protected:
     static State StateOf(int i)
     {
         const std::string w = " WHERE AccNo = " + std::to_string(10000 + i);
-        const std::string order = Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w)
-                                  + "/" + Value("SELECT ShpSts FROM QVAC0010" + w) + "/"
-                                  + Value("SELECT ShpVal FROM QVAC0020" + w);
-        const std::string line = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
-                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 1");
-        const std::string rest = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 2") + "/"
-                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 2");
+        const std::string order = OrderTotals(w);
+        const std::string line = Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 1");
+        const std::string rest = Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 2");
         const std::string attached = Value("SELECT COUNT(*) FROM QVSP0012" + w);
         const std::string sales = Value("SELECT COUNT(*) FROM QVUA0010" + w) + "/"
                                   + Value("SELECT SUM(UriVal) FROM QVUA0010" + w);
@@ -106,12 +73,8 @@ TEST_P(ConfirmKilledAt, EachCancellationAndReshipmentIsWholeOrAbsent)
         return 0;
     });
     ASSERT_GT(child, 0);
-    const std::size_t target = static_cast<std::size_t>(GetParam()) * 1440;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFileBytes(shpFile).size() < target && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    kill(child, SIGKILL);
-    EXPECT_EQ(WaitChild(child), -100 - SIGKILL) << "the run ended before it was killed";
+    EXPECT_EQ(KillOnceFileHolds(child, shpFile, static_cast<std::size_t>(GetParam()) * 1440), -100 - SIGKILL)
+        << "the run ended before it was killed";
 
     OpenDb();
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");

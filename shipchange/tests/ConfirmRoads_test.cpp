@@ -10,43 +10,8 @@
 
 #include <QDate>
 
-#include <map>
-#include <regex>
 
 namespace {
-
-// Column name -> value text of the first row of a query.
-std::map<std::string, std::string> RowMap(const std::string& sql)
-{
-    std::map<std::string, std::string> m;
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
-    EXPECT_TRUE(rs && !RsEOF(rs)) << sql;
-    if (!rs || RsEOF(rs))
-        return m;
-    for (int i = 0; i < rs->FieldCount(); ++i)
-        m[rs->FieldName(i)] = VariantTextOf(rs->Field(i));
-    return m;
-}
-
-// Every column of `after` equals `before` with `changes` put in, and the
-// stamps of the run.
-void ExpectRowChange(const std::map<std::string, std::string>& before,
-                     const std::map<std::string, std::string>& after,
-                     std::map<std::string, std::string> changes, const std::string& what)
-{
-    changes["UpdPGName"] = "QV030104";
-    changes["UpdDate"] = DemoToday();
-    ASSERT_EQ(before.size(), after.size()) << what;
-    for (const auto& [col, value] : after) {
-        if (col == "UpdTime") {
-            EXPECT_TRUE(std::regex_match(value, std::regex("[0-9]{6}"))) << what << " " << value;
-            continue;
-        }
-        auto c = changes.find(col);
-        const std::string expected = c != changes.end() ? c->second : before.at(col);
-        EXPECT_EQ(value, expected) << what << " column " << col;
-    }
-}
 
 class ConfirmRoads : public ConfirmDb {
 protected:

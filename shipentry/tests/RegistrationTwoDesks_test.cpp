@@ -27,16 +27,7 @@ protected:
     }
 
     // Everything a run may change: both orders, the slip counter and the files.
-    std::vector<std::string> Everything()
-    {
-        std::vector<std::string> all = OrderState(1001);
-        for (auto& r : OrderState(2002))
-            all.push_back(r);
-        all.push_back("slip=" + Value("SELECT ShpDenNo FROM QVMT0010"));
-        for (const char* f : {"SHP-C1.TXT", "NOH-C1.TXT"})
-            all.push_back(std::string(f) + "=" + ReadFileBytes(Out(f)));
-        return all;
-    }
+    std::vector<std::string> Everything() { return RunState({1001, 2002}, {Out("SHP-C1.TXT"), Out("NOH-C1.TXT")}); }
 };
 
 struct StaleCase {
