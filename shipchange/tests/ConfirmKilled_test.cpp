@@ -6,7 +6,6 @@
 #include "ShippedDemoLine.h"
 #include "OtherProgram.h"
 
-
 namespace {
 
 constexpr int kOrders = 120;
@@ -18,14 +17,12 @@ protected:
     void Populate(DbConnection& db) override
     {
         InsertCustomerC1(db, shpFile, dir.file("NOH.TXT"));
-        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
-        for (int i = 0; i < kOrders; ++i) {
+        InsertOrdersC1(db, kOrders, [](int i) {
             DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.attachedRows = 1;
             s.bookSales = true;
-            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, s}});
-        }
-        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+            return s;
+        });
     }
 
     enum class State { Untouched, Cancelled, Reshipped, Broken };
@@ -61,22 +58,16 @@ TEST_P(ConfirmKilledAt, EachCancellationAndReshipmentIsWholeOrAbsent)
         rows.push_back(i % 2 == 0 ? ListRow(i + 1, 10000 + i, 1, 1, "0")
                                   : ListRow(i + 1, 10000 + i, 1, 1, "1", 6, "20241112", "20241113"));
     const ConfirmSetup setup = Setup();
-    DBClose();
 
     // Killed once the shipment-information file holds this many records:
     // the kill falls somewhere inside the next row's transactions.
-    const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
-            return 3;
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunInChildAndKill(shpFile, GetParam(), [&] {
         std::vector<ConfirmRow> mine = rows;
         ExecuteConfirm(mine, setup);
-        return 0;
-    });
-    ASSERT_GT(child, 0);
-    EXPECT_EQ(KillOnceFileHolds(child, shpFile, static_cast<std::size_t>(GetParam()) * 1440), -100 - SIGKILL)
-        << "the run ended before it was killed";
+    }, status));
+    EXPECT_EQ(status, -100 - SIGKILL) << "the run ended before it was killed";
 
-    OpenDb();
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
     int done = 0, reshipped = 0, halfway = 0;
     bool untouchedSeen = false;

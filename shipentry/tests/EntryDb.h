@@ -71,3 +71,20 @@ protected:
                + entry::RegistrationSummaryText(aborted, added, changed, registered, shpInf, nohin, changedLine);
     }
 };
+
+// The entry run on customer C1 alone (InsertCustomerC1), writing SHP-C1.TXT
+// and NOH-C1.TXT in the test's folder: the fixture of the tests of several
+// desks, whose orders each test adds.
+class EntryC1Db : public EntryDb {
+protected:
+    virtual void PopulateOrders(DbConnection& db) = 0;
+
+    void Populate(DbConnection& db) override
+    {
+        InsertCustomerC1(db, shp, noh);
+        PopulateOrders(db);
+    }
+
+    std::string shp = dir.file("SHP-C1.TXT");
+    std::string noh = dir.file("NOH-C1.TXT");
+};

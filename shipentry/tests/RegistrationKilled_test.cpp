@@ -6,7 +6,6 @@
 #include "EntryDb.h"
 #include "OtherProgram.h"
 
-
 namespace {
 
 constexpr int kOrders = 120;
@@ -18,10 +17,7 @@ protected:
     void Populate(DbConnection& db) override
     {
         InsertCustomerC1(db, shpFile, dir.file("NOH.TXT"));
-        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
-        for (int i = 0; i < kOrders; ++i)
-            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, ShipmentOf(4, "K" + std::to_string(i))}});
-        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+        InsertOrdersC1(db, kOrders, [](int i) { return ShipmentOf(4, "K" + std::to_string(i)); });
     }
 
     enum class State { Untouched, Registered, Broken };
@@ -53,22 +49,16 @@ TEST_P(RegistrationKilledAt, EachRegistrationIsWholeOrAbsent)
     for (int i = 0; i < kOrders; ++i)
         rows.push_back(EntryRowOf(i + 1, 10000 + i, 1, 1, true));
     const entry::RegistrationSetup setup = EntrySetup();
-    DBClose();
 
     // Killed once the shipment-information file holds this many records:
     // the kill falls somewhere in the next rows' transactions.
-    const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
-            return 3;
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunInChildAndKill(shpFile, GetParam(), [&] {
         std::vector<entry::EntryRow> mine = rows;
         entry::RegisterShipments(mine, setup);
-        return 0;
-    });
-    ASSERT_GT(child, 0);
-    EXPECT_EQ(KillOnceFileHolds(child, shpFile, static_cast<std::size_t>(GetParam()) * 1440), -100 - SIGKILL)
-        << "the run ended before it was killed";
+    }, status));
+    EXPECT_EQ(status, -100 - SIGKILL) << "the run ended before it was killed";
 
-    OpenDb();
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
     int registered = 0;
     bool untouchedSeen = false;

@@ -15,6 +15,7 @@
 #include "bStartup.h"
 #include "bValue.h"
 #include "NohinHandOver.h"
+#include "OtherProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,16 @@ protected:
         Add(db, RunOrder("C1", accNo, odrNo, lines, accVal));
     }
 
+    // C1's orders 10000 + i (i below `orders`, ODR<i>) of one order line of
+    // 10 holding shipmentOf(i), in one transaction.
+    static void InsertOrdersC1(DbConnection& db, int orders, const std::function<DemoShipment(int i)>& shipmentOf)
+    {
+        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
+        for (int i = 0; i < orders; ++i)
+            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, shipmentOf(i)}});
+        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+    }
+
     // The five orders of the failure tests: the company (slip counter 500);
     // customers C1 and C3, each writing into files of its own in the test's
     // folder (SHP-<code>.TXT, NOH-<code>.TXT; C3 its order forms into
@@ -225,6 +236,24 @@ protected:
             o.accDate = "20241101";
             Add(db, o);
         }
+    }
+
+    // Starts `run` in a program of its own on this database (closed here
+    // first) and kills it once `file` holds `records` records of 1440 bytes,
+    // so that the kill falls inside the rows after them; then opens the
+    // database again. `status` is the child's, as WaitChild gives it.
+    void RunInChildAndKill(const std::string& file, int records, const std::function<void()>& run, int& status)
+    {
+        DBClose();
+        const pid_t child = StartChild([&] {
+            if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
+                return 3;
+            run();
+            return 0;
+        });
+        ASSERT_GT(child, 0);
+        status = KillOnceFileHolds(child, file, static_cast<std::size_t>(records) * 1440);
+        OpenDb();
     }
 
     // ---- what the run left ----
