@@ -15,7 +15,7 @@
 #include "EntryDb.h"
 
 #include "SC030111Entry.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "bListRow.h"
 #include "bSC030111.h"
 #include "bSC030111Entry.h"
@@ -30,7 +30,7 @@
 
 namespace {
 
-class SplitRows : public EntryDb {
+class SplitRows : public ListScreenDb<EntryDb, SC030111Entry> {
 protected:
     void Populate(DbConnection& db) override
     {
@@ -90,48 +90,22 @@ protected:
     void SetUp() override
     {
         EntryDb::SetUp();
-        ListCustCD = "C1";
-        ListCustName = "得意先一";
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
+        SetListConditions("C1", "得意先一");
         ListShippedMode = 0;
-        DetailRequested = -1;
     }
     void TearDown() override
     {
         SetTransactionHookForTest({});
-        list.reset();
-        EntryDb::TearDown();
+        ListScreenDb::TearDown();
     }
 
     void open()
     {
-        list = std::make_unique<SC030111Entry>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
+        ShownList::open();
         MsgBoxService::clear();
     }
-    GridControl* grid() { return list->spdDetail; }
-    std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
     // The row as the user picks it: active and the only one selected.
     void pick(int r) { ClickCell(grid(), ColShpDate, r); }
-    void selectRows(std::initializer_list<int> rows)
-    {
-        grid()->clearSelection();
-        for (int r : rows)
-            grid()->selectionModel()->select(grid()->model()->index(r - 1, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
     std::vector<int> selectedRows()
     {
         std::vector<int> rows;
@@ -170,7 +144,6 @@ protected:
     }
 
     std::vector<std::string> setup;   // native statements before the database opens
-    std::unique_ptr<SC030111Entry> list;
 };
 
 // The rows as the list loads them (ShpSubNo, source and row state as text).
