@@ -1,25 +1,17 @@
 // The re-creation program's Main run in-process from a demo installation
 // (the program folder holds PLOVAN.INI, the database and the form-program
 // stand-in), its modal screens driven the way a user would.
-#include "../../foundation/tests/TestInstallation.h"
+#include "ListMain.h"
 
-#include "DemoData.h"
-#include "ModalSteps.h"
-#include "SC030010.h"
 #include "SC030111Recreate.h"
 #include "SC030310.h"
 #include "ScreenTestUtil.h"
-#include "DbPassword.h"
 #include "NohinHandOver.h"
-#include "bDAO.h"
 #include "bListRow.h"
 #include "bQV030601.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
 #include "bShipment.h"
-#include "bStartup.h"
-
-#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -28,15 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecreateMain : public ::testing::Test {
+class RecreateMain : public DemoListMain {
 protected:
+    RecreateMain() : DemoListMain("QV030601", Main, "Recreate-Main-Test") {}
+
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
-        SetProgramId("QV030601");
-        SetProgramDirForTest(prog.string());
-        MsgBoxService::clear();
+        DemoListMain::SetUp();
         // Program-wide state a test before may have left in this process,
         // as a fresh program starts with it.
         DeliveryFileWritten = false;
@@ -46,51 +36,7 @@ protected:
         ShpInfProcKind = 1;
         ListSQL.clear();
     }
-    void TearDown() override
-    {
-        SetProgramDirForTest(std::nullopt);
-        SetProgramId("");
-        MsgBoxService::clear();
-    }
-
-    void execute(const std::string& sql)
-    {
-        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
-        ASSERT_TRUE(DBExecute(sql)) << sql;
-        ASSERT_TRUE(DBClose());
-    }
-
-    ModalStepRun runMain(std::vector<ModalStep> steps)
-    {
-        const std::size_t count = steps.size();
-        ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
-        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
-        return run;
-    }
-
-    std::string ediFile(const char* cust, const char* name) const
-    {
-        return (prog / "edi" / cust / name).string();
-    }
-
-    TestInstallation inst;
-    fs::path prog = inst.programDir;
-    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
-    ScopedEnv password{"QV_DB_PASSWORD", "Recreate-Main-Test"};
 };
-
-ModalStep Search(const char* custCD)
-{
-    return [custCD](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
-        return true;
-    };
-}
 
 TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
 {
@@ -101,15 +47,7 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
     int activeAfterView = 0;
     std::vector<std::string> secondCustomers;
     const ModalStepRun run = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            defaultCust = s->txtCustCD->text().toStdString();
-            productNameBox = s->txtAccHinName != nullptr;
-            s->cmdList->click();
-            return true;
-        },
+        SearchAsItOpens(defaultCust, productNameBox),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111Recreate*>(w);
             if (!l || l->RowCount() == 0)
@@ -153,16 +91,11 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             l->cmdExit->click();
             return true;
         },
-        Search("C002"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Recreate*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            for (int r = 1; r <= l->RowCount(); ++r)
-                secondCustomers.push_back(CellValueOf(l->spdDetail, ColCustCD, r));
-            l->cmdExit->click();
-            return true;
-        },
+        SearchCustomer("C002"),
+        LookAtListThenLeave<SC030111Recreate>([&](SC030111Recreate& l) {
+            for (int r = 1; r <= l.RowCount(); ++r)
+                secondCustomers.push_back(CellValueOf(l.spdDetail, ColCustCD, r));
+        }),
     });
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(defaultCust, "C001");
@@ -190,7 +123,7 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
 
 TEST_F(RecreateMain, NothingReCreatedHandsNothingOver)
 {
-    const ModalStepRun run = runMain({Search("C001")});
+    const ModalStepRun run = runMain({SearchCustomer("C001")});
     EXPECT_EQ(run.result, 0);
     EXPECT_FALSE(fs::exists(prog / "nohinform.log"));
     EXPECT_FALSE(fs::exists(prog / "NOUHIN.DAT"));

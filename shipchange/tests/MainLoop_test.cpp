@@ -1,5 +1,6 @@
 // The change program's Main run in-process from a test installation, its
 // modal screens driven the way a user would.
+#include "ListMain.h"
 #include "MainInstallation.h"
 
 #include "ModalSteps.h"
@@ -30,19 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Step = ModalStep;
-
-// The search screen's step that lists one customer's lines.
-Step ListCustomer(const char* custCD)
-{
-    return [custCD](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
-        return true;
-    };
-}
 
 class MainLoopTest : public MainInstallation {
 protected:
@@ -78,14 +66,7 @@ TEST_F(MainLoopTest, ConditionsListBackAndTheSortOrderSavedAtTheEnd)
             s->cmdList->click();
             return true;
         },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            listed = l->RowCount();
-            l->cmdExit->click();
-            return true;
-        },
+        LookAtListThenLeave<SC030111>([&](SC030111& l) { listed = l.RowCount(); }),
         [&](QWidget* w) {
             auto* s = dynamic_cast<SC030010*>(w);
             if (!s)
@@ -149,7 +130,7 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
     std::string qtyAfterDetail;
     int secondRows = -1;
     const int rc = runMain({
-        ListCustomer("B1"),
+        SearchCustomer("B1"),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111*>(w);
             if (!l || l->RowCount() == 0)
@@ -168,15 +149,8 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
             l->cmdExit->click();
             return true;
         },
-        ListCustomer("A1"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            secondRows = l->RowCount();
-            l->cmdExit->click();
-            return true;
-        },
+        SearchCustomer("A1"),
+        LookAtListThenLeave<SC030111>([&](SC030111& l) { secondRows = l.RowCount(); }),
     });
     RunDetailScreen = savedDetail;
     EXPECT_EQ(rc, 0);

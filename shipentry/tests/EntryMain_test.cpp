@@ -2,24 +2,18 @@
 // program folder holds PLOVAN.INI, the database and the form-program
 // stand-in), its modal screens driven the way a user would and the detail
 // screen stood in for through its hook.
-#include "../../foundation/tests/TestInstallation.h"
+#include "ListMain.h"
 
-#include "DbPassword.h"
-#include "DemoData.h"
 #include "EntryDetailLink.h"
-#include "ModalSteps.h"
-#include "SC030010.h"
 #include "SC030111Entry.h"
 #include "ScreenTestUtil.h"
 #include "OtherProgram.h"
-#include "bDAO.h"
 #include "bFileIO.h"
 #include "bListRow.h"
 #include "bQV030102.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
-#include "bStartup.h"
 #include "bValue.h"
 
 #include <QPushButton>
@@ -33,73 +27,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EntryMain : public ::testing::Test {
+class EntryMain : public DemoListMain {
 protected:
+    EntryMain() : DemoListMain("QV030102", Main, "Entry-Main-Test") {}
+
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
-        SetProgramId("QV030102");
-        SetProgramDirForTest(prog.string());
-        MsgBoxService::clear();
+        DemoListMain::SetUp();
         SrchUnshippedMode = -1;
         ListShippedMode = -1;
     }
     void TearDown() override
     {
         RunEntryDetailScreen = [] {};
-        SetProgramDirForTest(std::nullopt);
-        SetProgramId("");
-        MsgBoxService::clear();
+        DemoListMain::TearDown();
     }
-
-    void execute(const std::string& sql)
-    {
-        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
-        ASSERT_TRUE(DBExecute(sql)) << sql;
-        ASSERT_TRUE(DBClose());
-    }
-
-    ModalStepRun runMain(std::vector<ModalStep> steps)
-    {
-        const std::size_t count = steps.size();
-        ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
-        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
-        return run;
-    }
-
-    TestInstallation inst;
-    fs::path prog = inst.programDir;
-    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
-    ScopedEnv password{"QV_DB_PASSWORD", "Entry-Main-Test"};
 };
-
-ModalStep Search(const char* custCD)
-{
-    return [custCD](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
-        return true;
-    };
-}
 
 // The customers of the listed rows; leaves the list with 戻　る.
 ModalStep ListCustomers(std::set<std::string>& customers, int& rows)
 {
-    return [&customers, &rows](QWidget* w) {
-        auto* l = dynamic_cast<SC030111Entry*>(w);
-        if (!l || l->RowCount() == 0)
-            return false;
-        rows = l->RowCount();
+    return LookAtListThenLeave<SC030111Entry>([&customers, &rows](SC030111Entry& l) {
+        rows = l.RowCount();
         for (int r = 1; r <= rows; ++r)
-            customers.insert(CellValueOf(l->spdDetail, ColCustCD, r));
-        l->cmdExit->click();
-        return true;
-    };
+            customers.insert(CellValueOf(l.spdDetail, ColCustCD, r));
+    });
 }
 
 TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
@@ -119,15 +71,7 @@ TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
         firstShowSeen = ListFirstShow;
     };
     const ModalStepRun run = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            defaultCust = s->txtCustCD->text().toStdString();
-            productNameBox = s->txtAccHinName != nullptr;
-            s->cmdList->click();
-            return true;
-        },
+        SearchAsItOpens(defaultCust, productNameBox),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111Entry*>(w);
             if (!l || l->RowCount() == 0)
@@ -163,9 +107,9 @@ TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
             l->cmdExit->click();
             return true;
         },
-        Search("C002"),
+        SearchCustomer("C002"),
         ListCustomers(c002Customers, c002Rows),
-        Search("C001"),
+        SearchCustomer("C001"),
         ListCustomers(laterCustomers, rowsLater),
     });
     EXPECT_EQ(run.result, 0);
@@ -189,7 +133,7 @@ TEST_F(EntryMain, NoLineShowsMessage13AndTheSearchScreenKeepsItsConditions)
 {
     std::string custAfter;
     const ModalStepRun run = runMain({
-        Search("NOBODY"),
+        SearchCustomer("NOBODY"),
         [&](QWidget* w) {
             auto* s = dynamic_cast<SC030010*>(w);
             if (!s)
@@ -242,7 +186,7 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
     double slipBefore = 0;
     int registeredRows = -1;
     const ModalStepRun run = runMain({
-        Search("C001"),
+        SearchCustomer("C001"),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111Entry*>(w);
             if (!l || l->RowCount() == 0)

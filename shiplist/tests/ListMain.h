@@ -1,0 +1,124 @@
+// A list program's Main run in-process from a demo installation (the
+// program folder holds PLOVAN.INI, the database and the form-program
+// stand-in), and the steps on its modal screens that every list program's
+// Main test takes the way a user would.
+#pragma once
+
+#include "../../foundation/tests/TestInstallation.h"
+
+#include "DemoData.h"
+#include "DbPassword.h"
+#include "ModalSteps.h"
+#include "MsgBox.h"
+#include "SC030010.h"
+#include "bDAO.h"
+#include "bStartup.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class DemoListMain : public ::testing::Test {
+protected:
+    // programId, its Main, and the database password of the installation.
+    DemoListMain(const char* programId, int (*main)(), const std::string& dbPassword)
+        : programId_(programId), main_(main), password{"QV_DB_PASSWORD", dbPassword}
+    {
+    }
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
+        SetProgramId(programId_);
+        SetProgramDirForTest(prog.string());
+        MsgBoxService::clear();
+    }
+    void TearDown() override
+    {
+        SetProgramDirForTest(std::nullopt);
+        SetProgramId("");
+        MsgBoxService::clear();
+    }
+
+    // A statement on the installation's database, between runs.
+    void execute(const std::string& sql)
+    {
+        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
+        ASSERT_TRUE(DBExecute(sql)) << sql;
+        ASSERT_TRUE(DBClose());
+    }
+
+    // Main with the steps; every screen still open after them is left with
+    // its 戻　る.
+    ModalStepRun runMain(std::vector<ModalStep> steps)
+    {
+        const std::size_t count = steps.size();
+        ModalStepRun run = RunWithModalSteps(main_, std::move(steps));
+        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
+        return run;
+    }
+
+    // A customer's EDI file of the demo installation.
+    std::string ediFile(const char* cust, const char* name) const { return (prog / "edi" / cust / name).string(); }
+
+private:
+    std::string programId_;
+    int (*main_)();
+
+protected:
+    TestInstallation inst;
+    std::filesystem::path prog = inst.programDir;
+    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
+    ScopedEnv password;
+};
+
+// The search screen's step that lists one customer's lines.
+inline ModalStep SearchCustomer(const char* custCD)
+{
+    return [custCD](QWidget* w) {
+        auto* s = dynamic_cast<SC030010*>(w);
+        if (!s)
+            return false;
+        s->txtCustCD->setText(custCD);
+        s->cmdList->click();
+        return true;
+    };
+}
+
+// The search screen's step as it first opens: the customer it shows and
+// whether it has a product-name box, then 一　覧 with those conditions.
+inline ModalStep SearchAsItOpens(std::string& defaultCust, bool& productNameBox)
+{
+    return [&defaultCust, &productNameBox](QWidget* w) {
+        auto* s = dynamic_cast<SC030010*>(w);
+        if (!s)
+            return false;
+        defaultCust = s->txtCustCD->text().toStdString();
+        productNameBox = s->txtAccHinName != nullptr;
+        s->cmdList->click();
+        return true;
+    };
+}
+
+// The step on the program's list (Screen) once it holds rows: `look` reads
+// it, then the list is left with 戻　る.
+template <class Screen>
+ModalStep LookAtListThenLeave(std::function<void(Screen&)> look)
+{
+    return [look](QWidget* w) {
+        auto* l = dynamic_cast<Screen*>(w);
+        if (!l || l->RowCount() == 0)
+            return false;
+        look(*l);
+        l->cmdExit->click();
+        return true;
+    };
+}
