@@ -60,6 +60,24 @@ inline ShipmentRec DetailFormLine(double accNo, const std::string& custCD, const
     return r;
 }
 
+// The line moved to order 1002 in US dollars: product H2 at 1.5 (4.5 the
+// amount, nothing in yen), answer flag 1, the line's own area and section
+// names.
+inline ShipmentRec ForeignDetailLine(ShipmentRec r)
+{
+    r.AccNo = 1002;
+    r.HinCD = "H2";
+    r.CurrCD = "USD";
+    r.Tan = 0;
+    r.ShpKin = 0;
+    r.GaiTan = 1.5;
+    r.GaiKin = 4.5;
+    r.AnsLimUmu = 1;
+    r.DstAreaName = "ﾗｲﾝｴﾘｱ";
+    r.CustSecName = "ﾗｲﾝﾌﾞﾓﾝ";
+    return r;
+}
+
 // Customer (QVMT0040) cd: name, VANCD, FrcKBN, TankaSaiyoKBN, DpoFlg, and
 // the columns given after them.
 inline void InsertDetailCustomer(const std::string& cd, const std::string& name, const std::string& van,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../../business/tests/DetailLineDb.h"
+#include "ListScreenFixture.h"
 
 #include "DbEngine.h"
 #include "bRecords.h"
@@ -95,19 +96,9 @@ protected:
     // Order 1002, line 1: US dollars on an item-added order, answer flag 1.
     static ShipmentRec ForeignLine()
     {
-        ShipmentRec r = YenLine();
-        r.AccNo = 1002;
-        r.HinCD = "H2";
+        ShipmentRec r = ForeignDetailLine(YenLine());
         r.AccHinCD = "AH-002";
-        r.CurrCD = "USD";
-        r.Tan = 0;
-        r.ShpKin = 0;
-        r.GaiTan = 1.5;
-        r.GaiKin = 4.5;
-        r.AnsLimUmu = 1;
-        r.DstAreaName = "ﾗｲﾝｴﾘｱ";
         r.KanDstAreaName = "";
-        r.CustSecName = "ﾗｲﾝﾌﾞﾓﾝ";
         return r;
     }
     // Order 1003, line 1: a customer taking the master price, over-shipped
@@ -136,9 +127,7 @@ protected:
     // the Line variables, DtlAccNo -1 for an editable row.
     static void Hand(const ShipmentRec& line, bool editable = true)
     {
-        LineAccNo = line.AccNo;
-        LineAccSubNo = line.AccSubNo;
-        LineShpSubNo = line.ShpSubNo;
+        HandLineKeys(line);
         LinePayKeyNo = line.PayKeyNo;
         LineAccHinCD = line.AccHinCD;
         LineLimDate = line.LimDate;

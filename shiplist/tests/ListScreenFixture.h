@@ -6,6 +6,7 @@
 #include "ScreenTestUtil.h"
 
 #include "bEditedLines.h"
+#include "bRecords.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
 
@@ -34,6 +35,15 @@ inline void SetListConditions(const std::string& custCD, const std::string& cust
     ListFirstShow = VbTrue;
     DetailRequested = -1;
     ClearEditedLines();
+}
+
+// The keys of the line a list opens, as it hands them to the detail
+// screen in the Line variables.
+inline void HandLineKeys(const ShipmentRec& line)
+{
+    LineAccNo = line.AccNo;
+    LineAccSubNo = line.AccSubNo;
+    LineShpSubNo = line.ShpSubNo;
 }
 
 // The program's list screen (Screen), mixed into the test's fixture; the

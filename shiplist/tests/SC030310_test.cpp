@@ -2,7 +2,7 @@
 // hand-over variables set, and in change mode the line's pending edit made.
 #include "DetailEscapeCases.h"
 #include "DetailScreenTestUtil.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "ShipDetailDb.h"
 
 #include "GridControl.h"
@@ -72,9 +72,7 @@ protected:
     // database row.
     ShipmentRec* Hand(const ShipmentRec& line, bool change)
     {
-        LineAccNo = line.AccNo;
-        LineAccSubNo = line.AccSubNo;
-        LineShpSubNo = line.ShpSubNo;
+        HandLineKeys(line);
         DtlAccNo = line.AccNo;
         DtlAccSubNo = line.AccSubNo;
         DtlShpSubNo = line.ShpSubNo;

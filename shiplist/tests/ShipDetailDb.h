@@ -66,21 +66,7 @@ protected:
     // Order 1001, line 1: yen, own price, answered due date.
     static ShipmentRec YenLine() { return DetailFormLine(1001, "C100", "AH-001"); }
     // Order 1002, line 1: US dollars, no kanji EDI row.
-    static ShipmentRec ForeignLine()
-    {
-        ShipmentRec r = YenLine();
-        r.AccNo = 1002;
-        r.HinCD = "H2";
-        r.CurrCD = "USD";
-        r.Tan = 0;
-        r.ShpKin = 0;
-        r.GaiTan = 1.5;
-        r.GaiKin = 4.5;
-        r.AnsLimUmu = 1;
-        r.DstAreaName = "ﾗｲﾝｴﾘｱ";
-        r.CustSecName = "ﾗｲﾝﾌﾞﾓﾝ";
-        return r;
-    }
+    static ShipmentRec ForeignLine() { return ForeignDetailLine(YenLine()); }
     // Order 1003, line 1: a customer taking the master price, over-shipped order.
     static ShipmentRec MasterPriceLine()
     {
