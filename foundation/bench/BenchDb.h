@@ -82,6 +82,16 @@ inline double SecondsBetween(std::chrono::steady_clock::time_point t0, std::chro
 
 struct CpuMeter;
 
+// Runs iteration() once a benchmark iteration; one that returns false
+// stops the benchmark (it has said why).
+template <class Iteration>
+void ForEachIteration(benchmark::State& state, Iteration iteration)
+{
+    for (auto _ : state)
+        if (!iteration())
+            return;
+}
+
 // One iteration of a benchmark timed by hand: work() alone between the
 // clock readings (and the processor meter's, when one is given). A work
 // that fails skips the benchmark with `failure`; false then.

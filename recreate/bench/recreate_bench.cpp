@@ -75,6 +75,21 @@ bool ExpectWritten(benchmark::State& state)
     return true;
 }
 
+// Each iteration from empty output files (the question, when the run asks
+// one, answered Yes): run() timed, then every record must be there.
+template <class Run>
+void TimeRecreation(benchmark::State& state, Run run, bool asksFirst = false)
+{
+    ForEachIteration(state, [&] {
+        EmptyOutputFiles();
+        MsgBoxService::clear();
+        if (asksFirst)
+            MsgBoxService::setNextAnswer(MsgAnswer::Yes);
+        return TimeIteration(state, "run stopped", run) && ExpectWritten(state);
+    });
+    state.counters["rows"] = kRows;
+}
+
 void BM_RecreateSelectedRows(benchmark::State& state)
 {
     std::unique_ptr<SC030111Recreate> list = LoadedList();
@@ -82,14 +97,7 @@ void BM_RecreateSelectedRows(benchmark::State& state)
         state.SkipWithError("list not loaded");
         return;
     }
-    for (auto _ : state) {
-        EmptyOutputFiles();
-        MsgBoxService::clear();
-        MsgBoxService::setNextAnswer(MsgAnswer::Yes);
-        if (!TimeIteration(state, "run stopped", [&] { return list->RecreateSelectedRows(); }) || !ExpectWritten(state))
-            return;
-    }
-    state.counters["rows"] = kRows;
+    TimeRecreation(state, [&] { return list->RecreateSelectedRows(); }, true);
 }
 
 void BM_RecreateRows(benchmark::State& state)
@@ -102,16 +110,7 @@ void BM_RecreateRows(benchmark::State& state)
             rows.push_back(RowValues);
         }
     }
-    for (auto _ : state) {
-        EmptyOutputFiles();
-        MsgBoxService::clear();
-        const bool timed = TimeIteration(state, "run stopped", [&] {
-            return RecreateRows(rows, true, ChangeProgramEdiWriters()).completed;
-        });
-        if (!timed || !ExpectWritten(state))
-            return;
-    }
-    state.counters["rows"] = kRows;
+    TimeRecreation(state, [&] { return RecreateRows(rows, true, ChangeProgramEdiWriters()).completed; });
 }
 
 void BM_WritersDirect(benchmark::State& state)
@@ -121,21 +120,14 @@ void BM_WritersDirect(benchmark::State& state)
         lines.push_back(EdiLineFromTexts(std::to_string(100000 + i), "1", "1", "C1"));
     const EdiWriterSetup setup = ChangeProgramEdiWriters();
     ShpInfProcKind = 1;
-    for (auto _ : state) {
-        EmptyOutputFiles();
-        MsgBoxService::clear();
+    TimeRecreation(state, [&] {
         int shp = 0;
         int nohin = 0;
-        const bool timed = TimeIteration(state, "a writer failed", [&] {
-            bool ok = true;
-            for (const EdiLine& line : lines)
-                ok = ok && WriteShipmentInfoRecord(line, setup, shp) && WriteDeliveryInfoRecord(line, setup, nohin);
-            return ok;
-        });
-        if (!timed || !ExpectWritten(state))
-            return;
-    }
-    state.counters["rows"] = kRows;
+        bool ok = true;
+        for (const EdiLine& line : lines)
+            ok = ok && WriteShipmentInfoRecord(line, setup, shp) && WriteDeliveryInfoRecord(line, setup, nohin);
+        return ok;
+    });
 }
 
 BENCHMARK(BM_RecreateSelectedRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -45,8 +45,6 @@ bool MakeTemplate()
     });
 }
 
-bool FreshCopy() { return FreshRunBenchCopy(P(), Template(), kConnect); }
-
 // Every line listed and selected: odd rows 取消, even rows 変更 to 6 pieces
 // shipping 2024-11-12.
 std::vector<ConfirmRow> SelectedRows()
@@ -67,24 +65,18 @@ std::vector<ConfirmRow> SelectedRows()
 
 void BM_ConfirmRun(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (!FreshCopy()) {
-            state.SkipWithError("fresh copy");
-            return;
-        }
+    OnFreshCopies(state, P(), Template(), kConnect, [&] {
         std::vector<ConfirmRow> rows = SelectedRows();
         ConfirmSetup setup;
         setup.writers = ChangeProgramEdiWriters();
         setup.company.CloseDay = CompanyInfo.CloseDay;
         setup.company.TaxPer = CompanyInfo.TaxPer;
         MsgBoxService::clear();
-        const bool timed = TimeIteration(state, "run stopped", [&] {
+        return TimeIteration(state, "run stopped", [&] {
             const ConfirmOutcome out = ExecuteConfirm(rows, setup);
             return out.completed && out.rowsProcessed == kRows;
         });
-        if (!timed)
-            return;
-    }
+    });
     state.counters["rows"] = kRows;
 }
 
@@ -93,22 +85,16 @@ void BM_ConfirmRun(benchmark::State& state)
 // re-shipment's statements and its two records in a second one.
 void BM_BareStatementsAndAppends(benchmark::State& state)
 {
-    const std::string shpRec = std::string(1438, 'S') + "\r\n";
-    const std::string nohinRec = std::string(2000, 'N') + "\r\n";
     const std::string stamp = ", UPDPGNAME = 'QV030104', UPDDATE = '20241201', UPDTIME = '120000'";
-    for (auto _ : state) {
-        if (!FreshCopy()) {
-            state.SkipWithError("fresh copy");
-            return;
-        }
-        const bool timed = TimeIteration(state, "bare write failed", [&] {
+    OnFreshCopies(state, P(), Template(), kConnect, [&] {
+        return TimeIteration(state, "bare write failed", [&] {
             bool ok = true;
             for (int i = 0; ok && i < kRows; ++i) {
                 const std::string acc = std::to_string(100000 + i);
                 const std::string w = " WHERE AccNo = " + acc + " AND DPOFLG = 0";
                 const std::string lw = " WHERE AccNo = " + acc + " AND AccSubNo = 1 AND ShpSubNo = 1 AND DPOFLG = 0";
                 const bool change = i % 2 == 1;
-                ok = DBBeginTrans() && AppendHeld(P().shp, shpRec)
+                ok = DBBeginTrans() && AppendHeld(P().shp, kBareShipInfoRecord)
                      && DBExecute("INSERT INTO QVUA0010 (AccNo, AccSubNo, ShpSubNo, SeqNo, UriVal, UriKin) VALUES ("
                                   + acc + ", 1, 1, 2, -10, -200)")
                      && DBExecute("UPDATE QVAC0010 SET SHPVAL = 0, ZANVAL = 10, SHPSTS = 1" + stamp + w)
@@ -130,16 +116,14 @@ void BM_BareStatementsAndAppends(benchmark::State& state)
                                       "SHPSTS = 3, SHPKin = 120" + stamp + lw)
                          && DBExecute("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, ShpVal, ShpSts) VALUES (" + acc
                                       + ", 2, 1, 4, 1)")
-                         && AppendHeld(P().shp, shpRec)
+                         && AppendHeld(P().shp, kBareShipInfoRecord)
                          && DBExecute("INSERT INTO QVUA0010 (AccNo, AccSubNo, ShpSubNo, SeqNo, UriVal, UriKin) VALUES ("
                                       + acc + ", 1, 1, 3, 6, 120)")
-                         && AppendHeld(P().nohin, nohinRec) && DBCommitTrans();
+                         && AppendHeld(P().nohin, kBareDeliveryRecord) && DBCommitTrans();
             }
             return ok;
         });
-        if (!timed)
-            return;
-    }
+    });
     state.counters["rows"] = kRows;
 }
 

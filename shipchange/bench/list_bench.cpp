@@ -21,18 +21,7 @@ bool MakeListDatabase(const std::string& path)
 
 void BM_BareQuery(benchmark::State& state) { BareQuery(state, ListBenchQuery(ShipmentListMode::Shipped), kRows); }
 
-void BM_ListLoad(benchmark::State& state)
-{
-    SetUpListBenchVariables();
-    SC030111 list;
-    for (auto _ : state) {
-        ListSQL.clear();   // the query text is built every time too
-        list.LoadShipmentList();
-    }
-    if (list.RowCount() != kRows)
-        state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_ListLoad(benchmark::State& state) { TimeListLoad<SC030111>(state); }
 
 void BM_QueryAndRowTexts(benchmark::State& state)
 {

@@ -42,16 +42,7 @@ void BM_BareQuery(benchmark::State& state) { BareQuery(state, ListBenchQuery(Shi
 
 void BM_EntryListLoad(benchmark::State& state)
 {
-    SetUpListBenchVariables();
-    SC030111Entry list;
-    for (auto _ : state) {
-        ListSQL.clear();   // the query text is built every time too
-        list.spdList.Clear();
-        list.LoadShipmentList();
-    }
-    if (list.RowCount() != kRows)
-        state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * kRows);
+    TimeListLoad<SC030111Entry>(state, [](SC030111Entry& list) { list.spdList.Clear(); });
 }
 
 // The look-ups 出荷日設定 cannot do without, row by row.

@@ -84,20 +84,14 @@ entry::RegistrationSetup Setup()
 void BM_RegistrationRun(benchmark::State& state)
 {
     CpuMeter cpu;
-    for (auto _ : state) {
-        if (!FreshCopy(P().registerTemplate)) {
-            state.SkipWithError("fresh copy");
-            return;
-        }
+    OnFreshCopies(state, P(), P().registerTemplate, kConnect, [&] {
         std::vector<entry::EntryRow> rows = ListedRows(true);
         MsgBoxService::clear();
-        const bool timed = TimeIteration(state, "run stopped", [&] {
+        return TimeIteration(state, "run stopped", [&] {
             const entry::RegistrationOutcome out = entry::RegisterShipments(rows, Setup());
             return out.result && entry::RegisteredCount == kRows && entry::AddedCount == kRows / 2;
         }, &cpu);
-        if (!timed)
-            return;
-    }
+    });
     state.counters["rows"] = kRows;
     cpu.report(state);
 }
@@ -107,16 +101,10 @@ void BM_RegistrationRun(benchmark::State& state)
 // there is one, the sales row and the two records.
 void BM_BareStatementsAndAppends(benchmark::State& state)
 {
-    const std::string shpRec = std::string(1438, 'S') + "\r\n";
-    const std::string nohinRec = std::string(2000, 'N') + "\r\n";
     const std::string stamp = ", UpdPGName = 'QV030102', UpdDate = '20241201', UpdTime = '120000'";
     CpuMeter cpu;
-    for (auto _ : state) {
-        if (!FreshCopy(P().registerTemplate)) {
-            state.SkipWithError("fresh copy");
-            return;
-        }
-        const bool timed = TimeIteration(state, "bare write failed", [&] {
+    OnFreshCopies(state, P(), P().registerTemplate, kConnect, [&] {
+        return TimeIteration(state, "bare write failed", [&] {
             bool ok = true;
             for (int i = 0; ok && i < kRows; ++i) {
                 const std::string acc = std::to_string(100000 + i);
@@ -139,13 +127,12 @@ void BM_BareStatementsAndAppends(benchmark::State& state)
                                       "VALUES (" + acc + ", 2, 1, 6, 1, 6)"))
                      && DBExecute("INSERT INTO QVUA0010 (AccNo, AccSubNo, ShpSubNo, SeqNo, UriVal, UriKin) VALUES ("
                                   + acc + ", 1, 1, 1, " + q + ", 80)")
-                     && AppendHeld(P().nohin, nohinRec) && AppendHeld(P().shp, shpRec) && DBCommitTrans();
+                     && AppendHeld(P().nohin, kBareDeliveryRecord) && AppendHeld(P().shp, kBareShipInfoRecord)
+                     && DBCommitTrans();
             }
             return ok;
         }, &cpu);
-        if (!timed)
-            return;
-    }
+    });
     state.counters["rows"] = kRows;
     cpu.report(state);
 }
@@ -158,15 +145,13 @@ void BM_ValidateUnselectedRows(benchmark::State& state)
     }
     std::vector<entry::EntryRow> rows = ListedRows(false);
     CpuMeter cpu;
-    for (auto _ : state) {
+    ForEachIteration(state, [&] {
         MsgBoxService::clear();
-        const bool timed = TimeIteration(state, "a row did not pass", [&] {
+        return TimeIteration(state, "a row did not pass", [&] {
             const entry::RegistrationOutcome out = entry::RegisterShipments(rows, Setup());
             return !out.stopped && !out.result && rows.size() == kValidateRows;
         }, &cpu);
-        if (!timed)
-            return;
-    }
+    });
     state.counters["rows"] = kValidateRows;
     cpu.report(state);
 }
@@ -180,8 +165,8 @@ void BM_BareLookups(benchmark::State& state)
         return;
     }
     CpuMeter cpu;
-    for (auto _ : state) {
-        const bool timed = TimeIteration(state, "look-up failed", [&] {
+    ForEachIteration(state, [&] {
+        return TimeIteration(state, "look-up failed", [&] {
             for (int i = 0; i < kValidateRows; ++i) {
                 RecordsetPtr order = DBOpenRecordset(
                     "Select CustCD, HinCD, HinName, CurrCD From QVAC0010 Where AccNo = " + std::to_string(100000 + i),
@@ -201,9 +186,7 @@ void BM_BareLookups(benchmark::State& state)
             }
             return true;
         }, &cpu);
-        if (!timed)
-            return;
-    }
+    });
     state.counters["rows"] = kValidateRows;
     cpu.report(state);
 }

@@ -76,6 +76,25 @@ inline void SetUpListBenchVariables()
     ListFirstShow = VbTrue;
 }
 
+// The list's whole load timed, the query text built anew every time too
+// (prepare(list) runs before each load); items_per_second is rows per
+// second.
+template <class Screen>
+void TimeListLoad(benchmark::State& state, const std::function<void(Screen&)>& prepare = {})
+{
+    SetUpListBenchVariables();
+    Screen list;
+    for (auto _ : state) {
+        ListSQL.clear();
+        if (prepare)
+            prepare(list);
+        list.LoadShipmentList();
+    }
+    if (list.RowCount() != kListBenchRows)
+        state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(state.iterations() * kListBenchRows);
+}
+
 // Grid rows from..to selected as one block of whole rows.
 inline void SelectRowBlock(GridControl* g, int from, int to)
 {
@@ -191,6 +210,26 @@ inline bool FreshRunBenchCopy(const RunBenchFolder& folder, const std::string& t
         std::filesystem::copy_file(templ, folder.db, std::filesystem::copy_options::overwrite_existing);
     return DBOpen(folder.db, false, connect) && LoadCompanyInfo();
 }
+
+// Each iteration of a run benchmark on a fresh copy of the template:
+// iteration() false stops the benchmark (it has said why).
+template <class Iteration>
+void OnFreshCopies(benchmark::State& state, const RunBenchFolder& folder, const std::string& templ,
+                   const std::string& connect, Iteration iteration)
+{
+    ForEachIteration(state, [&] {
+        if (!FreshRunBenchCopy(folder, templ, connect)) {
+            state.SkipWithError("fresh copy");
+            return false;
+        }
+        return iteration();
+    });
+}
+
+// The records the bare writes append: filler of a "2G" shipment-information
+// record and of a "999G" delivery-information record, each with CR LF.
+inline const std::string kBareShipInfoRecord = std::string(1438, 'S') + "\r\n";
+inline const std::string kBareDeliveryRecord = std::string(2000, 'N') + "\r\n";
 
 // The list row of the current line of a QVSP0010 recordset as the list
 // loads it, state "0".
