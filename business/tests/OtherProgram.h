@@ -4,6 +4,7 @@
 // status.
 #pragma once
 
+#include "TempDir.h"
 #include "bFileIO.h"
 
 #include <chrono>

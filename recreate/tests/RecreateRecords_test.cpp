@@ -83,37 +83,8 @@ protected:
     {
         RecreateRecords::Populate(db);
         WriteFileBytes(blocked, "not a folder");
-        std::string e;
-        DemoCustomer c;
-        c.custCD = "C200";
-        c.custName = "得意先二百";
-        c.vanCD = "VAN200";
-        c.shpInfKBN = 4;
-        c.shpInfPath = blocked + "/SHP200.TXT";
-        c.nohinKBN = 5;
-        c.nohinPath = c200Nohin;
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoOrder o;
-        o.accNo = 1500;
-        o.custCD = "C200";
-        o.hinCD = "H1";
-        o.hinName = "PART ONE";
-        o.accHinCD = "ACC-1";
-        o.unitPrice = 50;
-        o.odrNo = "ODR-15";
-        DemoOrderLine l;
-        l.indVal = 10;
-        l.limDate = "20241110";
-        DemoShipment s;
-        s.shpSts = 3;
-        s.shpVal = 10;
-        s.shpDate = "20241105";
-        s.arvExpDate = "20241106";
-        s.shpNo = 800;
-        s.payKeyNo = "KC";
-        l.shipments = {s};
-        o.lines = {l};
-        Ok(InsertDemoOrder(db, o, &e), e);
+        Add(db, RoadCustomer("C200", "得意先二百", "VAN200", blocked + "/SHP200.TXT", c200Nohin));
+        Add(db, OrderOf(RoadProduct("C200"), 1500, 1, "ODR-15", {OrderLineOf(10, {ShipmentOf(10, "KC", 800)})}));
     }
 };
 

@@ -14,6 +14,16 @@ class EntryDb : public ListRunDb {
 protected:
     EntryDb() : ListRunDb("QV030102") {}
 
+    // The company (slip counter 500) and customer C1 "得意先一" (VAN100)
+    // without EDI output: the entry list's own tests.
+    static void AddCompanyAndC1(DbConnection& db)
+    {
+        DemoCompany co = CompanyWithSlip(500);
+        co.accBikoKBN = 55;
+        Add(db, co);
+        Add(db, CustomerOf("C1", "得意先一", "VAN100"));
+    }
+
     // The list row of a shipment line as the entry list loads it (column 6
     // the order's remainder, 18 the order line's remaining instruction, 21
     // its own ShpSubNo, 22 "0"); then the quantity and dates typed, when

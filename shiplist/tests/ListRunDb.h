@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DemoData.h"
+#include "DemoRows.h"
 #include "MsgBox.h"
 #include "TempDatabase.h"
 #include "bDAO.h"
@@ -86,104 +87,27 @@ protected:
 
     static void Ok(bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; }
 
-    // ---- the fixture's rows, through the demo-data inserters ----
+    // ---- the fixture's rows (DemoRows.h) ----
 
-    static void Add(DbConnection& db, const DemoCompany& company)
-    {
-        std::string e;
-        Ok(InsertDemoCompany(db, company, &e), e);
-    }
-    static void Add(DbConnection& db, const DemoCustomer& customer)
-    {
-        std::string e;
-        Ok(InsertDemoCustomer(db, customer, &e), e);
-    }
-    static void Add(DbConnection& db, const DemoProduct& product)
-    {
-        std::string e;
-        Ok(InsertDemoProduct(db, product, &e), e);
-    }
-    static void Add(DbConnection& db, const DemoOrder& order)
-    {
-        std::string e;
-        Ok(InsertDemoOrder(db, order, &e), e);
-    }
-    // The company with its last slip number.
-    static DemoCompany CompanyWithSlip(double shpDenNo)
-    {
-        DemoCompany co;
-        co.shpDenNo = shpDenNo;
-        return co;
-    }
-    // A customer "得意先" of VAN code VAN-<code>; with a path, "2G" shipment
-    // information and "999G" delivery information into it.
+    // A customer "得意先" of VAN code VAN-<code>, writing into the paths
+    // given.
     static DemoCustomer RunCustomer(const std::string& custCD, const std::string& shpPath = {},
                                     const std::string& nohinPath = {})
     {
-        DemoCustomer c;
-        c.custCD = custCD;
-        c.custName = "得意先";
-        c.vanCD = "VAN-" + custCD;
-        if (!shpPath.empty()) {
-            c.shpInfKBN = 4;
-            c.shpInfPath = shpPath;
-        }
-        if (!nohinPath.empty()) {
-            c.nohinKBN = 5;
-            c.nohinPath = nohinPath;
-        }
-        return c;
+        return CustomerOf(custCD, "得意先", "VAN-" + custCD, shpPath, nohinPath);
     }
     // The customer's product H1 "PART" (our code ACC-1) at 20.
-    static DemoProduct RunProduct(const std::string& custCD)
-    {
-        DemoProduct p;
-        p.custCD = custCD;
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accHinCD = "ACC-1";
-        p.accTan = 20;
-        return p;
-    }
+    static DemoProduct RunProduct(const std::string& custCD) { return ProductOf(custCD, "H1", "PART", "ACC-1", 20); }
     // An order of the customer's RunProduct (basic method) of the order
-    // lines given, each {instruction, shipment line}, lines due 2024-11-10.
+    // lines given, each {instruction, shipment line}.
     static DemoOrder RunOrder(const std::string& custCD, double accNo, const std::string& odrNo,
                               const std::vector<std::pair<double, DemoShipment>>& lines, double accVal = 0)
     {
-        const DemoProduct p = RunProduct(custCD);
-        DemoOrder o;
-        o.accNo = accNo;
-        o.custCD = custCD;
-        o.hinCD = p.hinCD;
-        o.hinName = p.hinName;
-        o.accHinCD = p.accHinCD;
-        o.unitPrice = p.accTan;
-        o.odrType = 0;
-        o.odrNo = odrNo;
+        DemoOrder o = OrderOf(RunProduct(custCD), accNo, 0, odrNo, {});
         o.accVal = accVal;
-        for (const auto& [indVal, shipment] : lines) {
-            DemoOrderLine l;
-            l.indVal = indVal;
-            l.limDate = "20241110";
-            l.shipments = {shipment};
-            o.lines.push_back(l);
-        }
+        for (const auto& [indVal, shipment] : lines)
+            o.lines.push_back(OrderLineOf(indVal, {shipment}));
         return o;
-    }
-    // A shipment line of `qty` shipping 2024-11-05, arriving the next day,
-    // with its own delivery key; shipped with that slip when slip > 0.
-    static DemoShipment ShipmentOf(double qty, const std::string& payKeyNo, double slip = 0)
-    {
-        DemoShipment s;
-        s.shpVal = qty;
-        s.shpDate = "20241105";
-        s.arvExpDate = "20241106";
-        s.payKeyNo = payKeyNo;
-        if (slip > 0) {
-            s.shpSts = 3;
-            s.shpNo = slip;
-        }
-        return s;
     }
 
     // The company (slip counter 500), customer C1 with its shipment-

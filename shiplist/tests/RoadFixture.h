@@ -13,6 +13,7 @@
 #pragma once
 
 #include "DemoData.h"
+#include "DemoRows.h"
 #include "ExpectedImage.h"
 
 #include <gtest/gtest.h>
@@ -21,50 +22,30 @@
 
 inline std::string YYMMDD(const std::string& yyyymmdd) { return yyyymmdd.substr(2); }
 
+// Customer C100 of the road fixture ("2G" and "999G" into the files given,
+// kanji slips), or another like it.
+inline DemoCustomer RoadCustomer(const std::string& custCD, const std::string& custName, const std::string& vanCD,
+                                 const std::string& shpFile, const std::string& nohinFile)
+{
+    return CustomerOf(custCD, custName, vanCD, shpFile, nohinFile);
+}
+
+// The road product H1 "PART ONE" (our code ACC-1) at 50 of a customer.
+inline DemoProduct RoadProduct(const std::string& custCD) { return ProductOf(custCD, "H1", "PART ONE", "ACC-1", 50); }
+
 inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, const std::string& nohinFile)
 {
-    auto Ok = [](bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; };
-    std::string e;
     DemoCompany co;
     co.closeDay = 20;
     co.taxPer = 10;
     co.shpDenNo = 500;
     co.updDate = "20241101";
-    Ok(InsertDemoCompany(db, co, &e), e);
-    DemoCustomer c;
-    c.custCD = "C100";
-    c.custName = "得意先百";
-    c.vanCD = "VAN100";
-    c.salKBN = 0;
-    c.closeDay = 0;
+    Add(db, co);
+    DemoCustomer c = RoadCustomer("C100", "得意先百", "VAN100", shpFile, nohinFile);
     c.nohinPrintKBN = "0";
-    c.shpInfKBN = 4;
-    c.shpInfPath = shpFile;
-    c.nohinKBN = 5;
-    c.nohinPath = nohinFile;
-    Ok(InsertDemoCustomer(db, c, &e), e);
-    DemoProduct p;
-    p.custCD = "C100";
-    p.hinCD = "H1";
-    p.hinName = "PART ONE";
-    p.accHinCD = "ACC-1";
-    p.accTan = 50;
-    Ok(InsertDemoProduct(db, p, &e), e);
+    Add(db, c);
+    Add(db, RoadProduct("C100"));
 
-    DemoOrder a;
-    a.accNo = 1001;
-    a.custCD = "C100";
-    a.hinCD = "H1";
-    a.hinName = "PART ONE";
-    a.accHinCD = "ACC-1";
-    a.unitPrice = 50;
-    a.odrType = 0;
-    a.odrNo = "ODR-1";
-    a.accDate = "20241101";
-    DemoOrderLine al;
-    al.indVal = 100;
-    al.limDate = "20241110";
-    al.payNo = "PN1";
     DemoShipment s1;
     s1.shpSts = 3;
     s1.shpVal = 30;
@@ -82,9 +63,11 @@ inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, con
     s2.shpSts = 1;
     s2.shpVal = 70;
     s2.payKeyNo = "KA";
-    al.shipments = {s1, s2};
-    a.lines = {al};
-    Ok(InsertDemoOrder(db, a, &e), e);
+    DemoOrderLine al = OrderLineOf(100, {s1, s2});
+    al.payNo = "PN1";
+    DemoOrder a = OrderOf(RoadProduct("C100"), 1001, 0, "ODR-1", {al});
+    a.accDate = "20241101";
+    Add(db, a);
 
     DemoOrder b = a;
     b.accNo = 2002;
@@ -101,7 +84,7 @@ inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, con
     t1.attachedRows = 1;
     bl.shipments = {t1};
     b.lines = {bl};
-    Ok(InsertDemoOrder(db, b, &e), e);
+    Add(db, b);
 }
 
 // The values of one shipment-information record of the fixture's lines;
