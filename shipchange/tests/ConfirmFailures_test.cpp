@@ -170,12 +170,7 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
         rows[2].values[ColSrcShpSubNo] = Variant(77.0);
     ConfirmSetup setup = Setup();
     if (c.thirdChanged) {
-        ShipmentRec edit;
-        InitShipmentRec(edit);
-        edit.AccNo = 3003;
-        edit.AccSubNo = 1;
-        edit.ShpSubNo = 1;
-        edit.CustCD = "C3";
+        ShipmentRec edit = PendingEdit(3003, "C3");
         edit.PayNo = "EDIT-3";
         edit.Tan = 20;
         setup.editedLines = {edit};

@@ -29,12 +29,7 @@ protected:
 
     ShipmentRec Edit() const
     {
-        ShipmentRec e;
-        InitShipmentRec(e);
-        e.AccNo = 2002;
-        e.AccSubNo = 1;
-        e.ShpSubNo = 1;
-        e.CustCD = "C100";
+        ShipmentRec e = PendingEdit(2002, "C100");
         e.PayNo = "PN-NEW";
         e.AccBarCD = "ABAR-NEW";
         e.Tan = 55;

@@ -12,25 +12,18 @@
 #include <utility>
 #include <vector>
 
-inline void Add(DbConnection& db, const DemoCompany& company)
+inline bool InsertDemo(DbConnection& db, const DemoCompany& x, std::string* e) { return InsertDemoCompany(db, x, e); }
+inline bool InsertDemo(DbConnection& db, const DemoCustomer& x, std::string* e) { return InsertDemoCustomer(db, x, e); }
+inline bool InsertDemo(DbConnection& db, const DemoProduct& x, std::string* e) { return InsertDemoProduct(db, x, e); }
+inline bool InsertDemo(DbConnection& db, const DemoOrder& x, std::string* e) { return InsertDemoOrder(db, x, e); }
+
+// Puts a row (a company, customer, product or order) into the database
+// being filled.
+template <class Row>
+void Add(DbConnection& db, const Row& row)
 {
     std::string e;
-    ASSERT_TRUE(InsertDemoCompany(db, company, &e)) << e;
-}
-inline void Add(DbConnection& db, const DemoCustomer& customer)
-{
-    std::string e;
-    ASSERT_TRUE(InsertDemoCustomer(db, customer, &e)) << e;
-}
-inline void Add(DbConnection& db, const DemoProduct& product)
-{
-    std::string e;
-    ASSERT_TRUE(InsertDemoProduct(db, product, &e)) << e;
-}
-inline void Add(DbConnection& db, const DemoOrder& order)
-{
-    std::string e;
-    ASSERT_TRUE(InsertDemoOrder(db, order, &e)) << e;
+    ASSERT_TRUE(InsertDemo(db, row, &e)) << e;
 }
 
 // The company with its last slip number.
