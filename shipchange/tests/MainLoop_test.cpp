@@ -55,26 +55,18 @@ TEST_F(MainLoopTest, ConditionsListBackAndTheSortOrderSavedAtTheEnd)
     int listed = -1;
     std::string custShown, custName, custAgain;
     const int rc = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            custShown = s->txtCustCD->text().toStdString();   // the company's default customer
-            custName = s->txtCustName->text().toStdString();
-            s->txtCustCD->setText("B1");
-            s->optSortKey[0][1]->click();   // 注文№ first
-            s->cmdList->click();
-            return true;
-        },
+        OnSearchScreen([&](SC030010& s) {
+            custShown = s.txtCustCD->text().toStdString();   // the company's default customer
+            custName = s.txtCustName->text().toStdString();
+            s.txtCustCD->setText("B1");
+            s.optSortKey[0][1]->click();   // 注文№ first
+            s.cmdList->click();
+        }),
         LookAtListThenLeave<SC030111>([&](SC030111& l) { listed = l.RowCount(); }),
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            custAgain = s->txtCustCD->text().toStdString();
-            s->cmdExit->click();
-            return true;
-        },
+        OnSearchScreen([&](SC030010& s) {
+            custAgain = s.txtCustCD->text().toStdString();
+            s.cmdExit->click();
+        }),
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(custShown, "CUST01");
@@ -89,25 +81,17 @@ TEST_F(MainLoopTest, AnEmptyResultShowsMessage13AndReturnsToTheSearchScreen)
 {
     int searchShown = 0;
     const int rc = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
+        OnSearchScreen([&](SC030010& s) {
             ++searchShown;
-            s->txtCustCD->setText("NOBODY");
-            s->cmdList->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
+            s.txtCustCD->setText("NOBODY");
+            s.cmdList->click();
+        }),
+        OnSearchScreen([&](SC030010& s) {
             ++searchShown;
             EXPECT_TRUE(BoxShownWith("データが存在しません"));
-            s->optSortKey[0][4]->click();   // 出荷(予定) first, then 戻　る
-            s->cmdExit->click();
-            return true;
-        },
+            s.optSortKey[0][4]->click();   // 出荷(予定) first, then 戻　る
+            s.cmdExit->click();
+        }),
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(searchShown, 2);

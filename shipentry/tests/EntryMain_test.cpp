@@ -134,14 +134,10 @@ TEST_F(EntryMain, NoLineShowsMessage13AndTheSearchScreenKeepsItsConditions)
     std::string custAfter;
     const ModalStepRun run = runMain({
         SearchCustomer("NOBODY"),
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            custAfter = s->txtCustCD->text().toStdString();
-            s->cmdExit->click();
-            return true;
-        },
+        OnSearchScreen([&](SC030010& s) {
+            custAfter = s.txtCustCD->text().toStdString();
+            s.cmdExit->click();
+        }),
     });
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(BoxShownWith("データが存在しません"));
@@ -215,13 +211,7 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
             l->cmdExit->click();
             return true;
         },
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            s->cmdExit->click();
-            return true;
-        },
+        OnSearchScreen([&](SC030010& s) { s.cmdExit->click(); }),
     });
     EXPECT_EQ(run.result, 0);
 

@@ -80,15 +80,14 @@ protected:
     ScopedEnv password;
 };
 
-// The search screen's step that lists one customer's lines.
-inline ModalStep SearchCustomer(const char* custCD)
+// A step on the search screen: `act` does what the user does there.
+inline ModalStep OnSearchScreen(std::function<void(SC030010&)> act)
 {
-    return [custCD](QWidget* w) {
+    return [act](QWidget* w) {
         auto* s = dynamic_cast<SC030010*>(w);
         if (!s)
             return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
+        act(*s);
         return true;
     };
 }
@@ -97,15 +96,20 @@ inline ModalStep SearchCustomer(const char* custCD)
 // whether it has a product-name box, then 一　覧 with those conditions.
 inline ModalStep SearchAsItOpens(std::string& defaultCust, bool& productNameBox)
 {
-    return [&defaultCust, &productNameBox](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        defaultCust = s->txtCustCD->text().toStdString();
-        productNameBox = s->txtAccHinName != nullptr;
-        s->cmdList->click();
-        return true;
-    };
+    return OnSearchScreen([&defaultCust, &productNameBox](SC030010& s) {
+        defaultCust = s.txtCustCD->text().toStdString();
+        productNameBox = s.txtAccHinName != nullptr;
+        s.cmdList->click();
+    });
+}
+
+// The search screen's step that lists one customer's lines.
+inline ModalStep SearchCustomer(const char* custCD)
+{
+    return OnSearchScreen([custCD](SC030010& s) {
+        s.txtCustCD->setText(custCD);
+        s.cmdList->click();
+    });
 }
 
 // The step on the program's list (Screen) once it holds rows: `look` reads
