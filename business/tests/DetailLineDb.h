@@ -148,7 +148,8 @@ inline void InsertBlankKanjiEdiRows(double accNo)
 {
     InsertRow("QVEI0010", {{"AccNo", accNo}, {"KobaiTanto", "ﾀﾝﾄｳ3"}, {"DstAreaName", ""}, {"DpoFlg", 0}});
     InsertRow("QVEI0011", {{"AccNo", accNo}, {"F082", "4"}, {"DpoFlg", 0}});
-    InsertRow("QVEI0012", {{"AccNo", accNo}, {"KanKobaiTanto", ""}, {"KanDstAreaName", ""}, {"F279", ""}, {"DpoFlg", 0}});
+    InsertRow("QVEI0012",
+              {{"AccNo", accNo}, {"KanKobaiTanto", ""}, {"KanDstAreaName", ""}, {"F279", ""}, {"DpoFlg", 0}});
 }
 
 // Every row of the tables named, in stored order, as one text (a table
