@@ -20,22 +20,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The re-creation program's state a fresh program starts with.
+void FreshRecreateState()
+{
+    DeliveryFileWritten = false;
+    GoToList = 0;
+    DetailRequested = 0;
+    ListFirstShow = 0;
+    ShpInfProcKind = 1;
+    ListSQL.clear();
+}
+
 class RecreateMain : public DemoListMain {
 protected:
-    RecreateMain() : DemoListMain("QV030601", Main, "Recreate-Main-Test") {}
-
-    void SetUp() override
-    {
-        DemoListMain::SetUp();
-        // Program-wide state a test before may have left in this process,
-        // as a fresh program starts with it.
-        DeliveryFileWritten = false;
-        GoToList = 0;
-        DetailRequested = 0;
-        ListFirstShow = 0;
-        ShpInfProcKind = 1;
-        ListSQL.clear();
-    }
+    RecreateMain() : DemoListMain("QV030601", Main, "Recreate-Main-Test", FreshRecreateState) {}
 };
 
 TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
@@ -48,12 +46,9 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
     std::vector<std::string> secondCustomers;
     const ModalStepRun run = runMain({
         SearchAsItOpens(defaultCust, productNameBox),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Recreate*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            EXPECT_EQ(l->RowCount(), 3);
-            GridControl* g = l->spdDetail;
+        OnListWithRows<SC030111Recreate>([&](SC030111Recreate& l) {
+            EXPECT_EQ(l.RowCount(), 3);
+            GridControl* g = l.spdDetail;
             g->SetBlockMode(true);
             g->SetCol(1);
             g->SetCol2(kListColCount);
@@ -62,15 +57,14 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             g->Action(GridAction::SelectBlock);
             g->SetBlockMode(false);
             MsgBoxService::setNextAnswer(MsgAnswer::Yes);
-            l->cmdCancel->click();
+            l.cmdCancel->click();
             keyOfRow2 = CellValueOf(g, ColPayKeyNo, 2);
             sqlAtView = ListSQL;
             // The user clicks row 2 alone and opens it with Enter.
             ClickCell(g, ColShpVal, 2);
             g->setFocus();
             QTest::keyClick(g, Qt::Key_Return);
-            return true;
-        },
+        }),
         [&](QWidget* w) {
             auto* d = dynamic_cast<SC030310*>(w);
             if (!d)
@@ -80,17 +74,12 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             d->cmdExit->click();
             return true;
         },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Recreate*>(w);
-            if (!l || !l->isVisible())
-                return false;
-            Pump(20);   // the activation rebuilds the handed row
-            activeAfterView = l->spdDetail->ActiveRow();
-            keyAfterView = CellValueOf(l->spdDetail, ColPayKeyNo, 2);
+        OnListShownAgain<SC030111Recreate>([&](SC030111Recreate& l) {
+            activeAfterView = l.spdDetail->ActiveRow();
+            keyAfterView = CellValueOf(l.spdDetail, ColPayKeyNo, 2);
             sqlAfterView = ListSQL;
-            l->cmdExit->click();
-            return true;
-        },
+            l.cmdExit->click();
+        }),
         SearchCustomer("C002"),
         LookAtListThenLeave<SC030111Recreate>([&](SC030111Recreate& l) {
             for (int r = 1; r <= l.RowCount(); ++r)

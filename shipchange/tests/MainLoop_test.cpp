@@ -115,14 +115,10 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
     int secondRows = -1;
     const int rc = runMain({
         SearchCustomer("B1"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            ActivateCell(l->spdDetail, 1, 3);
-            l->cmdDetail->click();
-            return true;
-        },
+        OnListWithRows<SC030111>([&](SC030111& l) {
+            ActivateCell(l.spdDetail, 1, 3);
+            l.cmdDetail->click();
+        }),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111*>(w);
             if (!l || dtlAccNo < 0)

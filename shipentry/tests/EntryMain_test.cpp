@@ -29,13 +29,12 @@ namespace {
 
 class EntryMain : public DemoListMain {
 protected:
-    EntryMain() : DemoListMain("QV030102", Main, "Entry-Main-Test") {}
-
-    void SetUp() override
+    EntryMain()
+        : DemoListMain("QV030102", Main, "Entry-Main-Test", [] {
+              SrchUnshippedMode = -1;
+              ListShippedMode = -1;
+          })
     {
-        DemoListMain::SetUp();
-        SrchUnshippedMode = -1;
-        ListShippedMode = -1;
     }
     void TearDown() override
     {
@@ -72,41 +71,32 @@ TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
     };
     const ModalStepRun run = runMain({
         SearchAsItOpens(defaultCust, productNameBox),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Entry*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            firstRows = l->RowCount();
+        OnListWithRows<SC030111Entry>([&](SC030111Entry& l) {
+            firstRows = l.RowCount();
             for (int r = 1; r <= firstRows; ++r)
-                firstCustomers.insert(CellValueOf(l->spdDetail, ColCustCD, r));
+                firstCustomers.insert(CellValueOf(l.spdDetail, ColCustCD, r));
             EXPECT_EQ(SrchUnshippedMode, 0);
             EXPECT_EQ(ListShippedMode, 0);
             // A line to ship added meanwhile, by another desk.
-            const std::string accNo = CellValueOf(l->spdDetail, ColAccNo, 1);
-            const std::string accSubNo = CellValueOf(l->spdDetail, ColAccSubNo, 1);
+            const std::string accNo = CellValueOf(l.spdDetail, ColAccNo, 1);
+            const std::string accSubNo = CellValueOf(l.spdDetail, ColAccSubNo, 1);
             EXPECT_TRUE(DBExecute("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, PayDstCD, AccHinCD, "
                                   "IndVal, ShpVal, DenKBN, ShpKBN, ShpSts, AnsLimUmu, DpoFlg) VALUES (" +
                                   accNo + ", 90, " + accSubNo + ", 'C001', 'D01', 'ADDED', 1, 1, 2, 1, 1, 1, 0)"));
             int editable = 0;
             for (int r = 1; r <= firstRows && editable == 0; ++r)
-                if (l->RowIsEditable(r))
+                if (l.RowIsEditable(r))
                     editable = r;
             EXPECT_GT(editable, 0);
-            ActivateCell(l->spdDetail, ColShpVal, editable);
+            ActivateCell(l.spdDetail, ColShpVal, editable);
             sqlAtDetail = ListSQL;
-            l->cmdDetail->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Entry*>(w);
-            if (!l || !l->isVisible())
-                return false;
-            Pump(20);
-            rowsAfterDetail = l->RowCount();
+            l.cmdDetail->click();
+        }),
+        OnListShownAgain<SC030111Entry>([&](SC030111Entry& l) {
+            rowsAfterDetail = l.RowCount();
             sqlAfterDetail = ListSQL;
-            l->cmdExit->click();
-            return true;
-        },
+            l.cmdExit->click();
+        }),
         SearchCustomer("C002"),
         ListCustomers(c002Customers, c002Rows),
         SearchCustomer("C001"),
@@ -183,10 +173,7 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
     int registeredRows = -1;
     const ModalStepRun run = runMain({
         SearchCustomer("C001"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Entry*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
+        OnListWithRows<SC030111Entry>([&](SC030111Entry& l) {
             Variant v;
             EXPECT_TRUE(DBScalar("SELECT ShpDenNo FROM QVMT0010", v));
             slipBefore = v.toDouble();
@@ -197,20 +184,19 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
                     held = std::make_unique<FileHeldByOtherProgram>((edi / "SHPINF.TXT").string());
                     EXPECT_TRUE(held->held());
                 }
-                GridControl* g = l->spdDetail;
+                GridControl* g = l.spdDetail;
                 g->clearSelection();
                 g->selectionModel()->select(g->model()->index(0, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                l->cmdRegist->click();
+                l.cmdRegist->click();
             }
             Variant n;
             EXPECT_TRUE(DBScalar("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3 AND ShpNo = "
                                      + DecimalText(slipBefore + 1),
                                  n));
             registeredRows = static_cast<int>(n.toDouble());
-            l->cmdExit->click();
-            return true;
-        },
+            l.cmdExit->click();
+        }),
         OnSearchScreen([&](SC030010& s) { s.cmdExit->click(); }),
     });
     EXPECT_EQ(run.result, 0);

@@ -8,6 +8,7 @@
 
 #include "DemoData.h"
 #include "DbPassword.h"
+#include "EventPump.h"
 #include "ModalSteps.h"
 #include "MsgBox.h"
 #include "SC030010.h"
@@ -26,9 +27,13 @@
 
 class DemoListMain : public ::testing::Test {
 protected:
-    // programId, its Main, and the database password of the installation.
-    DemoListMain(const char* programId, int (*main)(), const std::string& dbPassword)
-        : programId_(programId), main_(main), password{"QV_DB_PASSWORD", dbPassword}
+    // programId, its Main, the database password of the installation, and
+    // what puts the program-wide state a test before may have left in this
+    // process back as a fresh program starts with it.
+    DemoListMain(const char* programId, int (*main)(), const std::string& dbPassword,
+                 std::function<void()> freshState)
+        : programId_(programId), main_(main), freshState_(std::move(freshState)),
+          password{"QV_DB_PASSWORD", dbPassword}
     {
     }
 
@@ -39,6 +44,7 @@ protected:
         SetProgramId(programId_);
         SetProgramDirForTest(prog.string());
         MsgBoxService::clear();
+        freshState_();
     }
     void TearDown() override
     {
@@ -71,6 +77,7 @@ protected:
 private:
     std::string programId_;
     int (*main_)();
+    std::function<void()> freshState_;
 
 protected:
     TestInstallation inst;
@@ -112,17 +119,42 @@ inline ModalStep SearchCustomer(const char* custCD)
     });
 }
 
-// The step on the program's list (Screen) once it holds rows: `look` reads
-// it, then the list is left with 戻　る.
+// A step on the program's list (Screen) once it holds rows: `act` does
+// what the user does there.
 template <class Screen>
-ModalStep LookAtListThenLeave(std::function<void(Screen&)> look)
+ModalStep OnListWithRows(std::function<void(Screen&)> act)
 {
-    return [look](QWidget* w) {
+    return [act](QWidget* w) {
         auto* l = dynamic_cast<Screen*>(w);
         if (!l || l->RowCount() == 0)
             return false;
-        look(*l);
-        l->cmdExit->click();
+        act(*l);
         return true;
     };
+}
+
+// A step on the program's list shown again after the detail screen, once
+// its activation has rebuilt the row handed back: `act`.
+template <class Screen>
+ModalStep OnListShownAgain(std::function<void(Screen&)> act)
+{
+    return [act](QWidget* w) {
+        auto* l = dynamic_cast<Screen*>(w);
+        if (!l || !l->isVisible())
+            return false;
+        Pump(20);
+        act(*l);
+        return true;
+    };
+}
+
+// The step on the program's list once it holds rows: `look` reads it, then
+// the list is left with 戻　る.
+template <class Screen>
+ModalStep LookAtListThenLeave(std::function<void(Screen&)> look)
+{
+    return OnListWithRows<Screen>([look](Screen& l) {
+        look(l);
+        l.cmdExit->click();
+    });
 }
