@@ -4,14 +4,17 @@
 // status.
 #pragma once
 
+#include "TempDir.h"
 #include "bFileIO.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <signal.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class FileHeldByOtherProgram {
@@ -99,6 +102,17 @@ inline int WaitChild(pid_t pid)
     if (WIFSIGNALED(status))
         return -100 - WTERMSIG(status);
     return -1;
+}
+
+// Kills the child (SIGKILL) once `file` holds `bytes` or a minute has
+// passed; the child's exit status as WaitChild gives it.
+inline int KillOnceFileHolds(pid_t child, const std::string& file, std::size_t bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFileBytes(file).size() < bytes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(child, SIGKILL);
+    return WaitChild(child);
 }
 
 // Another desk that appends a record to a file while this program's row

@@ -15,14 +15,10 @@ namespace {
 
 constexpr int kEach = 150;
 
-class RecreateBesideRegistration : public EntryDb {
+class RecreateBesideRegistration : public EntryC1Db {
 protected:
-    std::string shp = dir.file("SHP-C1.TXT");
-    std::string noh = dir.file("NOH-C1.TXT");
-
-    void Populate(DbConnection& db) override
+    void PopulateOrders(DbConnection& db) override
     {
-        InsertCustomerC1(db, shp, noh);
         ASSERT_TRUE(db.ExecuteNative("BEGIN"));
         // Orders 10000.. shipped (slips 900000..), to re-create; orders
         // 20000.. not shipped yet, to register.

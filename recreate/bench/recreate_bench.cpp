@@ -11,28 +11,14 @@
 // empty output files, and only the run itself is timed.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/recreate/bench/recreate_bench
-#include "DemoData.h"
-#include "GridControl.h"
-#include "MsgBox.h"
+#include "ListBench.h"
 #include "SC030111Recreate.h"
-#include "bDAO.h"
 #include "bEdiWriters.h"
-#include "bListRow.h"
 #include "bRecreateRun.h"
-#include "bSC030111.h"
 #include "bShipment.h"
-#include "bStartup.h"
 
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -41,66 +27,24 @@ namespace {
 constexpr int kRows = 1000;
 const std::string kConnect = ";PWD=Recreate-Bench";
 
-struct Paths {
-    fs::path dir = fs::temp_directory_path() / ("recreate_bench_" + std::to_string(getpid()));
-    std::string db = (dir / "QVDB0010.MDB").string();
-    std::string shp = (dir / "SHP.TXT").string();
-    std::string nohin = (dir / "NOH.TXT").string();
-};
-const Paths& P()
+const RunBenchFolder& P()
 {
-    static Paths p;
+    static RunBenchFolder p("recreate_bench");
     return p;
 }
 
+// The lines shipped in full with slips 5000.., opened as the program's
+// database (never written).
 bool MakeDatabase()
 {
-    fs::create_directories(P().dir);
-    if (!DBCreateDatabase(P().db, kConnect))
-        return false;
-    auto db = DbConnection::Open(P().db, false, kConnect);
-    std::string e;
-    if (!db || !CreateDemoSchema(*db, &e))
-        return false;
-    DemoCompany co;
-    DemoCustomer c;
-    c.custCD = "C1";
-    c.vanCD = "VAN1";
-    c.shpInfKBN = 4;
-    c.shpInfPath = P().shp;
-    c.nohinKBN = 5;
-    c.nohinPath = P().nohin;
-    DemoProduct p;
-    p.custCD = "C1";
-    p.hinCD = "H1";
-    p.accTan = 20;
-    bool ok = InsertDemoCompany(*db, co, &e) && InsertDemoCustomer(*db, c, &e) && InsertDemoProduct(*db, p, &e)
-              && db->ExecuteNative("BEGIN");
-    for (int i = 0; ok && i < kRows; ++i) {
-        DemoOrder o;
-        o.accNo = 100000 + i;
-        o.custCD = "C1";
-        o.hinCD = "H1";
-        o.odrNo = "ODR" + std::to_string(i);
-        o.unitPrice = 20;
-        DemoOrderLine l;
-        l.indVal = 10;
-        l.limDate = "20241110";
-        DemoShipment s;
-        s.shpSts = 3;
-        s.shpVal = 10;
-        s.shpDate = "20241105";
-        s.arvExpDate = "20241106";
-        s.shpNo = 5000 + i;
-        s.payKeyNo = "K" + std::to_string(i);
-        l.shipments = {s};
-        o.lines = {l};
-        ok = InsertDemoOrder(*db, o, &e);
-    }
-    ok = ok && db->ExecuteNative("COMMIT");
-    if (!ok)
-        std::fprintf(stderr, "database: %s\n", e.c_str());
-    return db->Close() && ok && DBOpen(P().db, false, kConnect) && LoadCompanyInfo();
+    return MakeRunBenchDatabase(P(), P().db, kConnect, DemoCompany{}, {RunBenchProduct()}, kRows,
+                                [](int i) {
+                                    DemoShipment s = RunBenchShipment(i, 10);
+                                    s.shpSts = 3;
+                                    s.shpNo = 5000 + i;
+                                    return RunBenchOrder(i, s);
+                                })
+           && FreshRunBenchCopy(P(), P().db, kConnect);
 }
 
 void EmptyOutputFiles()
@@ -117,14 +61,7 @@ std::unique_ptr<SC030111Recreate> LoadedList()
     ListSQL.clear();
     auto list = std::make_unique<SC030111Recreate>();
     list->LoadShipmentList();
-    GridControl* g = list->spdDetail;
-    g->SetBlockMode(true);
-    g->SetCol(1);
-    g->SetCol2(kListColCount);
-    g->SetRow(1);
-    g->SetRow2(list->RowCount());
-    g->Action(GridAction::SelectBlock);
-    g->SetBlockMode(false);
+    SelectRowBlock(list->spdDetail, 1, list->RowCount());
     return list;
 }
 
@@ -138,6 +75,21 @@ bool ExpectWritten(benchmark::State& state)
     return true;
 }
 
+// Each iteration from empty output files (the question, when the run asks
+// one, answered Yes): run() timed, then every record must be there.
+template <class Run>
+void TimeRecreation(benchmark::State& state, Run run, bool asksFirst = false)
+{
+    ForEachIteration(state, [&] {
+        EmptyOutputFiles();
+        MsgBoxService::clear();
+        if (asksFirst)
+            MsgBoxService::setNextAnswer(MsgAnswer::Yes);
+        return TimeIteration(state, "run stopped", run) && ExpectWritten(state);
+    });
+    state.counters["rows"] = kRows;
+}
+
 void BM_RecreateSelectedRows(benchmark::State& state)
 {
     std::unique_ptr<SC030111Recreate> list = LoadedList();
@@ -145,18 +97,7 @@ void BM_RecreateSelectedRows(benchmark::State& state)
         state.SkipWithError("list not loaded");
         return;
     }
-    for (auto _ : state) {
-        EmptyOutputFiles();
-        MsgBoxService::clear();
-        MsgBoxService::setNextAnswer(MsgAnswer::Yes);
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool done = list->RecreateSelectedRows();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!done || !ExpectWritten(state))
-            return;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["rows"] = kRows;
+    TimeRecreation(state, [&] { return list->RecreateSelectedRows(); }, true);
 }
 
 void BM_RecreateRows(benchmark::State& state)
@@ -169,17 +110,7 @@ void BM_RecreateRows(benchmark::State& state)
             rows.push_back(RowValues);
         }
     }
-    for (auto _ : state) {
-        EmptyOutputFiles();
-        MsgBoxService::clear();
-        const auto t0 = std::chrono::steady_clock::now();
-        const RecreateOutcome out = RecreateRows(rows, true, ChangeProgramEdiWriters());
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!out.completed || !ExpectWritten(state))
-            return;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["rows"] = kRows;
+    TimeRecreation(state, [&] { return RecreateRows(rows, true, ChangeProgramEdiWriters()).completed; });
 }
 
 void BM_WritersDirect(benchmark::State& state)
@@ -189,21 +120,14 @@ void BM_WritersDirect(benchmark::State& state)
         lines.push_back(EdiLineFromTexts(std::to_string(100000 + i), "1", "1", "C1"));
     const EdiWriterSetup setup = ChangeProgramEdiWriters();
     ShpInfProcKind = 1;
-    for (auto _ : state) {
-        EmptyOutputFiles();
-        MsgBoxService::clear();
+    TimeRecreation(state, [&] {
         int shp = 0;
         int nohin = 0;
         bool ok = true;
-        const auto t0 = std::chrono::steady_clock::now();
         for (const EdiLine& line : lines)
             ok = ok && WriteShipmentInfoRecord(line, setup, shp) && WriteDeliveryInfoRecord(line, setup, nohin);
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!ok || !ExpectWritten(state))
-            return;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["rows"] = kRows;
+        return ok;
+    });
 }
 
 BENCHMARK(BM_RecreateSelectedRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -212,22 +136,4 @@ BENCHMARK(BM_WritersDirect)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    MsgBoxService::setTestMode(true);
-    SetProgramId("QV030601");
-    if (!MakeDatabase()) {
-        std::fprintf(stderr, "could not build the fixture database\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBClose();
-    std::error_code ec;
-    fs::remove_all(P().dir, ec);
-    return 0;
-}
+int main(int argc, char** argv) { return RunRunBenchmarks(argc, argv, "QV030601", P(), true, MakeDatabase); }

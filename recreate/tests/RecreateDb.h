@@ -6,7 +6,7 @@
 
 #include "ListRunDb.h"
 #include "SC030111Recreate.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 
 #include "GridControl.h"
 #include "bEditedLines.h"
@@ -22,32 +22,17 @@
 #include <memory>
 #include <string>
 
-class RecreateDb : public ListRunDb {
+class RecreateDb : public ListScreenDb<ListRunDb, SC030111Recreate> {
 protected:
-    RecreateDb() : ListRunDb("QV030601") {}
+    RecreateDb() : ListScreenDb("QV030601") {}
 
     void SetUp() override
     {
         ListRunDb::SetUp();
-        ListCustName.clear();
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        DetailRequested = -1;
+        SetListConditions("");
         ShpInfProcKind = 0;
         ShpInfCount = -1;
         NohinInfCount = -1;
-        ClearEditedLines();
-    }
-    void TearDown() override
-    {
-        list.reset();
-        ListRunDb::TearDown();
     }
 
     // The customer's lines (every customer's for "") listed as on the
@@ -58,14 +43,8 @@ protected:
         ListCustCD = custCD;
         ListSQL.clear();
         ListFirstShow = VbTrue;
-        list = std::make_unique<SC030111Recreate>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
+        open();
     }
-
-    GridControl* grid() { return list->spdDetail; }
 
     // Selects grid rows from..to (and only them) as a block.
     void selectRows(int from, int to)
@@ -103,6 +82,4 @@ protected:
             out.push_back(CellValueOf(grid(), col, r));
         return out;
     }
-
-    std::unique_ptr<SC030111Recreate> list;
 };

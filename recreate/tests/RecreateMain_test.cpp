@@ -1,25 +1,17 @@
 // The re-creation program's Main run in-process from a demo installation
 // (the program folder holds PLOVAN.INI, the database and the form-program
 // stand-in), its modal screens driven the way a user would.
-#include "../../foundation/tests/TestInstallation.h"
+#include "ListMain.h"
 
-#include "DemoData.h"
-#include "ModalSteps.h"
-#include "SC030010.h"
 #include "SC030111Recreate.h"
 #include "SC030310.h"
 #include "ScreenTestUtil.h"
-#include "DbPassword.h"
 #include "NohinHandOver.h"
-#include "bDAO.h"
 #include "bListRow.h"
 #include "bQV030601.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
 #include "bShipment.h"
-#include "bStartup.h"
-
-#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -28,69 +20,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecreateMain : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
-        SetProgramId("QV030601");
-        SetProgramDirForTest(prog.string());
-        MsgBoxService::clear();
-        // Program-wide state a test before may have left in this process,
-        // as a fresh program starts with it.
-        DeliveryFileWritten = false;
-        GoToList = 0;
-        DetailRequested = 0;
-        ListFirstShow = 0;
-        ShpInfProcKind = 1;
-        ListSQL.clear();
-    }
-    void TearDown() override
-    {
-        SetProgramDirForTest(std::nullopt);
-        SetProgramId("");
-        MsgBoxService::clear();
-    }
-
-    void execute(const std::string& sql)
-    {
-        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
-        ASSERT_TRUE(DBExecute(sql)) << sql;
-        ASSERT_TRUE(DBClose());
-    }
-
-    ModalStepRun runMain(std::vector<ModalStep> steps)
-    {
-        const std::size_t count = steps.size();
-        ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
-        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
-        return run;
-    }
-
-    std::string ediFile(const char* cust, const char* name) const
-    {
-        return (prog / "edi" / cust / name).string();
-    }
-
-    TestInstallation inst;
-    fs::path prog = inst.programDir;
-    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
-    ScopedEnv password{"QV_DB_PASSWORD", "Recreate-Main-Test"};
-};
-
-ModalStep Search(const char* custCD)
+// The re-creation program's state a fresh program starts with.
+void FreshRecreateState()
 {
-    return [custCD](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
-        return true;
-    };
+    DeliveryFileWritten = false;
+    GoToList = 0;
+    DetailRequested = 0;
+    ListFirstShow = 0;
+    ShpInfProcKind = 1;
+    ListSQL.clear();
 }
+
+class RecreateMain : public DemoListMain {
+protected:
+    RecreateMain() : DemoListMain("QV030601", Main, "Recreate-Main-Test", FreshRecreateState) {}
+};
 
 TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
 {
@@ -101,21 +45,10 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
     int activeAfterView = 0;
     std::vector<std::string> secondCustomers;
     const ModalStepRun run = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            defaultCust = s->txtCustCD->text().toStdString();
-            productNameBox = s->txtAccHinName != nullptr;
-            s->cmdList->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Recreate*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            EXPECT_EQ(l->RowCount(), 3);
-            GridControl* g = l->spdDetail;
+        SearchAsItOpens(defaultCust, productNameBox),
+        OnListWithRows<SC030111Recreate>([&](SC030111Recreate& l) {
+            EXPECT_EQ(l.RowCount(), 3);
+            GridControl* g = l.spdDetail;
             g->SetBlockMode(true);
             g->SetCol(1);
             g->SetCol2(kListColCount);
@@ -124,15 +57,14 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             g->Action(GridAction::SelectBlock);
             g->SetBlockMode(false);
             MsgBoxService::setNextAnswer(MsgAnswer::Yes);
-            l->cmdCancel->click();
+            l.cmdCancel->click();
             keyOfRow2 = CellValueOf(g, ColPayKeyNo, 2);
             sqlAtView = ListSQL;
             // The user clicks row 2 alone and opens it with Enter.
             ClickCell(g, ColShpVal, 2);
             g->setFocus();
             QTest::keyClick(g, Qt::Key_Return);
-            return true;
-        },
+        }),
         [&](QWidget* w) {
             auto* d = dynamic_cast<SC030310*>(w);
             if (!d)
@@ -142,27 +74,17 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
             d->cmdExit->click();
             return true;
         },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Recreate*>(w);
-            if (!l || !l->isVisible())
-                return false;
-            Pump(20);   // the activation rebuilds the handed row
-            activeAfterView = l->spdDetail->ActiveRow();
-            keyAfterView = CellValueOf(l->spdDetail, ColPayKeyNo, 2);
+        OnListShownAgain<SC030111Recreate>([&](SC030111Recreate& l) {
+            activeAfterView = l.spdDetail->ActiveRow();
+            keyAfterView = CellValueOf(l.spdDetail, ColPayKeyNo, 2);
             sqlAfterView = ListSQL;
-            l->cmdExit->click();
-            return true;
-        },
-        Search("C002"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Recreate*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            for (int r = 1; r <= l->RowCount(); ++r)
-                secondCustomers.push_back(CellValueOf(l->spdDetail, ColCustCD, r));
-            l->cmdExit->click();
-            return true;
-        },
+            l.cmdExit->click();
+        }),
+        SearchCustomer("C002"),
+        LookAtListThenLeave<SC030111Recreate>([&](SC030111Recreate& l) {
+            for (int r = 1; r <= l.RowCount(); ++r)
+                secondCustomers.push_back(CellValueOf(l.spdDetail, ColCustCD, r));
+        }),
     });
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(defaultCust, "C001");
@@ -190,7 +112,7 @@ TEST_F(RecreateMain, SearchListRecreateViewBackAndASecondSearch)
 
 TEST_F(RecreateMain, NothingReCreatedHandsNothingOver)
 {
-    const ModalStepRun run = runMain({Search("C001")});
+    const ModalStepRun run = runMain({SearchCustomer("C001")});
     EXPECT_EQ(run.result, 0);
     EXPECT_FALSE(fs::exists(prog / "nohinform.log"));
     EXPECT_FALSE(fs::exists(prog / "NOUHIN.DAT"));

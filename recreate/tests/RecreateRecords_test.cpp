@@ -13,47 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The "999G" record of order 1001's shipped line (slip 700): the order's
-// and line's values of the road fixture, kanji form (CustName), no remark
-// extract, yen.
-std::string DeliveryImage1001()
-{
-    ExpectedImage d(2000);
-    d.field(0, 10, "0000000700");
-    d.field(10, 4, "999G");
-    d.text(14, 12, "VAN100");
-    d.text(26, 30, "\x93\xBE\x88\xD3\x90\xE6\x95\x53");                     // 得意先百
-    d.text(56, 12, "SPL000000001");
-    d.text(68, 30, "\x93\x8C\x98\x61\x90\xB8\x8B\x40\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"); // 東和精機株式会社
-    d.text(98, 23, "ODR-1");
-    d.text(121, 3, "PC");
-    d.field(124, 12, "000000100000");   // the line's order quantity
-    d.text(143, 30, "PART ONE");
-    d.text(173, 25, "ACC-1");
-    d.text(198, 25, "H1");
-    d.field(226, 6, "241110");
-    d.field(232, 12, "000000100000");   // the order line's instruction
-    d.field(244, 12, "000000030000");
-    d.field(256, 3, "001");            // no pieces a package: one package of all
-    d.field(259, 12, "000000030000");
-    d.field(271, 6, "241105");
-    d.field(277, 6, "241106");
-    d.text(283, 23, "KA+001");
-    d.field(447, 13, "0000000050000");
-    d.field(460, 10, "0000005000");      // the order's amount
-    d.field(471, 14, Wide("", 0, 14));
-    d.field(485, 60, Wide("", 0, 60));
-    d.field(545, 40, Wide("", 0, 40));
-    d.field(585, 100, Wide("", 0, 100));
-    d.field(685, 50, Wide("", 0, 50));
-    d.field(738, 16, std::string(16, '0'));
-    d.field(754, 45, std::string(45, '0'));
-    d.field(1124, 40, Wide("", 0, 40));
-    d.field(1164, 60, Wide("", 0, 60));
-    d.field(1224, 240, Wide("", 0, 240));
-    d.field(1464, 40, Wide("", 0, 40));
-    d.field(1542, 2, "21");             // tax not included, taxable
-    return d.bytes();
-}
+// and line's values of the road fixture.
+std::string DeliveryImage1001() { return DeliveryImage(DeliveryValues{}); }
 
 class RecreateRecords : public RecreateDb {
 protected:
@@ -122,37 +83,8 @@ protected:
     {
         RecreateRecords::Populate(db);
         WriteFileBytes(blocked, "not a folder");
-        std::string e;
-        DemoCustomer c;
-        c.custCD = "C200";
-        c.custName = "得意先二百";
-        c.vanCD = "VAN200";
-        c.shpInfKBN = 4;
-        c.shpInfPath = blocked + "/SHP200.TXT";
-        c.nohinKBN = 5;
-        c.nohinPath = c200Nohin;
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoOrder o;
-        o.accNo = 1500;
-        o.custCD = "C200";
-        o.hinCD = "H1";
-        o.hinName = "PART ONE";
-        o.accHinCD = "ACC-1";
-        o.unitPrice = 50;
-        o.odrNo = "ODR-15";
-        DemoOrderLine l;
-        l.indVal = 10;
-        l.limDate = "20241110";
-        DemoShipment s;
-        s.shpSts = 3;
-        s.shpVal = 10;
-        s.shpDate = "20241105";
-        s.arvExpDate = "20241106";
-        s.shpNo = 800;
-        s.payKeyNo = "KC";
-        l.shipments = {s};
-        o.lines = {l};
-        Ok(InsertDemoOrder(db, o, &e), e);
+        Add(db, RoadCustomer("C200", "得意先二百", "VAN200", blocked + "/SHP200.TXT", c200Nohin));
+        Add(db, OrderOf(RoadProduct("C200"), 1500, 1, "ODR-15", {OrderLineOf(10, {ShipmentOf(10, "KC", 800)})}));
     }
 };
 

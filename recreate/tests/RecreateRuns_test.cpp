@@ -28,43 +28,15 @@ protected:
         std::string e;
         Ok(InsertDemoData(db, dir.path().string(), &e), e);
         // Delivery information only, layout 3.
-        DemoCustomer c;
-        c.custCD = "C007";
-        c.custName = "夕凪物産株式会社";
-        c.vanCD = "YUNAG1EDI007";
+        DemoCustomer c = CustomerOf("C007", "夕凪物産株式会社", "YUNAG1EDI007");
         c.nohinKBN = 3;
         c.nohinPath = file("C007", "NOHIN.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C007";
-        p.hinCD = "H7-1";
-        p.hinName = "ﾌﾞﾗｹｯﾄ";
-        p.accHinCD = "SP-BR-07";
-        p.accTan = 40;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        for (int i = 0; i < 2; ++i) {
-            DemoOrder o;
-            o.accNo = 270001 + i;
-            o.custCD = "C007";
-            o.hinCD = p.hinCD;
-            o.hinName = p.hinName;
-            o.accHinCD = p.accHinCD;
-            o.unitPrice = 40;
-            o.odrNo = "PO-7" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = 5;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpSts = 3;
-            s.shpVal = 5;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.shpNo = 9000 + i;
-            s.payKeyNo = "NK7-" + std::to_string(i);
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+        Add(db, c);
+        const DemoProduct p = ProductOf("C007", "H7-1", "ﾌﾞﾗｹｯﾄ", "SP-BR-07", 40);
+        Add(db, p);
+        for (int i = 0; i < 2; ++i)
+            Add(db, OrderOf(p, 270001 + i, 1, "PO-7" + std::to_string(i),
+                            {OrderLineOf(5, {ShipmentOf(5, "NK7-" + std::to_string(i), 9000 + i)})}));
         for (const char* cust : {"C001", "C002", "C003", "C004", "C005", "C007"})
             fs::create_directories(ediDir() + "/" + cust);
     }

@@ -159,10 +159,7 @@ TEST_F(ConfirmChecks, AMissingLineIsToldWhenTheRowValuesAreWrittenAndSkippedForA
 
     // A pending edit of a line that is not live writes nothing, silently.
     MsgBoxService::clear();
-    ShipmentRec edit;
-    InitShipmentRec(edit);
-    edit.AccNo = 1001;
-    edit.AccSubNo = 1;
+    ShipmentRec edit = PendingEdit(1001, "");
     edit.ShpSubNo = 9;
     edit.PayNo = "NEW";
     EXPECT_TRUE(ApplyDetailEdits(edit, 5));

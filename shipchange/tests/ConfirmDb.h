@@ -32,6 +32,19 @@ protected:
         return r;
     }
 
+    // A pending detail edit of line 1-1 of the order (the customer's), as
+    // the detail screen leaves it for the run; the test fills in the edit.
+    static ShipmentRec PendingEdit(double accNo, const std::string& custCD)
+    {
+        ShipmentRec e;
+        InitShipmentRec(e);
+        e.AccNo = accNo;
+        e.AccSubNo = 1;
+        e.ShpSubNo = 1;
+        e.CustCD = custCD;
+        return e;
+    }
+
     ConfirmSetup Setup() const
     {
         ConfirmSetup s;

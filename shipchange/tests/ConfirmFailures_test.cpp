@@ -23,56 +23,16 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        for (const char* cust : {"C1", "C3"}) {
-            DemoCustomer c;
-            c.custCD = cust;
-            c.custName = "得意先";
-            c.vanCD = std::string("VAN-") + cust;
-            c.shpInfKBN = 4;
-            c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
-            c.nohinKBN = 5;
-            c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
-            if (std::string(cust) == "C3") {
-                c.formOdrMSGFlg = 5;
-                c.formOdrMSG = File("FORM-C3.TXT");
-            }
-            Ok(InsertDemoCustomer(db, c, &e), e);
-            DemoProduct p;
-            p.custCD = cust;
-            p.hinCD = "H1";
-            p.hinName = "PART";
-            p.accHinCD = "ACC-1";
-            p.accTan = 20;
-            Ok(InsertDemoProduct(db, p, &e), e);
-        }
-        Ok(InsertDemoRow(db, "QVMT0070", {{"IndFile", File("IND.TXT")}, {"IndKind", 0}}, &e), e);
-        for (int i = 1; i <= 5; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = i == 3 ? "C3" : "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.accHinCD = "ACC-1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR-" + std::to_string(i);
-            o.accDate = "20241101";
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
+        PopulateFiveOrders(db, [](int i) {
             DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.shpNo = i == 3 ? 0 : 100 + i;
             s.attachedRows = 1;
             s.instructionRows = i == 3 ? 1 : 0;
             s.bookSales = true;
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+            return s;
+        });
+        std::string e;
+        Ok(InsertDemoRow(db, "QVMT0070", {{"IndFile", File("IND.TXT")}, {"IndKind", 0}}, &e), e);
     }
 
     std::vector<ConfirmRow> Rows(bool thirdChanged)
@@ -90,16 +50,7 @@ protected:
     // Every output file, byte for byte, or its absence.
     std::vector<std::string> Files() const
     {
-        std::vector<std::string> all;
-        for (const char* f : {"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT", "IND.TXT"})
-            all.push_back(std::string(f) + "="
-                          + (std::filesystem::exists(File(f)) ? ReadFileBytes(File(f)) : std::string("(none)")));
-        return all;
-    }
-
-    static int Records(const std::string& path, std::size_t length)
-    {
-        return static_cast<int>(ReadFileBytes(path).size() / (length + 2));
+        return FilesNamed({"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT", "IND.TXT"});
     }
 
     // The result box as the database and the files show the run.
@@ -108,24 +59,18 @@ protected:
         const int cancelled = std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSubNo = 1 AND ShpSts = 1"));
         const int reshipped =
             std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSubNo = 1 AND ShpSts = 3 AND ShpVal = 6"));
-        const int shp = Records(File("SHP-C1.TXT"), 1438) + Records(File("SHP-C3.TXT"), 1438);
-        const int nohin = Records(File("NOH-C1.TXT"), 2000) + Records(File("NOH-C3.TXT"), 2000);
-        const int ind = Records(File("IND.TXT"), 742);
+        const int shp = RecordCount(File("SHP-C1.TXT"), 1438) + RecordCount(File("SHP-C3.TXT"), 1438);
+        const int nohin = RecordCount(File("NOH-C1.TXT"), 2000) + RecordCount(File("NOH-C3.TXT"), 2000);
+        const int ind = RecordCount(File("IND.TXT"), 742);
         return ResultBox(true, cancelled, reshipped, nohin, shp, ind);
     }
 
     void ExpectCancelled(double accNo)
     {
         const std::string w = " WHERE AccNo = " + DecimalText(accNo);
-        EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w) + "/"
-                      + Value("SELECT ShpSts FROM QVAC0010" + w),
-                  "0/10/1")
-            << accNo;
+        EXPECT_EQ(Values("QVAC0010", {"ShpVal", "ZanVal", "ShpSts"}, w), "0/10/1") << accNo;
         EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0020" + w), "0") << accNo;
-        EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
-                      + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 1"),
-                  "1/10")
-            << accNo;
+        EXPECT_EQ(Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 1"), "1/10") << accNo;
         EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010" + w), "1") << accNo;
         EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0012" + w), "0") << accNo;
         EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0022" + w), "0") << accNo;
@@ -225,12 +170,7 @@ TEST_P(ConfirmFailureAtEachStep, StopsAtTheRowAndKeepsEveryRowWholeOrUntouched)
         rows[2].values[ColSrcShpSubNo] = Variant(77.0);
     ConfirmSetup setup = Setup();
     if (c.thirdChanged) {
-        ShipmentRec edit;
-        InitShipmentRec(edit);
-        edit.AccNo = 3003;
-        edit.AccSubNo = 1;
-        edit.ShpSubNo = 1;
-        edit.CustCD = "C3";
+        ShipmentRec edit = PendingEdit(3003, "C3");
         edit.PayNo = "EDIT-3";
         edit.Tan = 20;
         setup.editedLines = {edit};

@@ -6,11 +6,6 @@
 #include "ShippedDemoLine.h"
 #include "OtherProgram.h"
 
-#include "bFileIO.h"
-
-#include <chrono>
-#include <thread>
-
 namespace {
 
 constexpr int kOrders = 120;
@@ -21,40 +16,13 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = shpFile;
-        c.nohinKBN = 5;
-        c.nohinPath = dir.file("NOH.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
-        for (int i = 0; i < kOrders; ++i) {
-            DemoOrder o;
-            o.accNo = 10000 + i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            DemoOrderLine l;
-            l.indVal = 10;
+        InsertCustomerC1(db, shpFile, dir.file("NOH.TXT"));
+        InsertOrdersC1(db, kOrders, [](int i) {
             DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.attachedRows = 1;
             s.bookSales = true;
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
-        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+            return s;
+        });
     }
 
     enum class State { Untouched, Cancelled, Reshipped, Broken };
@@ -62,13 +30,9 @@ protected:
     static State StateOf(int i)
     {
         const std::string w = " WHERE AccNo = " + std::to_string(10000 + i);
-        const std::string order = Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w)
-                                  + "/" + Value("SELECT ShpSts FROM QVAC0010" + w) + "/"
-                                  + Value("SELECT ShpVal FROM QVAC0020" + w);
-        const std::string line = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
-                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 1");
-        const std::string rest = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 2") + "/"
-                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 2");
+        const std::string order = OrderTotals(w);
+        const std::string line = Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 1");
+        const std::string rest = Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 2");
         const std::string attached = Value("SELECT COUNT(*) FROM QVSP0012" + w);
         const std::string sales = Value("SELECT COUNT(*) FROM QVUA0010" + w) + "/"
                                   + Value("SELECT SUM(UriVal) FROM QVUA0010" + w);
@@ -94,26 +58,16 @@ TEST_P(ConfirmKilledAt, EachCancellationAndReshipmentIsWholeOrAbsent)
         rows.push_back(i % 2 == 0 ? ListRow(i + 1, 10000 + i, 1, 1, "0")
                                   : ListRow(i + 1, 10000 + i, 1, 1, "1", 6, "20241112", "20241113"));
     const ConfirmSetup setup = Setup();
-    DBClose();
 
     // Killed once the shipment-information file holds this many records:
     // the kill falls somewhere inside the next row's transactions.
-    const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
-            return 3;
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunInChildAndKill(shpFile, GetParam(), [&] {
         std::vector<ConfirmRow> mine = rows;
         ExecuteConfirm(mine, setup);
-        return 0;
-    });
-    ASSERT_GT(child, 0);
-    const std::size_t target = static_cast<std::size_t>(GetParam()) * 1440;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFileBytes(shpFile).size() < target && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    kill(child, SIGKILL);
-    EXPECT_EQ(WaitChild(child), -100 - SIGKILL) << "the run ended before it was killed";
+    }, status));
+    EXPECT_EQ(status, -100 - SIGKILL) << "the run ended before it was killed";
 
-    OpenDb();
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
     int done = 0, reshipped = 0, halfway = 0;
     bool untouchedSeen = false;

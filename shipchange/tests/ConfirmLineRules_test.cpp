@@ -12,58 +12,31 @@ class ConfirmLineRules : public ConfirmDb {
 protected:
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        Ok(InsertDemoCompany(db, DemoCompany{}, &e), e);
+        Add(db, DemoCompany{});
         auto customer = [&](const char* cd, const char* frc, int tanka, const char* print, const char* van,
                             int kind) {
-            DemoCustomer c;
-            c.custCD = cd;
+            DemoCustomer c = CustomerOf(cd, "", van);
             c.frcKBN = frc;
             c.tankaSaiyoKBN = tanka;
             c.nohinPrintKBN = print;
-            c.vanCD = van;
             c.custKBN = kind;
-            Ok(InsertDemoCustomer(db, c, &e), e);
-            DemoProduct p;
-            p.custCD = cd;
-            p.hinCD = "H1";
-            p.accTan = 100;
+            Add(db, c);
+            DemoProduct p = ProductOf(cd, "H1", "", "", 100);
             p.swichTan = 120;
             p.swichDay = "20241110";
-            Ok(InsertDemoProduct(db, p, &e), e);
+            Add(db, p);
         };
         customer("CY0", "0", 0, "1", "VAN0", 0);
         customer("CY1", "1", 1, "", "VAN1", 0);
         customer("CY2", "1", 0, "1", "VAN2", 0);
         customer("CV", "2", 0, "1", "103235AB", 9);
 
-        auto shipped = [](double q, double slip) {
-            DemoShipment s;
-            s.shpSts = 3;
-            s.shpVal = q;
-            s.shpNo = slip;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            return s;
-        };
+        auto shipped = [](double q, double slip) { return ShipmentOf(q, "", slip); };
         auto order = [&](double accNo, const char* cust, double price, int odrType,
                          std::vector<DemoOrderLine> lines) {
-            DemoOrder o;
-            o.accNo = accNo;
-            o.custCD = cust;
-            o.hinCD = "H1";
-            o.unitPrice = price;
-            o.odrType = odrType;
-            o.lines = std::move(lines);
-            Ok(InsertDemoOrder(db, o, &e), e);
+            Add(db, OrderOf(ProductOf(cust, "H1", "", "", price), accNo, odrType, "", std::move(lines)));
         };
-        auto line = [](double ind, std::vector<DemoShipment> s) {
-            DemoOrderLine l;
-            l.indVal = ind;
-            l.limDate = "20241110";
-            l.shipments = std::move(s);
-            return l;
-        };
+        auto line = OrderLineOf;
 
         DemoShipment a = shipped(10, 501);
         a.ansLimUmu = 3;
@@ -88,21 +61,13 @@ protected:
         order(1007, "CY0", 20, 0, {line(100, {shipped(100, 516), open})});
         order(1008, "CY0", 20, 0, {line(100, {shipped(100, 517)})});
         order(1009, "CY0", 20, 0, {line(50, {shipped(50, 518)}), line(50, {})});
-        DemoProduct usd;
-        usd.custCD = "CY0";
-        usd.hinCD = "H1";
+        DemoProduct usd = ProductOf("CY0", "H1", "", "", 1);
         usd.currCD = "USD";
-        usd.accTan = 1;
-        Ok(InsertDemoProduct(db, usd, &e), e);
-        DemoOrder f;
-        f.accNo = 1011;
-        f.custCD = "CY0";
-        f.hinCD = "H1";
+        Add(db, usd);
+        DemoOrder f = OrderOf(usd, 1011, 0, "", {line(3, {shipped(3, 519)})});
         f.currCD = "USD";
         f.unitPrice = 1.2345;
-        f.odrType = 0;
-        f.lines = {line(3, {shipped(3, 519)})};
-        Ok(InsertDemoOrder(db, f, &e), e);
+        Add(db, f);
     }
 };
 

@@ -10,43 +10,8 @@
 
 #include <QDate>
 
-#include <map>
-#include <regex>
 
 namespace {
-
-// Column name -> value text of the first row of a query.
-std::map<std::string, std::string> RowMap(const std::string& sql)
-{
-    std::map<std::string, std::string> m;
-    RecordsetPtr rs = DBOpenRecordset(sql, true);
-    EXPECT_TRUE(rs && !RsEOF(rs)) << sql;
-    if (!rs || RsEOF(rs))
-        return m;
-    for (int i = 0; i < rs->FieldCount(); ++i)
-        m[rs->FieldName(i)] = VariantTextOf(rs->Field(i));
-    return m;
-}
-
-// Every column of `after` equals `before` with `changes` put in, and the
-// stamps of the run.
-void ExpectRowChange(const std::map<std::string, std::string>& before,
-                     const std::map<std::string, std::string>& after,
-                     std::map<std::string, std::string> changes, const std::string& what)
-{
-    changes["UpdPGName"] = "QV030104";
-    changes["UpdDate"] = DemoToday();
-    ASSERT_EQ(before.size(), after.size()) << what;
-    for (const auto& [col, value] : after) {
-        if (col == "UpdTime") {
-            EXPECT_TRUE(std::regex_match(value, std::regex("[0-9]{6}"))) << what << " " << value;
-            continue;
-        }
-        auto c = changes.find(col);
-        const std::string expected = c != changes.end() ? c->second : before.at(col);
-        EXPECT_EQ(value, expected) << what << " column " << col;
-    }
-}
 
 class ConfirmRoads : public ConfirmDb {
 protected:
@@ -64,12 +29,7 @@ protected:
 
     ShipmentRec Edit() const
     {
-        ShipmentRec e;
-        InitShipmentRec(e);
-        e.AccNo = 2002;
-        e.AccSubNo = 1;
-        e.ShpSubNo = 1;
-        e.CustCD = "C100";
+        ShipmentRec e = PendingEdit(2002, "C100");
         e.PayNo = "PN-NEW";
         e.AccBarCD = "ABAR-NEW";
         e.Tan = 55;
@@ -214,48 +174,25 @@ TEST_F(ConfirmRoads, CancelledAndChangedLinesEffectByEffect)
     EXPECT_EQ(ind.substr(742), "\r\n");
     // The delivery information of 2002's new shipment: the whole "999G"
     // record (kanji form, no remark extract).
-    ExpectedImage d(2000);
-    d.field(0, 10, "0000000501");
-    d.field(10, 4, "999G");
-    d.text(14, 12, "VAN100");
-    d.text(26, 30, "\x93\xBE\x88\xD3\x90\xE6\x95\x53");                     // 得意先百
-    d.text(56, 12, "SPL000000001");
-    d.text(68, 30, "\x93\x8C\x98\x61\x90\xB8\x8B\x40\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0"); // 東和精機株式会社
-    d.text(98, 23, "ODR-2");
-    d.text(121, 3, "PC");
-    d.field(124, 12, "000000100000");
-    d.text(143, 30, "PART ONE");
-    d.text(173, 25, "ACC-1");
-    d.text(198, 25, "H1");
-    d.field(226, 6, "241110");
-    d.field(232, 12, "000000100000");   // the order line's instruction
-    d.field(244, 12, "000000060000");
-    d.field(256, 3, "001");            // no pieces a package: one package of all
-    d.field(259, 12, "000000060000");
-    d.field(271, 6, "241112");
-    d.field(277, 6, "241113");
-    d.text(283, 23, "KB+007");
-    d.text(326, 23, "OBAR-N");
-    d.text(349, 50, "ODRB-N");
-    d.text(399, 23, "ABAR-NEW");
-    d.text(422, 25, "\xCB\xDE\xBA");   // ﾋﾞｺ
-    d.field(447, 13, "0000000055000");
-    d.field(460, 10, "0000005000");      // the order's amount
-    d.field(471, 14, Wide("", 0, 14));
-    d.field(485, 60, Wide("", 0, 60));
-    d.field(545, 40, Wide("", 0, 40));
-    d.field(585, 100, Wide("\x8A\xBF\x92\x8D\x95\xB6", 3, 100));   // 漢注文
-    d.field(685, 50, Wide("\x94\xF5\x8D\x6C\x90\x56", 3, 50));    // 備考新
-    d.field(738, 16, std::string(16, '0'));
-    d.field(754, 45, std::string(45, '0'));
-    d.field(1124, 40, Wide("", 0, 40));
-    d.field(1164, 60, Wide("", 0, 60));
-    d.field(1224, 240, Wide("", 0, 240));
-    d.field(1464, 40, Wide("", 0, 40));
-    d.field(1542, 2, "21");             // tax not included, taxable
+    DeliveryValues d;
+    d.field1 = "0000000501";
+    d.odrNo = "ODR-2";
+    d.qty = "000000060000";
+    d.shpDate = "241112";
+    d.arvDate = "241113";
+    d.key = "KB+007";
+    d.odrBarCD = "OBAR-N";
+    d.odrBiko = "ODRB-N";
+    d.accBarCD = "ABAR-NEW";
+    d.accBiko = "\xCB\xDE\xBA";   // ﾋﾞｺ
+    d.tan = "0000000055000";
+    d.kanOdrBiko = "\x8A\xBF\x92\x8D\x95\xB6";   // 漢注文
+    d.kanOdrBikoChars = 3;
+    d.kanAccBiko = "\x94\xF5\x8D\x6C\x90\x56";   // 備考新
+    d.kanAccBikoChars = 3;
     const std::string nohin = ReadFileBytes(nohinFile);
     ASSERT_EQ(nohin.size(), 2002u);
-    EXPECT_TRUE(SameImage(d.bytes(), nohin.substr(0, 2000)));
+    EXPECT_TRUE(SameImage(DeliveryImage(d), nohin.substr(0, 2000)));
     EXPECT_EQ(nohin.substr(2000), "\r\n");
     EXPECT_TRUE(DeliveryFileWritten);
 

@@ -27,61 +27,26 @@ protected:
     void Populate(DbConnection& db) override
     {
         fs::create_directories(shared);
+        InsertCustomerC1(db, Out("SHP-C1.TXT"), Out("NOH-C1.TXT"));
         std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        c.vanCD = "VAN-C1";
-        c.shpInfKBN = 4;
-        c.shpInfPath = Out("SHP-C1.TXT");
-        c.nohinKBN = 5;
-        c.nohinPath = Out("NOH-C1.TXT");
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accHinCD = "ACC-1";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
         Ok(InsertDemoRow(db, "QVMT0070", {{"IndFile", Out("IND.TXT")}, {"IndKind", 0}}, &e), e);
         for (int i = 1; i <= 2; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.accHinCD = "ACC-1";
-            o.unitPrice = 20;
-            o.odrNo = "ODR-" + std::to_string(i);
-            o.accDate = "20241101";
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
             DemoShipment s = ShippedDemoLine("K" + std::to_string(i));
             s.shpNo = 100 + i;
             s.attachedRows = 1;
             s.instructionRows = 1;
             s.bookSales = true;
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
+            DemoOrder o = RunOrder("C1", 1001 * i, "ODR-" + std::to_string(i), {{10, s}});
+            o.odrType = 1;
+            o.accDate = "20241101";
+            Add(db, o);
         }
     }
 
     // Everything a run may change: both orders and every output file.
     std::vector<std::string> Everything()
     {
-        std::vector<std::string> all = OrderState(1001);
-        for (auto& r : OrderState(2002))
-            all.push_back(r);
-        all.push_back("slip=" + Value("SELECT ShpDenNo FROM QVMT0010"));
-        for (const char* f : {"SHP-C1.TXT", "NOH-C1.TXT", "IND.TXT"})
-            all.push_back(std::string(f) + "=" + ReadFileBytes(Out(f)));
-        return all;
+        return RunState({1001, 2002}, {Out("SHP-C1.TXT"), Out("NOH-C1.TXT"), Out("IND.TXT")});
     }
 
     // The list of a desk: order 1001's line as given, then order 2002's

@@ -1,7 +1,7 @@
 // Where the list takes the destination whose lead days give the arrival
 // date: the change event asks the order, the leave-cell rule the row.
 #include "SC030111.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "bEditedLines.h"
 #include "bListRow.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-class ListArrivalSourceTest : public ShipListDb {
+class ListArrivalSourceTest : public ListScreenDb<ShipListDb, SC030111> {
 protected:
     void SetUp() override
     {
@@ -18,33 +18,11 @@ protected:
         ASSERT_TRUE(DBExecute("UPDATE QVAC0010 SET PayDstCD = 'D2' WHERE AccNo = 3"));
         InsertRow("QVMT0050", {{"CustCoCD", "VAN001"}, {"PayDstCD", "D2"}, {"PayDstName", "DST2"},
                                   {"PayNeedDays", 7}, {"DpoFlg", 0}});
-        ListCustCD = "B1";
-        ListCustName.clear();
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
-        ClearEditedLines();
-        list = std::make_unique<SC030111>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
+        SetListConditions("B1");
+        ASSERT_NO_FATAL_FAILURE(open());
         ASSERT_EQ(list->RowCount(), 3);
         ChooseRowState(list->spdDetail, 1, 1);
     }
-    void TearDown() override
-    {
-        list.reset();
-        ShipListDb::TearDown();
-    }
-    std::unique_ptr<SC030111> list;
 };
 
 TEST_F(ListArrivalSourceTest, TheChangeEventUsesTheOrdersDestination)

@@ -1,6 +1,6 @@
 // The ways into the detail screen from the list, and the row it refuses.
 #include "SC030111.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "bEditedLines.h"
 #include "bListRow.h"
@@ -12,44 +12,21 @@
 
 namespace {
 
-class ListDetailPathsTest : public ShipListDb {
+class ListDetailPathsTest : public ListScreenDb<ShipListDb, SC030111> {
 protected:
     void SetUp() override
     {
         ShipListDb::SetUp();
-        ListCustCD = "B1";   // rows 3-1-1, 3-2-1, 3-1-2
-        ListCustName.clear();
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
-        DetailRequested = -1;
+        SetListConditions("B1");   // rows 3-1-1, 3-2-1, 3-1-2
         LineAccSubNo = -1;
-        ClearEditedLines();
-        list = std::make_unique<SC030111>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
+        ASSERT_NO_FATAL_FAILURE(open());
         ASSERT_EQ(list->RowCount(), 3);
-    }
-    void TearDown() override
-    {
-        list.reset();
-        ShipListDb::TearDown();
     }
     QPoint cellCentre(int c, int r)
     {
         GridControl* g = list->spdDetail;
         return g->visualRect(g->model()->index(r - 1, c - 1)).center();
     }
-    std::unique_ptr<SC030111> list;
 };
 
 TEST_F(ListDetailPathsTest, DoubleClickOnARowOpensItsDetail)

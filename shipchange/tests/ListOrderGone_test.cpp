@@ -1,7 +1,7 @@
 // A listed line whose order row is flagged deleted: the list shows it, but
 // it cannot be switched to editing.
 #include "SC030111.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "StatusPanels.h"
 #include "bEditedLines.h"
@@ -10,41 +10,18 @@
 
 namespace {
 
-class ListOrderGoneTest : public ShipListDb {
+class ListOrderGoneTest : public ListScreenDb<ShipListDb, SC030111> {
 protected:
     void SetUp() override
     {
         ShipListDb::SetUp();
-        ListCustCD = "C1";   // line 4-1-1; its order 4 is flagged deleted
-        ListCustName.clear();
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
-        DetailRequested = -1;
-        ClearEditedLines();
+        SetListConditions("C1");   // line 4-1-1; its order 4 is flagged deleted
     }
-    void TearDown() override
-    {
-        list.reset();
-        ShipListDb::TearDown();
-    }
-    std::unique_ptr<SC030111> list;
 };
 
 TEST_F(ListOrderGoneTest, ChangeKeepsTheEditableCellsLockedAndTheStoredValues)
 {
-    list = std::make_unique<SC030111>();
-    list->show();
-    list->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-    Pump(20);
+    open();
     GridControl* grid = list->spdDetail;
     ASSERT_EQ(list->RowCount(), 1);
     EXPECT_EQ(CellValueOf(grid, ColAccNo, 1), "4");

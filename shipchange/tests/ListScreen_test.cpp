@@ -1,7 +1,7 @@
 #include "bDAO.h"
 #include "bEditedLines.h"
 #include "SC030111.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "StatusPanels.h"
 #include "bListRow.h"
@@ -15,52 +15,13 @@
 
 namespace {
 
-class ListScreenTest : public ShipListDb {
+class ListScreenTest : public ListScreenDb<ShipListDb, SC030111> {
 protected:
     void SetUp() override
     {
         ShipListDb::SetUp();
-        ListCustCD = "B1";
-        ListCustName = "得意先B1";
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
-        DetailRequested = -1;
-        ClearEditedLines();
+        SetListConditions("B1", "得意先B1");
     }
-    void TearDown() override
-    {
-        list.reset();
-        ShipListDb::TearDown();
-    }
-    // Shown as Main shows it; the activation has run.
-    void open()
-    {
-        list = std::make_unique<SC030111>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
-    }
-    // Shown again after the detail screen.
-    void reopen()
-    {
-        ListFirstShow = VbFalse;
-        list->show();
-        list->activateWindow();
-        Pump(20);
-    }
-    GridControl* grid() { return list->spdDetail; }
-    std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
-
-    std::unique_ptr<SC030111> list;
 };
 
 // Customer B1 lists 3-1-1, 3-2-1 and 3-1-2 in that order (ShipListDb.h).

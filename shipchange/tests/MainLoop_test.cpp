@@ -1,5 +1,6 @@
 // The change program's Main run in-process from a test installation, its
 // modal screens driven the way a user would.
+#include "ListMain.h"
 #include "MainInstallation.h"
 
 #include "ModalSteps.h"
@@ -31,19 +32,6 @@ namespace {
 
 using Step = ModalStep;
 
-// The search screen's step that lists one customer's lines.
-Step ListCustomer(const char* custCD)
-{
-    return [custCD](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
-        return true;
-    };
-}
-
 class MainLoopTest : public MainInstallation {
 protected:
     MainLoopTest() : MainInstallation("Main-Loop-Test") {}
@@ -67,33 +55,18 @@ TEST_F(MainLoopTest, ConditionsListBackAndTheSortOrderSavedAtTheEnd)
     int listed = -1;
     std::string custShown, custName, custAgain;
     const int rc = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            custShown = s->txtCustCD->text().toStdString();   // the company's default customer
-            custName = s->txtCustName->text().toStdString();
-            s->txtCustCD->setText("B1");
-            s->optSortKey[0][1]->click();   // 注文№ first
-            s->cmdList->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            listed = l->RowCount();
-            l->cmdExit->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            custAgain = s->txtCustCD->text().toStdString();
-            s->cmdExit->click();
-            return true;
-        },
+        OnSearchScreen([&](SC030010& s) {
+            custShown = s.txtCustCD->text().toStdString();   // the company's default customer
+            custName = s.txtCustName->text().toStdString();
+            s.txtCustCD->setText("B1");
+            s.optSortKey[0][1]->click();   // 注文№ first
+            s.cmdList->click();
+        }),
+        LookAtListThenLeave<SC030111>([&](SC030111& l) { listed = l.RowCount(); }),
+        OnSearchScreen([&](SC030010& s) {
+            custAgain = s.txtCustCD->text().toStdString();
+            s.cmdExit->click();
+        }),
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(custShown, "CUST01");
@@ -108,25 +81,17 @@ TEST_F(MainLoopTest, AnEmptyResultShowsMessage13AndReturnsToTheSearchScreen)
 {
     int searchShown = 0;
     const int rc = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
+        OnSearchScreen([&](SC030010& s) {
             ++searchShown;
-            s->txtCustCD->setText("NOBODY");
-            s->cmdList->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
+            s.txtCustCD->setText("NOBODY");
+            s.cmdList->click();
+        }),
+        OnSearchScreen([&](SC030010& s) {
             ++searchShown;
             EXPECT_TRUE(BoxShownWith("データが存在しません"));
-            s->optSortKey[0][4]->click();   // 出荷(予定) first, then 戻　る
-            s->cmdExit->click();
-            return true;
-        },
+            s.optSortKey[0][4]->click();   // 出荷(予定) first, then 戻　る
+            s.cmdExit->click();
+        }),
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(searchShown, 2);
@@ -149,15 +114,11 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
     std::string qtyAfterDetail;
     int secondRows = -1;
     const int rc = runMain({
-        ListCustomer("B1"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            ActivateCell(l->spdDetail, 1, 3);
-            l->cmdDetail->click();
-            return true;
-        },
+        SearchCustomer("B1"),
+        OnListWithRows<SC030111>([&](SC030111& l) {
+            ActivateCell(l.spdDetail, 1, 3);
+            l.cmdDetail->click();
+        }),
         [&](QWidget* w) {
             auto* l = dynamic_cast<SC030111*>(w);
             if (!l || dtlAccNo < 0)
@@ -168,15 +129,8 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
             l->cmdExit->click();
             return true;
         },
-        ListCustomer("A1"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            secondRows = l->RowCount();
-            l->cmdExit->click();
-            return true;
-        },
+        SearchCustomer("A1"),
+        LookAtListThenLeave<SC030111>([&](SC030111& l) { secondRows = l.RowCount(); }),
     });
     RunDetailScreen = savedDetail;
     EXPECT_EQ(rc, 0);

@@ -4,7 +4,8 @@
 // a missing order, a deleted customer, a product without a price switch day.
 #pragma once
 
-#include "../../business/tests/BusinessDbFixture.h"
+#include "../../business/tests/DetailLineDb.h"
+#include "ListScreenFixture.h"
 
 #include "DbEngine.h"
 #include "bRecords.h"
@@ -29,9 +30,9 @@ protected:
         Customer("C200", "大阪工業", "200000", "0", 1, 0);
         Customer("C300", "削除商会", "300000", "2", 0, 1);
         // Destinations: company code, code, kana name, kanji name, lead days.
-        Destination("103235", "D1", "ﾀﾞｲｲﾁｿｳｺ", "第一倉庫", 3);
-        Destination("200000", "D9", "ｵｵｻｶ", "", 2);
-        Destination("300000", "D3", "ｻﾝ", "三番倉庫", 3);
+        InsertDetailDestination("103235", "D1", "ﾀﾞｲｲﾁｿｳｺ", "第一倉庫", 3);
+        InsertDetailDestination("200000", "D9", "ｵｵｻｶ", "", 2);
+        InsertDetailDestination("300000", "D3", "ｻﾝ", "三番倉庫", 3);
 
         // Orders: AccNo, customer, product, currency, destination, TanKBN,
         // OdrType, ShpVal, ZanVal.
@@ -53,15 +54,9 @@ protected:
 
         // EDI rows: order 1001 has all three, 1002 only the header, 1003 all
         // three with blank kanji items.
-        InsertRow("QVEI0010", {{"AccNo", 1001}, {"KobaiTanto", "ｺｳﾊﾞｲ"}, {"DstAreaName", "ｴﾘｱ1"}, {"DpoFlg", 0}});
-        InsertRow("QVEI0011", {{"AccNo", 1001}, {"F082", "2"}, {"DpoFlg", 0}});
-        InsertRow("QVEI0012", {{"AccNo", 1001}, {"KanKobaiTanto", "購買太郎"}, {"KanDstAreaName", "東エリア"},
-                               {"F279", "資材部"}, {"KanAccBiko", "注文の漢字"}, {"DpoFlg", 0}});
+        InsertFullEdiRows(1001, "注文の漢字");
         InsertRow("QVEI0010", {{"AccNo", 1002}, {"KobaiTanto", "ｺｳﾊﾞｲ2"}, {"DstAreaName", "ｴﾘｱ2"}, {"DpoFlg", 0}});
-        InsertRow("QVEI0010", {{"AccNo", 1003}, {"KobaiTanto", "ﾀﾝﾄｳ3"}, {"DstAreaName", ""}, {"DpoFlg", 0}});
-        InsertRow("QVEI0011", {{"AccNo", 1003}, {"F082", "4"}, {"DpoFlg", 0}});
-        InsertRow("QVEI0012", {{"AccNo", 1003}, {"KanKobaiTanto", ""}, {"KanDstAreaName", ""}, {"F279", ""},
-                               {"DpoFlg", 0}});
+        InsertBlankKanjiEdiRows(1003);
 
         Insert(YenLine());
         Insert(ForeignLine());
@@ -88,40 +83,9 @@ protected:
     // Order 1001, line 1: yen, own price, answered due date, not shipped.
     static ShipmentRec YenLine()
     {
-        ShipmentRec r;
-        InitShipmentRec(r);
-        r.AccNo = 1001;
-        r.ShpSubNo = 1;
-        r.AccSubNo = 1;
-        r.OdrNo = "ODR-1001";
-        r.CustCD = "C100";
-        r.CustSecCD = "S01";
-        r.CustSecName = "ﾌﾞﾓﾝ";
-        r.PayDstCD = "D1";
-        r.LimDate = "20240205";
-        r.PayNo = "P001";
-        r.PayKeyNo = "K-1001";
-        r.HinCD = "H1";
-        r.AccHinCD = "AH-001";
-        r.MFactNo = "MF-1";
-        r.Unit = "PCS";
-        r.Tan = 120;
-        r.AccVal = 1234.5;
-        r.IndVal = 4;
-        r.ShpVal = 3;
-        r.ShpKin = 360;
-        r.ShpDate = "20240131";
+        ShipmentRec r = DetailFormLine(1001, "C100", "AH-001");
+        r.ShpNo = 0;
         r.ArvExpDate = "20240203";
-        r.AnsLimDate = "20240203";
-        r.AnsLimUmu = 3;
-        r.OdrBarCD = "OBAR1";
-        r.AccBarCD = "ABAR1";
-        r.OdrBiko = "ODR KANA";
-        r.AccBiko = "ACC KANA";
-        r.Biko = "BIKO3";
-        r.KanOdrBiko = "発注abc";
-        r.KanAccBiko = "受注備考";
-        r.KanBiko = "備考三";
         r.DenKBN = 2;
         r.ShpSts = 1;
         r.UpdPGName = "QV050102";
@@ -132,19 +96,9 @@ protected:
     // Order 1002, line 1: US dollars on an item-added order, answer flag 1.
     static ShipmentRec ForeignLine()
     {
-        ShipmentRec r = YenLine();
-        r.AccNo = 1002;
-        r.HinCD = "H2";
+        ShipmentRec r = ForeignDetailLine(YenLine());
         r.AccHinCD = "AH-002";
-        r.CurrCD = "USD";
-        r.Tan = 0;
-        r.ShpKin = 0;
-        r.GaiTan = 1.5;
-        r.GaiKin = 4.5;
-        r.AnsLimUmu = 1;
-        r.DstAreaName = "ﾗｲﾝｴﾘｱ";
         r.KanDstAreaName = "";
-        r.CustSecName = "ﾗｲﾝﾌﾞﾓﾝ";
         return r;
     }
     // Order 1003, line 1: a customer taking the master price, over-shipped
@@ -173,9 +127,7 @@ protected:
     // the Line variables, DtlAccNo -1 for an editable row.
     static void Hand(const ShipmentRec& line, bool editable = true)
     {
-        LineAccNo = line.AccNo;
-        LineAccSubNo = line.AccSubNo;
-        LineShpSubNo = line.ShpSubNo;
+        HandLineKeys(line);
         LinePayKeyNo = line.PayKeyNo;
         LineAccHinCD = line.AccHinCD;
         LineLimDate = line.LimDate;
@@ -191,35 +143,25 @@ protected:
 
     void Insert(const ShipmentRec& r) { Exec(ShipmentInsertSql(r)); }
 
-    void Customer(const std::string& cd, const std::string& name, const std::string& van,
-                  const std::string& frc, int tanka, int dpo)
+    static void Customer(const std::string& cd, const std::string& name, const std::string& van,
+                         const std::string& frc, int tanka, int dpo)
     {
-        InsertRow("QVMT0040", {{"CustCD", cd}, {"CustName", name}, {"VANCD", van}, {"FrcKBN", frc},
-                               {"TankaSaiyoKBN", tanka}, {"CustBiko", "ｶｽﾀﾏｰ " + cd}, {"DpoFlg", dpo}});
+        InsertDetailCustomer(cd, name, van, frc, tanka, dpo, {{"CustBiko", "ｶｽﾀﾏｰ " + cd}});
     }
-    void Destination(const std::string& co, const std::string& dst, const std::string& name,
-                     const std::string& kanName, int days)
+    static void Order(int accNo, const std::string& cust, const std::string& hin, const std::string& hinName,
+                      const std::string& curr, const std::string& dst, const std::string& tanKBN, int odrType,
+                      double shp, double zan)
     {
-        InsertRow("QVMT0050", {{"CustCoCD", co}, {"PayDstCD", dst}, {"PayDstName", name},
-                               {"KanPayDstName", kanName}, {"PayNeedDays", days}, {"DpoFlg", 0}});
+        InsertDetailOrder(accNo, cust, hin, hinName, curr, dst, tanKBN, shp, zan,
+                          {{"OdrType", odrType}, {"AccBiko", "ORDER KANA"}});
     }
-    void Order(int accNo, const std::string& cust, const std::string& hin, const std::string& hinName,
-               const std::string& curr, const std::string& dst, const std::string& tanKBN, int odrType,
-               double shp, double zan)
+    static void Product(const std::string& cust, const std::string& hin, const std::string& hinName,
+                        const std::string& curr, const std::string& accHinCD, const std::string& accHinName,
+                        const std::string& kanName, double accTan, double swichTan, const std::string& swichDay,
+                        int readTime, const std::string& hinBiko)
     {
-        InsertRow("QVAC0010", {{"AccNo", accNo}, {"CustCD", cust}, {"HinCD", hin}, {"HinName", hinName},
-                               {"CurrCD", curr}, {"PayDstCD", dst}, {"TanKBN", tanKBN}, {"OdrType", odrType},
-                               {"ShpVal", shp}, {"ZanVal", zan}, {"AccBiko", "ORDER KANA"}, {"DpoFlg", 0}});
-    }
-    void Product(const std::string& cust, const std::string& hin, const std::string& hinName,
-                 const std::string& curr, const std::string& accHinCD, const std::string& accHinName,
-                 const std::string& kanName, double accTan, double swichTan, const std::string& swichDay,
-                 int readTime, const std::string& hinBiko)
-    {
-        InsertRow("QVMT0020", {{"CustCD", cust}, {"HinCD", hin}, {"HinName", hinName}, {"CurrCD", curr},
-                               {"AccHinCD", accHinCD}, {"AccHinName", accHinName}, {"KanAccHinName", kanName},
-                               {"AccTan", accTan}, {"SwichTan", swichTan}, {"SwichDay", swichDay},
-                               {"ReadTime", readTime}, {"HinBiko", hinBiko}, {"DpoFlg", 0}});
+        InsertDetailProduct(cust, hin, hinName, curr, accHinCD, accHinName, kanName, accTan, swichTan, swichDay,
+                            readTime, {{"HinBiko", hinBiko}});
     }
 
     // A native statement (a trigger, a drop) on a second connection.
@@ -234,24 +176,5 @@ protected:
     // Every row of the tables the update writes, as one text: compared
     // before and after to prove nothing was written. A table gone is left
     // out.
-    static std::string TableDump()
-    {
-        std::string out;
-        for (const char* table : {"QVSP0010", "QVSP0012", "QVEI0012"}) {
-            if (!DBTableExists(table))
-                continue;
-            RecordsetPtr rs = DBOpenRecordset(std::string("Select * From ") + table, true);
-            if (!rs)
-                return "failed";
-            out += table;
-            out += "\n";
-            for (; !RsEOF(rs); RsMoveNext(rs)) {
-                for (int i = 0; i < rs->FieldCount(); ++i)
-                    out += rs->Field(i).toString() + "|";
-                out += "\n";
-            }
-            RsClose(rs);
-        }
-        return out;
-    }
+    static std::string TableDump() { return TableDumpOf({"QVSP0010", "QVSP0012", "QVEI0012"}); }
 };

@@ -4,7 +4,7 @@
 #include "EntryListDb.h"
 
 #include "SC030111Entry.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "StatusPanels.h"
 #include "bListRow.h"
 #include "bSC030111.h"
@@ -25,64 +25,21 @@ namespace {
 //   row 1 1-1-1 item-added, instruction 12   row 4 2-1-1 basic, instruction 0 (locked)
 //   row 2 1-1-2 item-added, instruction 0    row 5 3-1-1 item-added, order without destination
 //   row 3 2-1-2 basic, instruction 8         row 6 5-1-1 customer E12
-class EntryListScreen : public EntryListDb {
+class EntryListScreen : public ListScreenDb<EntryListDb, SC030111Entry> {
 protected:
     void SetUp() override
     {
         EntryListDb::SetUp();
-        ListCustCD = "E1";
-        ListCustName = "得意先E1";
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
+        SetListConditions("E1", "得意先E1");
         ListShippedMode = 0;
-        DetailRequested = -1;
         DetailUpdated = VbFalse;
         DtlAccNo = 99;
     }
-    void TearDown() override
-    {
-        list.reset();
-        EntryListDb::TearDown();
-    }
-    // Shown as Main shows it; the activation has run.
-    void open()
-    {
-        list = std::make_unique<SC030111Entry>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
-    }
-    // Shown again after the detail screen.
-    void reopen()
-    {
-        ListFirstShow = VbFalse;
-        list->show();
-        list->activateWindow();
-        Pump(20);
-    }
-    GridControl* grid() { return list->spdDetail; }
-    std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
     QColor fore(int c, int r)
     {
         grid()->SetCol(c);
         grid()->SetRow(r);
         return grid()->ForeColor();
-    }
-    void selectRows(std::initializer_list<int> rows)
-    {
-        grid()->clearSelection();
-        for (int r : rows)
-            grid()->selectionModel()->select(grid()->model()->index(r - 1, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // Writes a date as code would and raises the change event as the grid
     // does after the user's commit.
@@ -91,8 +48,6 @@ protected:
         list->SetCellValue(c, r, value);
         list->spdDetail_Change(c, r);
     }
-
-    std::unique_ptr<SC030111Entry> list;
 };
 
 const QColor kBlue(0, 0, 190);

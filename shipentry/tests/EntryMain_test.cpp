@@ -2,24 +2,18 @@
 // program folder holds PLOVAN.INI, the database and the form-program
 // stand-in), its modal screens driven the way a user would and the detail
 // screen stood in for through its hook.
-#include "../../foundation/tests/TestInstallation.h"
+#include "ListMain.h"
 
-#include "DbPassword.h"
-#include "DemoData.h"
 #include "EntryDetailLink.h"
-#include "ModalSteps.h"
-#include "SC030010.h"
 #include "SC030111Entry.h"
 #include "ScreenTestUtil.h"
 #include "OtherProgram.h"
-#include "bDAO.h"
 #include "bFileIO.h"
 #include "bListRow.h"
 #include "bQV030102.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
-#include "bStartup.h"
 #include "bValue.h"
 
 #include <QPushButton>
@@ -33,73 +27,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EntryMain : public ::testing::Test {
+class EntryMain : public DemoListMain {
 protected:
-    void SetUp() override
+    EntryMain()
+        : DemoListMain("QV030102", Main, "Entry-Main-Test", [] {
+              SrchUnshippedMode = -1;
+              ListShippedMode = -1;
+          })
     {
-        std::string error;
-        ASSERT_TRUE(CreateDemoInstallation(prog.string(), &error)) << error;
-        SetProgramId("QV030102");
-        SetProgramDirForTest(prog.string());
-        MsgBoxService::clear();
-        SrchUnshippedMode = -1;
-        ListShippedMode = -1;
     }
     void TearDown() override
     {
         RunEntryDetailScreen = [] {};
-        SetProgramDirForTest(std::nullopt);
-        SetProgramId("");
-        MsgBoxService::clear();
+        DemoListMain::TearDown();
     }
-
-    void execute(const std::string& sql)
-    {
-        ASSERT_TRUE(DBOpen((prog / "QVDB0010.MDB").string(), false, DatabaseConnectString()));
-        ASSERT_TRUE(DBExecute(sql)) << sql;
-        ASSERT_TRUE(DBClose());
-    }
-
-    ModalStepRun runMain(std::vector<ModalStep> steps)
-    {
-        const std::size_t count = steps.size();
-        ModalStepRun run = RunWithModalSteps(Main, std::move(steps));
-        EXPECT_EQ(run.stepsDone, count) << "steps left undone";
-        return run;
-    }
-
-    TestInstallation inst;
-    fs::path prog = inst.programDir;
-    ScopedEnv systemDir{"QV_SYSTEM_DIR", inst.systemDir.string()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", inst.runtimeDir.string()};
-    ScopedEnv password{"QV_DB_PASSWORD", "Entry-Main-Test"};
 };
-
-ModalStep Search(const char* custCD)
-{
-    return [custCD](QWidget* w) {
-        auto* s = dynamic_cast<SC030010*>(w);
-        if (!s)
-            return false;
-        s->txtCustCD->setText(custCD);
-        s->cmdList->click();
-        return true;
-    };
-}
 
 // The customers of the listed rows; leaves the list with 戻　る.
 ModalStep ListCustomers(std::set<std::string>& customers, int& rows)
 {
-    return [&customers, &rows](QWidget* w) {
-        auto* l = dynamic_cast<SC030111Entry*>(w);
-        if (!l || l->RowCount() == 0)
-            return false;
-        rows = l->RowCount();
+    return LookAtListThenLeave<SC030111Entry>([&customers, &rows](SC030111Entry& l) {
+        rows = l.RowCount();
         for (int r = 1; r <= rows; ++r)
-            customers.insert(CellValueOf(l->spdDetail, ColCustCD, r));
-        l->cmdExit->click();
-        return true;
-    };
+            customers.insert(CellValueOf(l.spdDetail, ColCustCD, r));
+    });
 }
 
 TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
@@ -119,53 +70,36 @@ TEST_F(EntryMain, SearchListDetailAndBackWithoutReadingAgainThenASecondSearch)
         firstShowSeen = ListFirstShow;
     };
     const ModalStepRun run = runMain({
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            defaultCust = s->txtCustCD->text().toStdString();
-            productNameBox = s->txtAccHinName != nullptr;
-            s->cmdList->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Entry*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
-            firstRows = l->RowCount();
+        SearchAsItOpens(defaultCust, productNameBox),
+        OnListWithRows<SC030111Entry>([&](SC030111Entry& l) {
+            firstRows = l.RowCount();
             for (int r = 1; r <= firstRows; ++r)
-                firstCustomers.insert(CellValueOf(l->spdDetail, ColCustCD, r));
+                firstCustomers.insert(CellValueOf(l.spdDetail, ColCustCD, r));
             EXPECT_EQ(SrchUnshippedMode, 0);
             EXPECT_EQ(ListShippedMode, 0);
             // A line to ship added meanwhile, by another desk.
-            const std::string accNo = CellValueOf(l->spdDetail, ColAccNo, 1);
-            const std::string accSubNo = CellValueOf(l->spdDetail, ColAccSubNo, 1);
+            const std::string accNo = CellValueOf(l.spdDetail, ColAccNo, 1);
+            const std::string accSubNo = CellValueOf(l.spdDetail, ColAccSubNo, 1);
             EXPECT_TRUE(DBExecute("INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, PayDstCD, AccHinCD, "
                                   "IndVal, ShpVal, DenKBN, ShpKBN, ShpSts, AnsLimUmu, DpoFlg) VALUES (" +
                                   accNo + ", 90, " + accSubNo + ", 'C001', 'D01', 'ADDED', 1, 1, 2, 1, 1, 1, 0)"));
             int editable = 0;
             for (int r = 1; r <= firstRows && editable == 0; ++r)
-                if (l->RowIsEditable(r))
+                if (l.RowIsEditable(r))
                     editable = r;
             EXPECT_GT(editable, 0);
-            ActivateCell(l->spdDetail, ColShpVal, editable);
+            ActivateCell(l.spdDetail, ColShpVal, editable);
             sqlAtDetail = ListSQL;
-            l->cmdDetail->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Entry*>(w);
-            if (!l || !l->isVisible())
-                return false;
-            Pump(20);
-            rowsAfterDetail = l->RowCount();
+            l.cmdDetail->click();
+        }),
+        OnListShownAgain<SC030111Entry>([&](SC030111Entry& l) {
+            rowsAfterDetail = l.RowCount();
             sqlAfterDetail = ListSQL;
-            l->cmdExit->click();
-            return true;
-        },
-        Search("C002"),
+            l.cmdExit->click();
+        }),
+        SearchCustomer("C002"),
         ListCustomers(c002Customers, c002Rows),
-        Search("C001"),
+        SearchCustomer("C001"),
         ListCustomers(laterCustomers, rowsLater),
     });
     EXPECT_EQ(run.result, 0);
@@ -189,15 +123,11 @@ TEST_F(EntryMain, NoLineShowsMessage13AndTheSearchScreenKeepsItsConditions)
 {
     std::string custAfter;
     const ModalStepRun run = runMain({
-        Search("NOBODY"),
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            custAfter = s->txtCustCD->text().toStdString();
-            s->cmdExit->click();
-            return true;
-        },
+        SearchCustomer("NOBODY"),
+        OnSearchScreen([&](SC030010& s) {
+            custAfter = s.txtCustCD->text().toStdString();
+            s.cmdExit->click();
+        }),
     });
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(BoxShownWith("データが存在しません"));
@@ -242,11 +172,8 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
     double slipBefore = 0;
     int registeredRows = -1;
     const ModalStepRun run = runMain({
-        Search("C001"),
-        [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111Entry*>(w);
-            if (!l || l->RowCount() == 0)
-                return false;
+        SearchCustomer("C001"),
+        OnListWithRows<SC030111Entry>([&](SC030111Entry& l) {
             Variant v;
             EXPECT_TRUE(DBScalar("SELECT ShpDenNo FROM QVMT0010", v));
             slipBefore = v.toDouble();
@@ -257,27 +184,20 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
                     held = std::make_unique<FileHeldByOtherProgram>((edi / "SHPINF.TXT").string());
                     EXPECT_TRUE(held->held());
                 }
-                GridControl* g = l->spdDetail;
+                GridControl* g = l.spdDetail;
                 g->clearSelection();
                 g->selectionModel()->select(g->model()->index(0, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                l->cmdRegist->click();
+                l.cmdRegist->click();
             }
             Variant n;
             EXPECT_TRUE(DBScalar("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3 AND ShpNo = "
                                      + DecimalText(slipBefore + 1),
                                  n));
             registeredRows = static_cast<int>(n.toDouble());
-            l->cmdExit->click();
-            return true;
-        },
-        [&](QWidget* w) {
-            auto* s = dynamic_cast<SC030010*>(w);
-            if (!s)
-                return false;
-            s->cmdExit->click();
-            return true;
-        },
+            l.cmdExit->click();
+        }),
+        OnSearchScreen([&](SC030010& s) { s.cmdExit->click(); }),
     });
     EXPECT_EQ(run.result, 0);
 

@@ -15,7 +15,7 @@
 #include "EntryDb.h"
 
 #include "SC030111Entry.h"
-#include "ScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "bListRow.h"
 #include "bSC030111.h"
 #include "bSC030111Entry.h"
@@ -30,58 +30,29 @@
 
 namespace {
 
-class SplitRows : public EntryDb {
+class SplitRows : public ListScreenDb<EntryDb, SC030111Entry> {
 protected:
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        co.accBikoKBN = 55;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先一";
-        c.vanCD = "VAN100";
-        Ok(InsertDemoCustomer(db, c, &e), e);
+        AddCompanyAndC1(db);
         struct OrderSpec { double accNo; const char* product; int odrType; std::vector<double> lines; };
         for (const OrderSpec& os : {OrderSpec{1001, "A-1", 1, {3, 0}}, OrderSpec{1002, "B-2", 0, {5}},
                                     OrderSpec{1003, "C-3", 1, {0}}}) {
-            DemoProduct p;
-            p.custCD = "C1";
-            p.hinCD = std::string("H") + os.product;
-            p.hinName = "PART";
-            p.accHinCD = os.product;
-            p.accTan = 100;
-            Ok(InsertDemoProduct(db, p, &e), e);
-            DemoOrder o;
-            o.accNo = os.accNo;
-            o.custCD = "C1";
-            o.hinCD = p.hinCD;
-            o.hinName = "PART";
-            o.accHinCD = os.product;
-            o.unitPrice = 100;
-            o.odrType = os.odrType;
-            o.odrNo = std::string("ODR-") + os.product;
-            o.accDate = "20241101";
-            DemoOrderLine l;
-            l.indVal = os.accNo == 1003 ? 0 : os.lines.front() == 3 ? 10 : 5;
-            l.limDate = "20241110";
+            const DemoProduct p = ProductOf("C1", std::string("H") + os.product, "PART", os.product, 100);
+            Add(db, p);
+            DemoOrderLine l = OrderLineOf(os.accNo == 1003 ? 0 : os.lines.front() == 3 ? 10 : 5, {});
             l.payNo = "PN";
             for (double qty : os.lines) {
-                DemoShipment s;
-                s.shpVal = qty;
+                DemoShipment s = ShipmentOf(qty, std::string("K") + os.product);
                 s.indVal = qty == 0 ? 0 : -1;
-                s.shpDate = "20241105";
-                s.arvExpDate = "20241106";
-                s.payKeyNo = std::string("K") + os.product;
                 s.attachedRows = os.accNo == 1001 && qty == 0 ? 2 : 0;
                 l.shipments.push_back(s);
             }
-            o.lines = {l};
+            DemoOrder o = OrderOf(p, os.accNo, os.odrType, std::string("ODR-") + os.product, {l});
+            o.accDate = "20241101";
             if (os.accNo == 1003)
                 o.accVal = 1;
-            Ok(InsertDemoOrder(db, o, &e), e);
+            Add(db, o);
         }
         for (const std::string& sql : setup)
             ASSERT_TRUE(db.ExecuteNative(sql)) << sql;
@@ -90,48 +61,22 @@ protected:
     void SetUp() override
     {
         EntryDb::SetUp();
-        ListCustCD = "C1";
-        ListCustName = "得意先一";
-        ListDateKind = "SHPDATE";
-        ListFromDate.clear();
-        ListToDate.clear();
-        ListOdrNo.clear();
-        ListMFactNo.clear();
-        LineAccHinCD.clear();
-        LinePayKeyNo.clear();
-        ListSortKeys = {"ACCHINCD", "ODRNO", "MFACTNO", "LIMDATE", "SHPDATE"};
-        ListSQL.clear();
-        ListFirstShow = VbTrue;
+        SetListConditions("C1", "得意先一");
         ListShippedMode = 0;
-        DetailRequested = -1;
     }
     void TearDown() override
     {
         SetTransactionHookForTest({});
-        list.reset();
-        EntryDb::TearDown();
+        ListScreenDb::TearDown();
     }
 
     void open()
     {
-        list = std::make_unique<SC030111Entry>();
-        list->show();
-        list->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-        Pump(20);
+        ShownList::open();
         MsgBoxService::clear();
     }
-    GridControl* grid() { return list->spdDetail; }
-    std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
     // The row as the user picks it: active and the only one selected.
     void pick(int r) { ClickCell(grid(), ColShpDate, r); }
-    void selectRows(std::initializer_list<int> rows)
-    {
-        grid()->clearSelection();
-        for (int r : rows)
-            grid()->selectionModel()->select(grid()->model()->index(r - 1, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
     std::vector<int> selectedRows()
     {
         std::vector<int> rows;
@@ -170,7 +115,6 @@ protected:
     }
 
     std::vector<std::string> setup;   // native statements before the database opens
-    std::unique_ptr<SC030111Entry> list;
 };
 
 // The rows as the list loads them (ShpSubNo, source and row state as text).

@@ -23,55 +23,7 @@ protected:
 
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        for (const char* cust : {"C1", "C3"}) {
-            DemoCustomer c;
-            c.custCD = cust;
-            c.custName = "得意先";
-            c.vanCD = std::string("VAN-") + cust;
-            c.shpInfKBN = 4;
-            c.shpInfPath = File(std::string("SHP-") + cust + ".TXT");
-            c.nohinKBN = 5;
-            c.nohinPath = File(std::string("NOH-") + cust + ".TXT");
-            if (std::string(cust) == "C3") {
-                c.formOdrMSGFlg = 5;
-                c.formOdrMSG = File("FORM-C3.TXT");
-            }
-            Ok(InsertDemoCustomer(db, c, &e), e);
-            DemoProduct p;
-            p.custCD = cust;
-            p.hinCD = "H1";
-            p.hinName = "PART";
-            p.accHinCD = "ACC-1";
-            p.accTan = 20;
-            Ok(InsertDemoProduct(db, p, &e), e);
-        }
-        for (int i = 1; i <= 5; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = i == 3 ? "C3" : "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.accHinCD = "ACC-1";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR-" + std::to_string(i);
-            o.accDate = "20241101";
-            DemoOrderLine l;
-            l.indVal = 10;
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = 4;
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
-        }
+        PopulateFiveOrders(db, [](int i) { return ShipmentOf(4, "K" + std::to_string(i)); });
     }
 
     void TearDown() override
@@ -91,16 +43,7 @@ protected:
     // Every output file, byte for byte, or its absence.
     std::vector<std::string> Files() const
     {
-        std::vector<std::string> all;
-        for (const char* f : {"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT"})
-            all.push_back(std::string(f) + "="
-                          + (std::filesystem::exists(File(f)) ? ReadFileBytes(File(f)) : std::string("(none)")));
-        return all;
-    }
-
-    static int Records(const std::string& path, std::size_t length)
-    {
-        return static_cast<int>(ReadFileBytes(path).size() / (length + 2));
+        return FilesNamed({"SHP-C1.TXT", "SHP-C3.TXT", "NOH-C1.TXT", "NOH-C3.TXT", "FORM-C3.TXT"});
     }
 
     // The summary as the database and the files show the run; `changed`
@@ -109,26 +52,17 @@ protected:
     {
         const int added = std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSubNo > 1 AND ShpSts = 1"));
         const int registered = std::stoi(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3 AND ShpNo > 0"));
-        const int shp = Records(File("SHP-C1.TXT"), 1438) + Records(File("SHP-C3.TXT"), 1438);
-        const int nohin = Records(File("NOH-C1.TXT"), 2000) + Records(File("NOH-C3.TXT"), 2000);
+        const int shp = RecordCount(File("SHP-C1.TXT"), 1438) + RecordCount(File("SHP-C3.TXT"), 1438);
+        const int nohin = RecordCount(File("NOH-C1.TXT"), 2000) + RecordCount(File("NOH-C3.TXT"), 2000);
         return Summary(true, added, changed, registered, shp, nohin, note);
     }
 
     void ExpectRegistered(double accNo, double slip)
     {
         const std::string w = " WHERE AccNo = " + DecimalText(accNo);
-        EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w) + "/"
-                      + Value("SELECT ShpSts FROM QVAC0010" + w) + "/" + Value("SELECT ShpVal FROM QVAC0020" + w),
-                  "4/6/2/4")
-            << accNo;
-        EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
-                      + Value("SELECT ShpNo FROM QVSP0010" + w + " AND ShpSubNo = 1"),
-                  "3/" + DecimalText(slip))
-            << accNo;
-        EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 2") + "/"
-                      + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 2"),
-                  "1/6")
-            << accNo;
+        EXPECT_EQ(OrderTotals(w), "4/6/2/4") << accNo;
+        EXPECT_EQ(Values("QVSP0010", {"ShpSts", "ShpNo"}, w + " AND ShpSubNo = 1"), "3/" + DecimalText(slip)) << accNo;
+        EXPECT_EQ(Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 2"), "1/6") << accNo;
         EXPECT_EQ(Value("SELECT COUNT(*) FROM QVUA0010" + w) + "/" + Value("SELECT SUM(UriVal) FROM QVUA0010" + w),
                   "1/4")
             << accNo;

@@ -15,14 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RegistrationHandOver : public EntryDb {
+class RegistrationHandOver : public EntryC1Db {
 protected:
-    std::string shp = dir.file("SHP-C1.TXT");
-    std::string noh = dir.file("NOH-C1.TXT");
-
-    void Populate(DbConnection& db) override
+    void PopulateOrders(DbConnection& db) override
     {
-        InsertCustomerC1(db, shp, noh);
         for (int i = 1; i <= 4; ++i)
             InsertOrderC1(db, 1001 * i, "ODR-" + std::to_string(i), {{4, ShipmentOf(4, "K" + std::to_string(i))}});
     }

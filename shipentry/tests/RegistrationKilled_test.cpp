@@ -6,11 +6,6 @@
 #include "EntryDb.h"
 #include "OtherProgram.h"
 
-#include "bFileIO.h"
-
-#include <chrono>
-#include <thread>
-
 namespace {
 
 constexpr int kOrders = 120;
@@ -22,10 +17,7 @@ protected:
     void Populate(DbConnection& db) override
     {
         InsertCustomerC1(db, shpFile, dir.file("NOH.TXT"));
-        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
-        for (int i = 0; i < kOrders; ++i)
-            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, ShipmentOf(4, "K" + std::to_string(i))}});
-        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+        InsertOrdersC1(db, kOrders, [](int i) { return ShipmentOf(4, "K" + std::to_string(i)); });
     }
 
     enum class State { Untouched, Registered, Broken };
@@ -33,15 +25,11 @@ protected:
     static State StateOf(int i)
     {
         const std::string w = " WHERE AccNo = " + std::to_string(10000 + i);
-        const std::string order = Value("SELECT ShpVal FROM QVAC0010" + w) + "/" + Value("SELECT ZanVal FROM QVAC0010" + w)
-                                  + "/" + Value("SELECT ShpSts FROM QVAC0010" + w) + "/"
-                                  + Value("SELECT ShpVal FROM QVAC0020" + w);
+        const std::string order = OrderTotals(w);
         // The order's totals are the sum of its shipped lines.
         const std::string shipped = Value("SELECT TOTAL(ShpVal) FROM QVSP0010" + w + " AND ShpSts = 3");
-        const std::string line = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 1") + "/"
-                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 1");
-        const std::string rest = Value("SELECT ShpSts FROM QVSP0010" + w + " AND ShpSubNo = 2") + "/"
-                                 + Value("SELECT ShpVal FROM QVSP0010" + w + " AND ShpSubNo = 2");
+        const std::string line = Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 1");
+        const std::string rest = Values("QVSP0010", {"ShpSts", "ShpVal"}, w + " AND ShpSubNo = 2");
         const std::string sales = Value("SELECT COUNT(*) FROM QVUA0010" + w);
         const std::string all = order + "|" + shipped + "|" + line + "|" + rest + "|" + sales;
         if (all == "0/10/1/0|0|1/4|/|0")
@@ -61,26 +49,16 @@ TEST_P(RegistrationKilledAt, EachRegistrationIsWholeOrAbsent)
     for (int i = 0; i < kOrders; ++i)
         rows.push_back(EntryRowOf(i + 1, 10000 + i, 1, 1, true));
     const entry::RegistrationSetup setup = EntrySetup();
-    DBClose();
 
     // Killed once the shipment-information file holds this many records:
     // the kill falls somewhere in the next rows' transactions.
-    const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
-            return 3;
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunInChildAndKill(shpFile, GetParam(), [&] {
         std::vector<entry::EntryRow> mine = rows;
         entry::RegisterShipments(mine, setup);
-        return 0;
-    });
-    ASSERT_GT(child, 0);
-    const std::size_t target = static_cast<std::size_t>(GetParam()) * 1440;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFileBytes(shpFile).size() < target && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    kill(child, SIGKILL);
-    EXPECT_EQ(WaitChild(child), -100 - SIGKILL) << "the run ended before it was killed";
+    }, status));
+    EXPECT_EQ(status, -100 - SIGKILL) << "the run ended before it was killed";
 
-    OpenDb();
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
     int registered = 0;
     bool untouchedSeen = false;

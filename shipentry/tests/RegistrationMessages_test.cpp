@@ -12,46 +12,19 @@ class RegistrationMessages : public EntryDb {
 protected:
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先";
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accTan = 20;
-        Ok(InsertDemoProduct(db, p, &e), e);
+        Add(db, CompanyWithSlip(500));
+        Add(db, CustomerOf("C1", "得意先", ""));
+        const DemoProduct p = ProductOf("C1", "H1", "PART", "", 20);
+        Add(db, p);
         // 1001, 2002 (12.5 pieces), 3003: one unshipped line of the whole
         // order each; 4004: a basic-method line without instruction; 5005:
         // 100 pieces.
         const double quantities[] = {10, 12.5, 10, 10, 100};
         for (int i = 1; i <= 5; ++i) {
-            DemoOrder o;
-            o.accNo = 1001 * i;
-            o.custCD = "C1";
-            o.hinCD = "H1";
-            o.hinName = "PART";
-            o.unitPrice = 20;
-            o.odrType = 0;
-            o.odrNo = "ODR-" + std::to_string(i);
-            DemoOrderLine l;
-            l.indVal = quantities[i - 1];
-            l.limDate = "20241110";
-            DemoShipment s;
-            s.shpVal = quantities[i - 1];
-            s.shpDate = "20241105";
-            s.arvExpDate = "20241106";
-            s.payKeyNo = "K" + std::to_string(i);
+            DemoShipment s = ShipmentOf(quantities[i - 1], "K" + std::to_string(i));
             if (i == 4)
                 s.indVal = 0;
-            l.shipments = {s};
-            o.lines = {l};
-            Ok(InsertDemoOrder(db, o, &e), e);
+            Add(db, OrderOf(p, 1001 * i, 0, "ODR-" + std::to_string(i), {OrderLineOf(quantities[i - 1], {s})}));
         }
     }
 

@@ -67,43 +67,14 @@ ShipInfoValues RegisteredLine()
 // (field 13).
 std::string DeliveryImage(const std::string& field1, const std::string& odrBiko = "")
 {
-    ExpectedImage d(2000);
-    d.field(0, 10, field1);
-    d.field(10, 4, "999G");
-    d.text(14, 12, "VAN100");
-    d.text(26, 30, "\x93\xBE\x88\xD3\x90\xE6\x95\x53");                                   // 得意先百
-    d.text(56, 12, "SPL000000001");
-    d.text(68, 30, "\x93\x8C\x98\x61\x90\xB8\x8B\x40\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0");   // 東和精機株式会社
-    d.text(98, 23, "ODR-1");
-    d.text(121, 3, "PC");
-    d.field(124, 12, "000000100000");   // order quantity
-    d.text(143, 30, "PART ONE");
-    d.text(173, 25, "ACC-1");
-    d.text(198, 25, "H1");
-    d.field(226, 6, "241110");
-    d.field(232, 12, "000000100000");   // the order line's instruction
-    d.field(244, 12, "000000070000");
-    d.field(256, 3, "001");             // no pieces a package: one package of all
-    d.field(259, 12, "000000070000");
-    d.field(271, 6, "241112");
-    d.field(277, 6, "241113");
-    d.text(283, 23, "KA");
-    d.text(349, 50, odrBiko);
-    d.field(447, 13, "0000000050000");
-    d.field(460, 10, "0000005000");     // the order's amount
-    d.field(471, 14, Wide("", 0, 14));
-    d.field(485, 60, Wide("", 0, 60));
-    d.field(545, 40, Wide("", 0, 40));
-    d.field(585, 100, Wide("", 0, 100));
-    d.field(685, 50, Wide("", 0, 50));
-    d.field(738, 16, std::string(16, '0'));
-    d.field(754, 45, std::string(45, '0'));
-    d.field(1124, 40, Wide("", 0, 40));
-    d.field(1164, 60, Wide("", 0, 60));
-    d.field(1224, 240, Wide("", 0, 240));
-    d.field(1464, 40, Wide("", 0, 40));
-    d.field(1542, 2, "21");             // tax not included, taxable
-    return d.bytes();
+    DeliveryValues v;
+    v.field1 = field1;
+    v.qty = "000000070000";
+    v.shpDate = "241112";
+    v.arvDate = "241113";
+    v.key = "KA";
+    v.odrBiko = odrBiko;
+    return DeliveryImage(v);
 }
 
 std::string Line(const std::string& record) { return record + "\r\n"; }

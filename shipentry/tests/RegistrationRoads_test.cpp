@@ -481,45 +481,14 @@ class RegistrationRoad : public EntryDb, public ::testing::WithParamInterface<Ro
 protected:
     void Populate(DbConnection& db) override
     {
-        std::string e;
-        DemoCompany co;
-        co.shpDenNo = 500;
-        co.accBikoKBN = 55;
-        Ok(InsertDemoCompany(db, co, &e), e);
-        DemoCustomer c;
-        c.custCD = "C1";
-        c.custName = "得意先一";
-        c.vanCD = "VAN100";
-        Ok(InsertDemoCustomer(db, c, &e), e);
-        DemoProduct p;
-        p.custCD = "C1";
-        p.hinCD = "H1";
-        p.hinName = "PART";
-        p.accHinCD = "ACC-1";
-        p.accTan = 100;
-        Ok(InsertDemoProduct(db, p, &e), e);
-        DemoOrder o;
-        o.accNo = 1001;
-        o.custCD = "C1";
-        o.hinCD = "H1";
-        o.hinName = "PART";
-        o.accHinCD = "ACC-1";
-        o.unitPrice = 100;
-        o.odrType = 0;
-        o.odrNo = "ODR-1";
-        o.accDate = "20241101";
-        DemoOrderLine l;
-        l.indVal = 10;
-        l.limDate = "20241110";
+        AddCompanyAndC1(db);
+        const DemoProduct p = ProductOf("C1", "H1", "PART", "ACC-1", 100);
+        Add(db, p);
+        DemoOrderLine l = OrderLineOf(10, {ShipmentOf(10, "K1")});
         l.payNo = "PN1";
-        DemoShipment s;
-        s.shpVal = 10;
-        s.shpDate = "20241105";
-        s.arvExpDate = "20241106";
-        s.payKeyNo = "K1";
-        l.shipments = {s};
-        o.lines = {l};
-        Ok(InsertDemoOrder(db, o, &e), e);
+        DemoOrder o = OrderOf(p, 1001, 0, "ODR-1", {l});
+        o.accDate = "20241101";
+        Add(db, o);
         for (const char* sql : GetParam().setup)
             ASSERT_TRUE(db.ExecuteNative(sql)) << sql;
     }

@@ -15,28 +15,18 @@
 
 namespace {
 
-class EntryTwoDesks : public EntryDb {
+class EntryTwoDesks : public EntryC1Db {
 protected:
     std::string Out(const std::string& name) const { return dir.file(name); }
 
-    void Populate(DbConnection& db) override
+    void PopulateOrders(DbConnection& db) override
     {
-        InsertCustomerC1(db, Out("SHP-C1.TXT"), Out("NOH-C1.TXT"));
         for (int i = 1; i <= 2; ++i)
             InsertOrderC1(db, 1001 * i, "ODR-" + std::to_string(i), {{10, ShipmentOf(4, "K" + std::to_string(i))}});
     }
 
     // Everything a run may change: both orders, the slip counter and the files.
-    std::vector<std::string> Everything()
-    {
-        std::vector<std::string> all = OrderState(1001);
-        for (auto& r : OrderState(2002))
-            all.push_back(r);
-        all.push_back("slip=" + Value("SELECT ShpDenNo FROM QVMT0010"));
-        for (const char* f : {"SHP-C1.TXT", "NOH-C1.TXT"})
-            all.push_back(std::string(f) + "=" + ReadFileBytes(Out(f)));
-        return all;
-    }
+    std::vector<std::string> Everything() { return RunState({1001, 2002}, {shp, noh}); }
 };
 
 struct StaleCase {
@@ -118,11 +108,10 @@ TEST_F(EntryTwoDesks, ALineUpdateThatFindsNoUnshippedRowStopsTheRun)
 
 // Order 2600: 200 ordered, 80 shipped, 120 left; two open lines of 100 and
 // 80 (order lines 2 and 3). The customer allows no over-delivery.
-class OverShipmentTwoDesks : public EntryDb {
+class OverShipmentTwoDesks : public EntryC1Db {
 protected:
-    void Populate(DbConnection& db) override
+    void PopulateOrders(DbConnection& db) override
     {
-        InsertCustomerC1(db, dir.file("SHP-C1.TXT"), dir.file("NOH-C1.TXT"));
         InsertOrderC1(db, 2600, "ODR-2600",
                       {{80, ShipmentOf(80, "K1", 400)}, {100, ShipmentOf(100, "K2")}, {80, ShipmentOf(80, "K3")}}, 200);
     }

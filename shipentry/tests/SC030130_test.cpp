@@ -2,6 +2,8 @@
 // it: the line's keys and the list's values in the Line variables, DtlAccNo
 // -1 for an editable row.
 #include "DetailEscapeCases.h"
+#include "DetailScreenTestUtil.h"
+#include "ScreenTestUtil.h"
 #include "EntryDetailDb.h"
 
 #include "GridControl.h"
@@ -13,7 +15,6 @@
 #include "bScreen.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,33 +29,7 @@
 
 namespace {
 
-std::string Msg(const std::string& text) { return text + "\r"; }
-std::string T(const QLineEdit* box) { return box->text().toStdString(); }
-std::string T(const QLabel* label) { return label->text().toStdString(); }
-
-bool IsLocked(const QLineEdit* box)
-{
-    return box->isReadOnly() && box->palette().color(QPalette::Base) == VbColor(kLockedBackColor) &&
-           !(box->focusPolicy() & Qt::TabFocus);
-}
-bool IsUnlocked(const QLineEdit* box)
-{
-    return !box->isReadOnly() && box->palette().color(QPalette::Base) == VbColor(kUnlockedBackColor) &&
-           (box->focusPolicy() & Qt::TabFocus);
-}
-
-// One key event per character, as an input method would deliver them.
-void TypeChars(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-class EntryDetailScreen : public EntryDetailDb {
+class EntryDetailScreen : public EntryDetailDb, protected OpenedDetail<SC030130> {
 protected:
     void TearDown() override
     {
@@ -64,28 +39,13 @@ protected:
 
     SC030130& Open()
     {
-        MsgBoxService::clear();
-        screen = std::make_unique<SC030130>();
+        SC030130& s = OpenScreen();
         closed = false;
         QObject::connect(screen.get(), &QDialog::finished, [this](int r) {
             closed = true;
             closedWith = r;
         });
-        return *screen;
-    }
-    // Shown and active, for the tests that move the real focus.
-    void ShowActive()
-    {
-        screen->show();
-        screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    }
-    static std::vector<std::string> Texts()
-    {
-        std::vector<std::string> out;
-        for (const auto& r : MsgBoxService::shown())
-            out.push_back(r.text);
-        return out;
+        return s;
     }
     static std::string Line(const std::string& columns, const std::string& where = "AccNo = 1001 And ShpSubNo = 1")
     {
@@ -101,7 +61,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<SC030130> screen;
     bool closed = false;
     int closedWith = -1;
 };

@@ -6,18 +6,24 @@
 #pragma once
 
 #include "DemoData.h"
+#include "DemoRows.h"
 #include "MsgBox.h"
 #include "TempDatabase.h"
 #include "bDAO.h"
 #include "bEdiWriters.h"
+#include "bFileIO.h"
 #include "bListRow.h"
 #include "bStartup.h"
 #include "bValue.h"
 #include "NohinHandOver.h"
+#include "OtherProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +87,130 @@ protected:
 
     static void Ok(bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; }
 
+    // ---- the fixture's rows (DemoRows.h) ----
+
+    // A customer "得意先" of VAN code VAN-<code>, writing into the paths
+    // given.
+    static DemoCustomer RunCustomer(const std::string& custCD, const std::string& shpPath = {},
+                                    const std::string& nohinPath = {})
+    {
+        return CustomerOf(custCD, "得意先", "VAN-" + custCD, shpPath, nohinPath);
+    }
+    // The customer's product H1 "PART" (our code ACC-1) at 20.
+    static DemoProduct RunProduct(const std::string& custCD) { return ProductOf(custCD, "H1", "PART", "ACC-1", 20); }
+    // An order of the customer's RunProduct (basic method) of the order
+    // lines given, each {instruction, shipment line}.
+    static DemoOrder RunOrder(const std::string& custCD, double accNo, const std::string& odrNo,
+                              const std::vector<std::pair<double, DemoShipment>>& lines, double accVal = 0)
+    {
+        DemoOrder o = OrderOf(RunProduct(custCD), accNo, 0, odrNo, {});
+        o.accVal = accVal;
+        for (const auto& [indVal, shipment] : lines)
+            o.lines.push_back(OrderLineOf(indVal, {shipment}));
+        return o;
+    }
+
+    // The company (slip counter 500), customer C1 with its shipment-
+    // information file (2G) and delivery file (999G) at the paths given,
+    // and its product H1 at 20: the one customer of the tests of several
+    // desks.
+    static void InsertCustomerC1(DbConnection& db, const std::string& shpPath, const std::string& nohPath)
+    {
+        Add(db, CompanyWithSlip(500));
+        Add(db, RunCustomer("C1", shpPath, nohPath));
+        Add(db, RunProduct("C1"));
+    }
+    // An order of C1 (RunOrder).
+    static void InsertOrderC1(DbConnection& db, double accNo, const std::string& odrNo,
+                              const std::vector<std::pair<double, DemoShipment>>& lines, double accVal = 0)
+    {
+        Add(db, RunOrder("C1", accNo, odrNo, lines, accVal));
+    }
+
+    // C1's orders 10000 + i (i below `orders`, ODR<i>) of one order line of
+    // 10 holding shipmentOf(i), in one transaction.
+    static void InsertOrdersC1(DbConnection& db, int orders, const std::function<DemoShipment(int i)>& shipmentOf)
+    {
+        ASSERT_TRUE(db.ExecuteNative("BEGIN"));
+        for (int i = 0; i < orders; ++i)
+            InsertOrderC1(db, 10000 + i, "ODR" + std::to_string(i), {{10, shipmentOf(i)}});
+        ASSERT_TRUE(db.ExecuteNative("COMMIT"));
+    }
+
+    // The five orders of the failure tests: the company (slip counter 500);
+    // customers C1 and C3, each writing into files of its own in the test's
+    // folder (SHP-<code>.TXT, NOH-<code>.TXT; C3 its order forms into
+    // FORM-C3.TXT too), each with its RunProduct; orders 1001 * i (i from 1
+    // to 5, ODR-<i>, taken 2024-11-01; 3003 C3's, the others C1's) of one
+    // order line of 10 holding the line shipmentOf(i).
+    void PopulateFiveOrders(DbConnection& db, const std::function<DemoShipment(int i)>& shipmentOf)
+    {
+        Add(db, CompanyWithSlip(500));
+        for (const std::string cust : {"C1", "C3"}) {
+            DemoCustomer c = RunCustomer(cust, dir.file("SHP-" + cust + ".TXT"), dir.file("NOH-" + cust + ".TXT"));
+            if (cust == "C3") {
+                c.formOdrMSGFlg = 5;
+                c.formOdrMSG = dir.file("FORM-C3.TXT");
+            }
+            Add(db, c);
+            Add(db, RunProduct(cust));
+        }
+        for (int i = 1; i <= 5; ++i) {
+            DemoOrder o = RunOrder(i == 3 ? "C3" : "C1", 1001 * i, "ODR-" + std::to_string(i), {{10, shipmentOf(i)}});
+            o.accDate = "20241101";
+            Add(db, o);
+        }
+    }
+
+    // Starts `run` in a program of its own on this database (closed here
+    // first) and kills it once `file` holds `records` records of 1440 bytes,
+    // so that the kill falls inside the rows after them; then opens the
+    // database again. `status` is the child's, as WaitChild gives it.
+    void RunInChildAndKill(const std::string& file, int records, const std::function<void()>& run, int& status)
+    {
+        DBClose();
+        const pid_t child = StartChild([&] {
+            if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
+                return 3;
+            run();
+            return 0;
+        });
+        ASSERT_GT(child, 0);
+        status = KillOnceFileHolds(child, file, static_cast<std::size_t>(records) * 1440);
+        OpenDb();
+    }
+
+    // ---- what the run left ----
+
+    // Each named file of the test's folder byte for byte, or its absence.
+    std::vector<std::string> FilesNamed(std::initializer_list<const char*> names) const
+    {
+        std::vector<std::string> all;
+        for (const char* f : names) {
+            const std::string file = dir.file(f);
+            all.push_back(std::string(f) + "=" + (std::filesystem::exists(file) ? ReadFileBytes(file) : "(none)"));
+        }
+        return all;
+    }
+    // The records in a file of records of `length` bytes and CR LF.
+    static int RecordCount(const std::string& path, std::size_t length)
+    {
+        return static_cast<int>(ReadFileBytes(path).size() / (length + 2));
+    }
+    // Everything a run may change: the orders, the slip counter and the files.
+    static std::vector<std::string> RunState(std::initializer_list<double> orders,
+                                             std::initializer_list<std::string> files)
+    {
+        std::vector<std::string> all;
+        for (double accNo : orders)
+            for (auto& r : OrderState(accNo))
+                all.push_back(r);
+        all.push_back("slip=" + Value("SELECT ShpDenNo FROM QVMT0010"));
+        for (const std::string& f : files)
+            all.push_back(f + "=" + ReadFileBytes(f));
+        return all;
+    }
+
     // One value as text ("" for no row).
     static std::string Value(const std::string& sql)
     {
@@ -88,6 +218,61 @@ protected:
         bool found = false;
         EXPECT_TRUE(DBScalar(sql, v, &found)) << sql;
         return found ? VariantTextOf(v) : "";
+    }
+
+    // The order's ShpVal, ZanVal and ShpSts and its order line's ShpVal,
+    // as "a/b/c/d"; `where` picks the order.
+    static std::string OrderTotals(const std::string& where)
+    {
+        return Values("QVAC0010", {"ShpVal", "ZanVal", "ShpSts"}, where) + "/"
+               + Value("SELECT ShpVal FROM QVAC0020" + where);
+    }
+
+    // The columns of a table's row as "a/b/c", each "" for no row.
+    static std::string Values(const std::string& table, std::initializer_list<const char*> columns,
+                              const std::string& where)
+    {
+        std::string out;
+        bool first = true;
+        for (const char* c : columns) {
+            out += (first ? "" : "/") + Value(std::string("SELECT ") + c + " FROM " + table + where);
+            first = false;
+        }
+        return out;
+    }
+
+    // Column name -> value text of the first row of a query.
+    static std::map<std::string, std::string> RowMap(const std::string& sql)
+    {
+        std::map<std::string, std::string> m;
+        RecordsetPtr rs = DBOpenRecordset(sql, true);
+        EXPECT_TRUE(rs && !RsEOF(rs)) << sql;
+        if (!rs || RsEOF(rs))
+            return m;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            m[rs->FieldName(i)] = VariantTextOf(rs->Field(i));
+        RsClose(rs);
+        return m;
+    }
+
+    // Every column of `after` equals `before` with `changes` put in, and the
+    // run's stamps of this program (the time only checked for its form).
+    void ExpectRowChange(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after, std::map<std::string, std::string> changes,
+                         const std::string& what) const
+    {
+        changes.emplace("UpdPGName", programId_);
+        changes.emplace("UpdDate", DemoToday());
+        ASSERT_EQ(before.size(), after.size()) << what;
+        for (const auto& [col, value] : after) {
+            if (col == "UpdTime" && !changes.count(col)) {
+                EXPECT_TRUE(std::regex_match(value, std::regex("[0-9]{6}"))) << what << " " << value;
+                continue;
+            }
+            auto c = changes.find(col);
+            const std::string expected = c != changes.end() ? c->second : before.at(col);
+            EXPECT_EQ(value, expected) << what << " column " << col;
+        }
     }
 
     // Every row of the query, each as "col=value|col=value...".

@@ -1,5 +1,6 @@
 // The road fixture of customer C100, its product and two orders, and the
-// shipment-information record of its lines worked out field by field.
+// shipment-information and delivery-information records of its lines
+// worked out field by field.
 //
 // C100 receives shipment information ("2G", layout 4) and delivery
 // information ("999G", layout 5) into the files given; it books sales at
@@ -12,6 +13,7 @@
 #pragma once
 
 #include "DemoData.h"
+#include "DemoRows.h"
 #include "ExpectedImage.h"
 
 #include <gtest/gtest.h>
@@ -20,50 +22,30 @@
 
 inline std::string YYMMDD(const std::string& yyyymmdd) { return yyyymmdd.substr(2); }
 
+// Customer C100 of the road fixture ("2G" and "999G" into the files given,
+// kanji slips), or another like it.
+inline DemoCustomer RoadCustomer(const std::string& custCD, const std::string& custName, const std::string& vanCD,
+                                 const std::string& shpFile, const std::string& nohinFile)
+{
+    return CustomerOf(custCD, custName, vanCD, shpFile, nohinFile);
+}
+
+// The road product H1 "PART ONE" (our code ACC-1) at 50 of a customer.
+inline DemoProduct RoadProduct(const std::string& custCD) { return ProductOf(custCD, "H1", "PART ONE", "ACC-1", 50); }
+
 inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, const std::string& nohinFile)
 {
-    auto Ok = [](bool ok, const std::string& error) { ASSERT_TRUE(ok) << error; };
-    std::string e;
     DemoCompany co;
     co.closeDay = 20;
     co.taxPer = 10;
     co.shpDenNo = 500;
     co.updDate = "20241101";
-    Ok(InsertDemoCompany(db, co, &e), e);
-    DemoCustomer c;
-    c.custCD = "C100";
-    c.custName = "得意先百";
-    c.vanCD = "VAN100";
-    c.salKBN = 0;
-    c.closeDay = 0;
+    Add(db, co);
+    DemoCustomer c = RoadCustomer("C100", "得意先百", "VAN100", shpFile, nohinFile);
     c.nohinPrintKBN = "0";
-    c.shpInfKBN = 4;
-    c.shpInfPath = shpFile;
-    c.nohinKBN = 5;
-    c.nohinPath = nohinFile;
-    Ok(InsertDemoCustomer(db, c, &e), e);
-    DemoProduct p;
-    p.custCD = "C100";
-    p.hinCD = "H1";
-    p.hinName = "PART ONE";
-    p.accHinCD = "ACC-1";
-    p.accTan = 50;
-    Ok(InsertDemoProduct(db, p, &e), e);
+    Add(db, c);
+    Add(db, RoadProduct("C100"));
 
-    DemoOrder a;
-    a.accNo = 1001;
-    a.custCD = "C100";
-    a.hinCD = "H1";
-    a.hinName = "PART ONE";
-    a.accHinCD = "ACC-1";
-    a.unitPrice = 50;
-    a.odrType = 0;
-    a.odrNo = "ODR-1";
-    a.accDate = "20241101";
-    DemoOrderLine al;
-    al.indVal = 100;
-    al.limDate = "20241110";
-    al.payNo = "PN1";
     DemoShipment s1;
     s1.shpSts = 3;
     s1.shpVal = 30;
@@ -81,9 +63,11 @@ inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, con
     s2.shpSts = 1;
     s2.shpVal = 70;
     s2.payKeyNo = "KA";
-    al.shipments = {s1, s2};
-    a.lines = {al};
-    Ok(InsertDemoOrder(db, a, &e), e);
+    DemoOrderLine al = OrderLineOf(100, {s1, s2});
+    al.payNo = "PN1";
+    DemoOrder a = OrderOf(RoadProduct("C100"), 1001, 0, "ODR-1", {al});
+    a.accDate = "20241101";
+    Add(db, a);
 
     DemoOrder b = a;
     b.accNo = 2002;
@@ -100,7 +84,7 @@ inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, con
     t1.attachedRows = 1;
     bl.shipments = {t1};
     b.lines = {bl};
-    Ok(InsertDemoOrder(db, b, &e), e);
+    Add(db, b);
 }
 
 // The values of one shipment-information record of the fixture's lines;
@@ -174,4 +158,70 @@ inline std::string ShipInfoImage(const ShipInfoValues& v)
     e.field(1231, 16, std::string(16, '0'));  // yen: no foreign price
     e.field(1247, 15, std::string(15, '0'));
     return e.bytes();
+}
+
+// The values of one "999G" delivery-information record of the fixture's
+// lines (kanji form, no remark extract, yen); everything else of the lines,
+// orders and EDI rows is blank or zero.
+struct DeliveryValues {
+    std::string field1 = "0000000700";   // the slip, or the order-form file's own number
+    std::string odrNo = "ODR-1";
+    std::string qty = "000000030000";
+    std::string shpDate = "241105";
+    std::string arvDate = "241106";
+    std::string key = "KA+001";
+    std::string odrBarCD;
+    std::string odrBiko;
+    std::string accBarCD;
+    std::string accBiko;
+    std::string tan = "0000000050000";
+    std::string kanOdrBiko;
+    int kanOdrBikoChars = 0;
+    std::string kanAccBiko;
+    int kanAccBikoChars = 0;
+};
+
+// The "999G" record worked out field by field from the record table.
+inline std::string DeliveryImage(const DeliveryValues& v)
+{
+    ExpectedImage d(2000);
+    d.field(0, 10, v.field1);
+    d.field(10, 4, "999G");
+    d.text(14, 12, "VAN100");
+    d.text(26, 30, "\x93\xBE\x88\xD3\x90\xE6\x95\x53");                                   // 得意先百
+    d.text(56, 12, "SPL000000001");
+    d.text(68, 30, "\x93\x8C\x98\x61\x90\xB8\x8B\x40\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0");   // 東和精機株式会社
+    d.text(98, 23, v.odrNo);
+    d.text(121, 3, "PC");
+    d.field(124, 12, "000000100000");   // order quantity 100
+    d.text(143, 30, "PART ONE");
+    d.text(173, 25, "ACC-1");
+    d.text(198, 25, "H1");
+    d.field(226, 6, "241110");
+    d.field(232, 12, "000000100000");   // the order line's instruction
+    d.field(244, 12, v.qty);
+    d.field(256, 3, "001");             // no pieces a package: one package of all
+    d.field(259, 12, v.qty);
+    d.field(271, 6, v.shpDate);
+    d.field(277, 6, v.arvDate);
+    d.text(283, 23, v.key);
+    d.text(326, 23, v.odrBarCD);
+    d.text(349, 50, v.odrBiko);
+    d.text(399, 23, v.accBarCD);
+    d.text(422, 25, v.accBiko);
+    d.field(447, 13, v.tan);
+    d.field(460, 10, "0000005000");     // the order's amount
+    d.field(471, 14, Wide("", 0, 14));
+    d.field(485, 60, Wide("", 0, 60));
+    d.field(545, 40, Wide("", 0, 40));
+    d.field(585, 100, Wide(v.kanOdrBiko, v.kanOdrBikoChars, 100));
+    d.field(685, 50, Wide(v.kanAccBiko, v.kanAccBikoChars, 50));
+    d.field(738, 16, std::string(16, '0'));
+    d.field(754, 45, std::string(45, '0'));
+    d.field(1124, 40, Wide("", 0, 40));
+    d.field(1164, 60, Wide("", 0, 60));
+    d.field(1224, 240, Wide("", 0, 240));
+    d.field(1464, 40, Wide("", 0, 40));
+    d.field(1542, 2, "21");             // tax not included, taxable
+    return d.bytes();
 }

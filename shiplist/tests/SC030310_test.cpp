@@ -1,7 +1,8 @@
 // The detail screen on fixture lines, opened the way the list opens it:
 // hand-over variables set, and in change mode the line's pending edit made.
 #include "DetailEscapeCases.h"
-#include "ScreenTestUtil.h"
+#include "DetailScreenTestUtil.h"
+#include "ListScreenFixture.h"
 #include "ShipDetailDb.h"
 
 #include "GridControl.h"
@@ -29,35 +30,7 @@
 
 namespace {
 
-// A numbered message as ShowMsg shows it without an extra line.
-std::string Msg(const std::string& text) { return text + "\r"; }
-
-std::string T(const QLineEdit* box) { return box->text().toStdString(); }
-std::string T(const QLabel* label) { return label->text().toStdString(); }
-
-// One key event per character, as an input method would deliver them.
-void TypeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-bool IsLocked(const QLineEdit* box)
-{
-    return box->isReadOnly() && box->palette().color(QPalette::Base) == VbColor(kLockedBackColor) &&
-           !(box->focusPolicy() & Qt::TabFocus);
-}
-bool IsUnlocked(const QLineEdit* box)
-{
-    return !box->isReadOnly() && box->palette().color(QPalette::Base) == VbColor(kUnlockedBackColor) &&
-           (box->focusPolicy() & Qt::TabFocus);
-}
-
-class DetailScreen : public ShipDetailDb {
+class DetailScreen : public ShipDetailDb, protected OpenedDetail<SC030310> {
 protected:
     void SetUp() override
     {
@@ -99,9 +72,7 @@ protected:
     // database row.
     ShipmentRec* Hand(const ShipmentRec& line, bool change)
     {
-        LineAccNo = line.AccNo;
-        LineAccSubNo = line.AccSubNo;
-        LineShpSubNo = line.ShpSubNo;
+        HandLineKeys(line);
         DtlAccNo = line.AccNo;
         DtlAccSubNo = line.AccSubNo;
         DtlShpSubNo = line.ShpSubNo;
@@ -113,29 +84,9 @@ protected:
         e = line;
         return &e;
     }
-    SC030310& Open()
-    {
-        MsgBoxService::clear();
-        screen = std::make_unique<SC030310>();
-        return *screen;
-    }
-    // Shown and active, for the tests that move the real focus.
-    void ShowActive()
-    {
-        screen->show();
-        screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    }
-    static std::vector<std::string> Texts()
-    {
-        std::vector<std::string> out;
-        for (const auto& r : MsgBoxService::shown())
-            out.push_back(r.text);
-        return out;
-    }
+    SC030310& Open() { return OpenScreen(); }
 
     std::unique_ptr<GridControl> grid;
-    std::unique_ptr<SC030310> screen;
 };
 
 TEST_F(DetailScreen, ViewModeShowsTheYenLineFromTheDatabase)
@@ -434,7 +385,7 @@ TEST_F(DetailScreen, ATabChangeLeavesTheKanjiRemarkFullWidth)
         ShowActive();
         s.txtKanBiko->setFocus(Qt::MouseFocusReason);
         s.txtKanBiko->selectAll();
-        TypeText(s.txtKanBiko, QStringLiteral("new ｶﾅ"));
+        TypeChars(s.txtKanBiko, QStringLiteral("new ｶﾅ"));
         ASSERT_EQ(T(s.txtKanBiko), "new ｶﾅ");
 
         const QPoint at = s.TabStrip1->tabRect(1).center();
@@ -939,11 +890,11 @@ TEST_F(DetailScreen, KanjiBoxDropsLineBreakKeysAndOtherBoxesTakeSingleByteOnly)
     ShowActive();
     s.txtBarCD->setFocus();
     s.txtBarCD->clear();
-    TypeText(s.txtBarCD, QStringLiteral("Aあ1"));
+    TypeChars(s.txtBarCD, QStringLiteral("Aあ1"));
     EXPECT_EQ(T(s.txtBarCD), "A1");
     s.txtKanBiko->setFocus();
     s.txtKanBiko->clear();
-    TypeText(s.txtKanBiko, QStringLiteral("漢x"));
+    TypeChars(s.txtKanBiko, QStringLiteral("漢x"));
     EXPECT_EQ(T(s.txtKanBiko), "漢x");
     // Enter leaves the box instead of breaking the line; leaving widens it.
     QTest::keyClick(s.txtKanBiko, Qt::Key_Return);

@@ -7,22 +7,14 @@
 //   QT_QPA_PLATFORM=offscreen build/statusinquiry/bench/graph_bench
 // items_per_second is pages per second. The run must stay within twice
 // the bare reads, and the PDF must render at 100 pages a second or more.
-#include "MsgBox.h"
+#include "BenchDb.h"
 #include "PrintOutput.h"
-#include "Schema.h"
-#include "bDAO.h"
 #include "bLookup.h"
 #include "bMonthlyGraph.h"
 #include "bMonthlyGraphPrint.h"
 #include "bQV030201.h"
 #include "bStartup.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,7 +27,6 @@ constexpr int kPages = kCustomers * kProducts;
 constexpr int kLines = 10000;
 const char* const kConnect = ";PWD=Graph-Bench-Key";
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string Cust(int c) { return "C" + Two(c); }
 std::string Prod(int p) { return "SP-" + std::to_string(100 + p); }
 
@@ -57,43 +48,33 @@ QTemporaryDir& workDir()
 // Customers C00..C19, products SP-100..SP-104 of each; 10,000 lines: three
 // a month of every pair through 2024, the rest lines of the same pairs
 // that the graphs do not count.
-bool MakeBenchDatabase(const std::string& path)
+bool MakeGraphDatabase(const std::string& path)
 {
-    if (!DBCreateDatabase(path, kConnect))
-        return false;
-    {
-        auto conn = DbConnection::Open(path, false, kConnect);
-        if (!conn || !conn->ExecuteNative(SchemaDDL()))
-            return false;
-        std::string sql = "BEGIN;";
-        for (int c = 0; c < kCustomers; ++c) {
-            sql += "INSERT INTO QVMT0040 (CustCD, CustName, DpoFlg) VALUES ('" + Cust(c) + "','得意先" + Two(c) +
-                   "株式会社',0);";
-            for (int p = 0; p < kProducts; ++p)
-                sql += "INSERT INTO QVMT0020 (CustCD, HinCD, HinName, CurrCD, AccHinCD, AccHinName, KanAccHinName,"
-                       " Unit, DpoFlg) VALUES ('" + Cust(c) + "','H" + std::to_string(p) + "','N','','" + Prod(p) +
-                       "','ｺﾈｸﾀ','コネクタ" + std::to_string(p) + "','PC',0);";
-        }
-        for (int i = 0; i < kLines; ++i) {
-            const int pair = i % kPages;
-            const int c = pair / kProducts, p = pair % kProducts;
-            const int month = 1 + (i / kPages) % 12;
-            // Past the counted lines, each line fails one condition: its
-            // year, its slip kind or its status.
-            const bool counted = i < kPages * 36;
-            const std::string year = counted || i % 3 != 0 ? "2024" : "2022";
-            const int denKBN = counted || i % 3 != 1 ? 2 : 14;
-            const int sts = counted || i % 3 != 2 ? 3 : 2;
-            sql += "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, AccHinCD, ShpDate, ShpVal, ShpSts,"
-                   " DenKBN, DpoFlg) VALUES (" + std::to_string(i + 1) + ",1,1,'" + Cust(c) + "','" + Prod(p) +
-                   "','" + year + Two(month) + Two(1 + i % 28) + "'," + std::to_string(1 + (i * 37) % 900) + "," +
-                   std::to_string(sts) + "," + std::to_string(denKBN) + ",0);";
-        }
-        sql += "COMMIT;";
-        if (!conn->ExecuteNative(sql) || !conn->Close())
-            return false;
+    std::string sql;
+    for (int c = 0; c < kCustomers; ++c) {
+        sql += "INSERT INTO QVMT0040 (CustCD, CustName, DpoFlg) VALUES ('" + Cust(c) + "','得意先" + Two(c) +
+               "株式会社',0);";
+        for (int p = 0; p < kProducts; ++p)
+            sql += "INSERT INTO QVMT0020 (CustCD, HinCD, HinName, CurrCD, AccHinCD, AccHinName, KanAccHinName,"
+                   " Unit, DpoFlg) VALUES ('" + Cust(c) + "','H" + std::to_string(p) + "','N','','" + Prod(p) +
+                   "','ｺﾈｸﾀ','コネクタ" + std::to_string(p) + "','PC',0);";
     }
-    return DBOpen(path, false, kConnect);
+    for (int i = 0; i < kLines; ++i) {
+        const int pair = i % kPages;
+        const int c = pair / kProducts, p = pair % kProducts;
+        const int month = 1 + (i / kPages) % 12;
+        // Past the counted lines, each line fails one condition: its
+        // year, its slip kind or its status.
+        const bool counted = i < kPages * 36;
+        const std::string year = counted || i % 3 != 0 ? "2024" : "2022";
+        const int denKBN = counted || i % 3 != 1 ? 2 : 14;
+        const int sts = counted || i % 3 != 2 ? 3 : 2;
+        sql += "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, AccHinCD, ShpDate, ShpVal, ShpSts,"
+               " DenKBN, DpoFlg) VALUES (" + std::to_string(i + 1) + ",1,1,'" + Cust(c) + "','" + Prod(p) +
+               "','" + year + Two(month) + Two(1 + i % 28) + "'," + std::to_string(1 + (i * 37) % 900) + "," +
+               std::to_string(sts) + "," + std::to_string(denKBN) + ",0);";
+    }
+    return MakeBenchDatabase(path, kConnect, sql);
 }
 
 void BM_PerCustomerRun(benchmark::State& state)
@@ -163,24 +144,14 @@ BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     unsetenv("QV_PRINT_DIR");
-    QApplication app(argc, argv);
-    MsgBoxService::setTestMode(true);
-    PrintOutput::setTestMode(true);
-    if (!workDir().isValid() || !MakeBenchDatabase(workDir().filePath("QVDB0010.MDB").toStdString())) {
-        std::fprintf(stderr, "graph_bench: the bench database could not be made\n");
-        return 1;
-    }
-    InitCompanyInfo(CompanyInfo);
-    CompanyInfo.CloseDay = 20;
-    CompanyInfo.CoName = "サンプル工業株式会社";
-    ResetConditionRecord();
-    CondShpDate.From = "24/01/20";   // the months 2024/01 to 2024/12
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBClose();
-    return 0;
+    return RunScreenBenchmarks(argc, argv, MakeGraphDatabase, [] {
+        PrintOutput::setTestMode(true);
+        InitCompanyInfo(CompanyInfo);
+        CompanyInfo.CloseDay = 20;
+        CompanyInfo.CoName = "サンプル工業株式会社";
+        ResetConditionRecord();
+        CondShpDate.From = "24/01/20";   // the months 2024/01 to 2024/12
+        return workDir().isValid();
+    });
 }

@@ -5,21 +5,14 @@
 //   QT_QPA_PLATFORM=offscreen build/statusinquiry/bench/report_bench
 // items_per_second is lines per second. The run into the recording should
 // stay within three times the bare reading; the PDF within a second.
+#include "BenchDb.h"
 #include "PrintOutput.h"
-#include "Schema.h"
-#include "bDAO.h"
 #include "bLookup.h"
 #include "bPlovan.h"
 #include "bQV030201.h"
 #include "bQV030201Reports.h"
 #include "bStartup.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,37 +35,26 @@ std::string Pad(int n, int width)
 
 // One customer, its product, 1,000 orders of one line each, every line
 // late (due 2026-11-xx, today 2026-12-14).
-bool MakeBenchDatabase(const std::string& path)
+bool MakeReportDatabase(const std::string& path)
 {
-    if (!DBCreateDatabase(path, kConnect))
-        return false;
-    {
-        auto conn = DbConnection::Open(path, false, kConnect);
-        if (!conn || !conn->ExecuteNative(SchemaDDL()))
-            return false;
-        std::string sql = "BEGIN;"
-                          "INSERT INTO QVMT0040 (CustCD, CustName, FrcKBN, DpoFlg) VALUES ('C000123', "
-                          "'株式会社サンプル商事', '0', 0);"
-                          "INSERT INTO QVMT0020 (CustCD, HinCD, HinName, CurrCD, AccHinCD, AccHinName, DpoFlg) "
-                          "VALUES ('C000123', 'HIN-1', 'ﾋﾝﾒｲ', '', 'SP-CN10P-01', 'ｺﾈｸﾀ 10ｷｮｸ', 0);";
-        for (int a = 1; a <= kLines; ++a) {
-            const std::string acc = std::to_string(100000 + a);
-            const std::string day = Pad(1 + a % 28, 2);
-            sql += "INSERT INTO QVAC0010 (AccNo, CustCD, HinCD, HinName, CurrCD, TanKBN, OdrDate, AccDate, ZanVal, "
-                   "DpoFlg) VALUES (" + acc + ",'C000123','HIN-1','ﾋﾝﾒｲ','','1','202610" + day + "','202610" + day +
-                   "',50,0);";
-            sql += "INSERT INTO QVAC0020 (AccNo, AccSubNo, IndVal, DpoFlg) VALUES (" + acc + ",1,50,0);";
-            sql += "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, OdrNo, PayKeyNo, HinCD, MFactNo, "
-                   "LimDate, ShpSts, DenKBN, ShpVal, AnsVal, AnsLimUmu, Tan, CurrCD, DpoFlg) VALUES (" + acc +
-                   ",1,1,'C000123','PO-" + Pad(a, 6) + "','NK" + Pad(a, 6) + "-01','HIN-1','MF" + Pad(a % 90, 2) +
-                   "','202611" + day + "',1," + (a % 7 ? "2" : "0") + "," + std::to_string(a % 3 ? 0 : 12) +
-                   ",12," + (a % 5 ? "1" : "3") + ",125.5,'',0);";
-        }
-        sql += "COMMIT;";
-        if (!conn->ExecuteNative(sql) || !conn->Close())
-            return false;
+    std::string sql = "INSERT INTO QVMT0040 (CustCD, CustName, FrcKBN, DpoFlg) VALUES ('C000123', "
+                      "'株式会社サンプル商事', '0', 0);"
+                      "INSERT INTO QVMT0020 (CustCD, HinCD, HinName, CurrCD, AccHinCD, AccHinName, DpoFlg) "
+                      "VALUES ('C000123', 'HIN-1', 'ﾋﾝﾒｲ', '', 'SP-CN10P-01', 'ｺﾈｸﾀ 10ｷｮｸ', 0);";
+    for (int a = 1; a <= kLines; ++a) {
+        const std::string acc = std::to_string(100000 + a);
+        const std::string day = Pad(1 + a % 28, 2);
+        sql += "INSERT INTO QVAC0010 (AccNo, CustCD, HinCD, HinName, CurrCD, TanKBN, OdrDate, AccDate, ZanVal, "
+               "DpoFlg) VALUES (" + acc + ",'C000123','HIN-1','ﾋﾝﾒｲ','','1','202610" + day + "','202610" + day +
+               "',50,0);";
+        sql += "INSERT INTO QVAC0020 (AccNo, AccSubNo, IndVal, DpoFlg) VALUES (" + acc + ",1,50,0);";
+        sql += "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, CustCD, OdrNo, PayKeyNo, HinCD, MFactNo, "
+               "LimDate, ShpSts, DenKBN, ShpVal, AnsVal, AnsLimUmu, Tan, CurrCD, DpoFlg) VALUES (" + acc +
+               ",1,1,'C000123','PO-" + Pad(a, 6) + "','NK" + Pad(a, 6) + "-01','HIN-1','MF" + Pad(a % 90, 2) +
+               "','202611" + day + "',1," + (a % 7 ? "2" : "0") + "," + std::to_string(a % 3 ? 0 : 12) +
+               ",12," + (a % 5 ? "1" : "3") + ",125.5,'',0);";
     }
-    return DBOpen(path, false, kConnect);
+    return MakeBenchDatabase(path, kConnect, sql);
 }
 
 std::tm BenchDay()
@@ -94,16 +76,10 @@ void BM_QueryAndLookupsBare(benchmark::State& state)
     for (auto _ : state) {
         RecordsetPtr rs = DBOpenRecordset(sql, true);
         benchmark::DoNotOptimize(GetCustFrcKBN("C000123", nullptr, 2));
-        rows = 0;
-        while (!RsEOF(rs)) {
-            if (rows % 14 == 0)
+        rows = ReadEveryField(rs, [](long row) {
+            if (row % 14 == 0)
                 benchmark::DoNotOptimize(GetCustName("C000123"));
-            for (int f = 0; f < rs->FieldCount(); ++f)
-                benchmark::DoNotOptimize(rs->Field(f));
-            ++rows;
-            if (!RsMoveNext(rs))
-                break;
-        }
+        });
         RsClose(rs);
     }
     if (rows != kLines)
@@ -152,23 +128,14 @@ BENCHMARK(BM_DelayListToPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    // File mode into a scratch folder: no preview, no progress box.
-    setenv("QV_PRINT_DIR", workDir().filePath("pdf").toUtf8().constData(), 1);
-    SetClockForTest(BenchDay());
-    if (!workDir().isValid() || !MakeBenchDatabase(workDir().filePath("QVDB0010.MDB").toStdString())) {
-        std::fprintf(stderr, "could not make the bench database\n");
-        return 1;
-    }
-    InitCompanyInfo(CompanyInfo);
-    CompanyInfo.CoName = "サンプル工業株式会社";
-    ResetConditionRecord();
-    CondDateKind = DateKindShip;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBClose();
-    return 0;
+    return RunScreenBenchmarks(argc, argv, MakeReportDatabase, [] {
+        // File mode into a scratch folder: no preview, no progress box.
+        setenv("QV_PRINT_DIR", workDir().filePath("pdf").toUtf8().constData(), 1);
+        SetClockForTest(BenchDay());
+        InitCompanyInfo(CompanyInfo);
+        CompanyInfo.CoName = "サンプル工業株式会社";
+        ResetConditionRecord();
+        CondDateKind = DateKindShip;
+        return workDir().isValid();
+    });
 }

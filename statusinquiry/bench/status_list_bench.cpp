@@ -4,19 +4,13 @@
 // one read of the order per line would add. Run:
 //   QT_QPA_PLATFORM=offscreen build/statusinquiry/bench/status_list_bench
 // items_per_second is lines per second.
+#include "BenchDb.h"
 #include "GridControl.h"
 #include "SC030210.h"
-#include "Schema.h"
-#include "bDAO.h"
 #include "bQV030201.h"
 #include "bSC030210.h"
 #include "bValue.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -26,64 +20,32 @@ constexpr int kLinesPerOrder = 5;
 constexpr int kRows = kOrders * kLinesPerOrder;
 const char* const kConnect = ";PWD=Status-Bench-Key";
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 // 2,000 orders of 40 customers with five lines each, every status among
 // them; none of an order shipped in full, so every line is listed.
-bool MakeBenchDatabase(const std::string& path)
+bool MakeStatusDatabase(const std::string& path)
 {
-    if (!DBCreateDatabase(path, kConnect))
-        return false;
-    {
-        auto conn = DbConnection::Open(path, false, kConnect);
-        if (!conn || !conn->ExecuteNative(SchemaDDL()))
-            return false;
-        std::string sql = "BEGIN;";
-        for (int a = 1; a <= kOrders; ++a) {
-            const std::string acc = std::to_string(a);
-            const std::string cust = "C" + std::to_string(a % 40);
-            sql += "INSERT INTO QVAC0010 (AccNo, CustCD, AccDate, HinCD, HinName, ShpSts, DpoFlg) VALUES (" + acc +
-                   ",'" + cust + "','202611" + Two(1 + a % 28) + "','HIN','NAME',2,0);";
-            for (int s = 1; s <= kLinesPerOrder; ++s) {
-                const std::string day = Two(1 + (a * 7 + s) % 28);
-                const int sts = 1 + (a + s) % 5;
-                sql += "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, OdrNo, CustCD, LimDate, PayKeyNo, HinCD, "
-                       "AccHinCD, MFactNo, ShpVal, ShpDate, DenKBN, ShpSts, AnsLimUmu, AnsLimDate, DpoFlg) VALUES (" +
-                       acc + "," + std::to_string(s) + ",1,'ODR-" + std::to_string(a % 300) + "','" + cust +
-                       "','202612" + day + "','PK" + acc + "-" + std::to_string(s) + "','H" +
-                       std::to_string(a % 500) + "','ITEM-" + std::to_string(a % 500) + "','MF" +
-                       std::to_string(a % 90) + "'," + std::to_string(s) + ".25,'202612" + Two(1 + (a + s) % 28) +
-                       "'," + (s == 5 ? "15" : "2") + "," + std::to_string(sts) + "," + (s == 3 ? "3" : "1") +
-                       ",'202612" + day + "',0);";
-            }
+    std::string sql;
+    for (int a = 1; a <= kOrders; ++a) {
+        const std::string acc = std::to_string(a);
+        const std::string cust = "C" + std::to_string(a % 40);
+        sql += "INSERT INTO QVAC0010 (AccNo, CustCD, AccDate, HinCD, HinName, ShpSts, DpoFlg) VALUES (" + acc + ",'" +
+               cust + "','202611" + Two(1 + a % 28) + "','HIN','NAME',2,0);";
+        for (int s = 1; s <= kLinesPerOrder; ++s) {
+            const std::string day = Two(1 + (a * 7 + s) % 28);
+            const int sts = 1 + (a + s) % 5;
+            sql += "INSERT INTO QVSP0010 (AccNo, ShpSubNo, AccSubNo, OdrNo, CustCD, LimDate, PayKeyNo, HinCD, "
+                   "AccHinCD, MFactNo, ShpVal, ShpDate, DenKBN, ShpSts, AnsLimUmu, AnsLimDate, DpoFlg) VALUES (" +
+                   acc + "," + std::to_string(s) + ",1,'ODR-" + std::to_string(a % 300) + "','" + cust + "','202612" +
+                   day + "','PK" + acc + "-" + std::to_string(s) + "','H" + std::to_string(a % 500) + "','ITEM-" +
+                   std::to_string(a % 500) + "','MF" + std::to_string(a % 90) + "'," + std::to_string(s) +
+                   ".25,'202612" + Two(1 + (a + s) % 28) + "'," + (s == 5 ? "15" : "2") + "," + std::to_string(sts) +
+                   "," + (s == 3 ? "3" : "1") + ",'202612" + day + "',0);";
         }
-        sql += "COMMIT;";
-        if (!conn->ExecuteNative(sql) || !conn->Close())
-            return false;
     }
-    return DBOpen(path, false, kConnect);
+    return MakeBenchDatabase(path, kConnect, sql);
 }
 
-void BM_BareQuery(benchmark::State& state)
-{
-    const std::string sql = BuildStatusListSql();
-    long rows = 0;
-    for (auto _ : state) {
-        RecordsetPtr rs = DBOpenRecordset(sql, true);
-        rows = 0;
-        while (!RsEOF(rs)) {
-            for (int f = 0; f < rs->FieldCount(); ++f)
-                benchmark::DoNotOptimize(rs->Field(f));
-            ++rows;
-            if (!RsMoveNext(rs))
-                break;
-        }
-        RsClose(rs);
-    }
-    if (rows != kRows)
-        state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * rows);
-}
+void BM_BareQuery(benchmark::State& state) { BareQuery(state, BuildStatusListSql(), kRows); }
 
 void BM_QueryAndRows(benchmark::State& state)
 {
@@ -133,17 +95,9 @@ BENCHMARK(BM_OrderReadPerLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid() || !MakeBenchDatabase(dir.filePath("QVDB0010.MDB").toStdString())) {
-        std::fprintf(stderr, "could not make the bench database\n");
-        return 1;
-    }
-    ResetConditionRecord();   // every line
-    CondDateKind = DateKindShip;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBClose();
-    return 0;
+    return RunScreenBenchmarks(argc, argv, MakeStatusDatabase, [] {
+        ResetConditionRecord();   // every line
+        CondDateKind = DateKindShip;
+        return true;
+    });
 }

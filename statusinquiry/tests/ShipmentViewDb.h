@@ -13,7 +13,7 @@
 //   line 5001-1-1 (Line()): shipped, slip 4321, yen, remarks on all tabs
 #pragma once
 
-#include "BusinessDbFixture.h"
+#include "DetailLineDb.h"
 #include "InquiryLinks.h"
 #include "bRecords.h"
 #include "bStartup.h"
@@ -35,15 +35,10 @@ protected:
         Destination("D2", "一二三四五六七八九十一二三四五A");   // 31 bytes
         Destination("D3", "一二三四五六七八九十一二三四五");    // 30 bytes
         Order(5001, "H1", "D1", 1, 7);
-        InsertRow("QVAC0010", {{"AccNo", 5002}, {"CustCD", "C1"}, {"HinCD", "H9"}, {"HinName", "未登録品"},
-                               {"CurrCD", ""}, {"PayDstCD", "D1"}, {"TanKBN", "3"}, {"ShpVal", 0},
-                               {"ZanVal", 4}, {"DpoFlg", 0}});
+        InsertDetailOrder(5002, "C1", "H9", "未登録品", "", "D1", "3", 0, 4);
         Product("", "AH001", "製品abc", 5, 0);
         Product("USD", "AH001", "ﾄﾞﾙﾋﾝ", 5, 1);
-        InsertRow("QVEI0010", {{"AccNo", 5001}, {"KobaiTanto", "ｺｳﾊﾞｲ"}, {"DstAreaName", "ｴﾘｱ1"}, {"DpoFlg", 0}});
-        InsertRow("QVEI0011", {{"AccNo", 5001}, {"F082", "2"}, {"DpoFlg", 0}});
-        InsertRow("QVEI0012", {{"AccNo", 5001}, {"KanKobaiTanto", "購買太郎"}, {"KanDstAreaName", "東エリア"},
-                               {"F279", "資材部"}, {"KanAccBiko", "注文漢字"}, {"DpoFlg", 0}});
+        InsertFullEdiRows(5001, "注文漢字");
     }
     void TearDown() override
     {
@@ -54,43 +49,10 @@ protected:
 
     static ShipmentRec Line()
     {
-        ShipmentRec r;
-        InitShipmentRec(r);
-        r.AccNo = 5001;
-        r.ShpSubNo = 1;
-        r.AccSubNo = 1;
-        r.OdrNo = "ODR-5001";
-        r.ShpNo = 4321;
-        r.CustCD = "C1";
-        r.CustSecCD = "S01";
-        r.CustSecName = "ﾌﾞﾓﾝ";
-        r.PayDstCD = "D1";
-        r.LimDate = "20240205";
-        r.PayNo = "P001";
-        r.PayKeyNo = "K-5001";
-        r.HinCD = "H1";
-        r.AccHinCD = "LN001";
-        r.MFactNo = "MF-1";
-        r.Unit = "PCS";
-        r.Tan = 120;
-        r.AccVal = 1234.5;
-        r.IndVal = 4;
-        r.ShpVal = 3;
-        r.ShpKin = 360;
-        r.ShpDate = "20240131";
-        r.ArvExpDate = "20240202";
-        r.AnsLimDate = "20240203";
-        r.AnsLimUmu = 3;
-        r.OdrBarCD = "OBAR1";
-        r.AccBarCD = "ABAR1";
-        r.OdrBiko = "ODR KANA";
+        ShipmentRec r = DetailFormLine(5001, "C1", "LN001");
         r.AccBiko = "LINE KANA";
-        r.Biko = "BIKO3";
-        r.KanOdrBiko = "発注abc";
         r.KanAccBiko = "行の漢字";
-        r.KanBiko = "備考三";
         r.DenKBN = 1;
-        r.ShpSts = 3;
         return r;
     }
 
@@ -107,15 +69,12 @@ protected:
 
     static void Destination(const std::string& code, const std::string& kanName)
     {
-        InsertRow("QVMT0050", {{"CustCoCD", "103235"}, {"PayDstCD", code}, {"PayDstName", "ｶﾅ" + code},
-                               {"KanPayDstName", kanName}, {"PayNeedDays", 2}, {"DpoFlg", 0}});
+        InsertDetailDestination("103235", code, "ｶﾅ" + code, kanName, 2);
     }
     static void Order(double accNo, const std::string& hinCD, const std::string& payDstCD, double shpVal,
                       double zanVal)
     {
-        InsertRow("QVAC0010", {{"AccNo", accNo}, {"CustCD", "C1"}, {"HinCD", hinCD}, {"HinName", "品名1"},
-                               {"CurrCD", ""}, {"PayDstCD", payDstCD}, {"TanKBN", "1"}, {"ShpVal", shpVal},
-                               {"ZanVal", zanVal}, {"AccBiko", "ORDER BIKO"}, {"DpoFlg", 0}});
+        InsertDetailOrder(accNo, "C1", hinCD, "品名1", "", payDstCD, "1", shpVal, zanVal, {{"AccBiko", "ORDER BIKO"}});
     }
     static void Product(const std::string& currCD, const std::string& accHinCD, const std::string& hinBiko,
                         int readTime, int dpoFlg)

@@ -1,5 +1,6 @@
 // The read-only shipment view SC030310 出荷照会 on fixture lines, opened the
 // way the status list opens it: the Dtl keys set and ViewOpening 1.
+#include "DetailScreenTestUtil.h"
 #include "InquiryLinks.h"
 #include "InquiryTestUtil.h"
 #include "SC030310View.h"
@@ -23,9 +24,6 @@
 #include <memory>
 
 namespace {
-
-std::string T(const QLineEdit* box) { return box->text().toStdString(); }
-std::string T(const QLabel* label) { return label->text().toStdString(); }
 
 const std::string kBlank6(6, ' ');   // the decimals of a whole number in "11.5"
 const std::string kBlank4(4, ' ');   // the decimals of a whole number in "9.3" and "12.3"
