@@ -31,17 +31,11 @@ RecreateOutcome RecreateRows(const std::vector<ListRowValues>& rows, bool withSh
             DBRollback();
     };
     for (const ListRowValues& row : rows) {
-        using rowrun::Num;
         if (!DBBeginTrans()) {
             stopped = true;
             break;
         }
-        bool failed = false;
-        if (!LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), kShpStsShipped,
-                                 Num(row, ColOrgShpVal), failed)) {
-            if (!failed)
-                out.changedLine = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
-                                                  kShpStsShipped, Num(row, ColOrgShpVal));
+        if (!rowrun::LineAsListed(row, kShpStsShipped, out.changedLine)) {
             letGo();
             stopped = true;
             break;

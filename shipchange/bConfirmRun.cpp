@@ -35,20 +35,6 @@ EdiCounts g_counts;
 
 RowTransaction g_txn;
 
-// Right after the row's transaction began (it holds the write lock from
-// then on): the line must still stand as the list showed it, or another
-// desk got there first and nothing is written for it, no EDI record either.
-bool LineAsListed(const ListRowValues& row, int shpSts)
-{
-    bool failed = false;
-    if (LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), shpSts,
-                            Num(row, ColOrgShpVal), failed))
-        return true;
-    if (!failed)
-        g_txn.NoteChangedLine(row, shpSts);
-    return false;
-}
-
 void PublishCounts()
 {
     ShpInfCount = Int16Of(g_counts.shpInf);
@@ -501,7 +487,7 @@ bool ReshipChangedLine(ConfirmRow& r, const ConfirmSetup& setup, std::optional<C
     TakeStamps();
     if (!g_txn.Begin(&g_counts))
         return false;
-    if (!LineAsListed(row, kShpStsNotShipped))
+    if (!g_txn.LineAsListed(row, kShpStsNotShipped))
         return false;
     const double accNo = Num(row, ColAccNo);
     const double q = Num(row, ColShpVal);
@@ -561,7 +547,7 @@ bool CancelRow(const ConfirmRow& r, const ConfirmSetup& setup)
     const ListRowValues& row = r.values;
     if (!g_txn.Begin(&g_counts))
         return false;
-    if (!LineAsListed(row, kShpStsShipped))
+    if (!g_txn.LineAsListed(row, kShpStsShipped))
         return false;
     const EdiLine line = LineOf(row);
 

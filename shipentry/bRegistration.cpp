@@ -679,13 +679,8 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
         return false;
     // Another desk may have shipped the line since the list was read; then
     // nothing is written for it, no EDI record either.
-    bool failed = false;
-    if (!LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), kShpStsNotShipped,
-                             Num(row, ColOrgShpVal), failed)) {
-        if (!failed)
-            g_txn.NoteChangedLine(row, kShpStsNotShipped);
+    if (!g_txn.LineAsListed(row, kShpStsNotShipped))
         return false;
-    }
     // The check before the transaction read the order without the lock:
     // another desk may have shipped against it since. Made again on the
     // order as it stands under the lock, it decides.
@@ -703,6 +698,7 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
     const EdiLine line = EdiLineFromTexts(row.Text(ColAccNo), row.Text(ColAccSubNo), row.Text(ColShpSubNo),
                                           row.Text(ColCustCD));
     SalesCancelFlag = 0;
+    bool failed = false;
     const bool books = IsShipmentSalesCustomer(line.CustCD, &failed);
     if (failed)
         return false;

@@ -150,11 +150,32 @@ bool NewShipSubNo(double accNo, const std::string& title, RowTransaction& txn, s
     return true;
 }
 
+namespace {
+
+// The first changed line of a run is the one its result box names.
+void NoteFirstChangedLine(const ListRowValues& row, int expectedShpSts, std::string& changedLine)
+{
+    if (changedLine.empty())
+        changedLine = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
+                                      expectedShpSts, Num(row, ColOrgShpVal));
+}
+
+} // namespace
+
 void RowTransaction::NoteChangedLine(const ListRowValues& row, int expectedShpSts)
 {
-    if (changedLine_.empty())
-        changedLine_ = ChangedLineNote(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo),
-                                       expectedShpSts, Num(row, ColOrgShpVal));
+    NoteFirstChangedLine(row, expectedShpSts, changedLine_);
+}
+
+bool LineAsListed(const ListRowValues& row, int shpSts, std::string& changedLine)
+{
+    bool failed = false;
+    if (LineStillAsExpected(Num(row, ColAccNo), Num(row, ColAccSubNo), Num(row, ColShpSubNo), shpSts,
+                            Num(row, ColOrgShpVal), failed))
+        return true;
+    if (!failed)
+        NoteFirstChangedLine(row, shpSts, changedLine);
+    return false;
 }
 
 bool RowTransaction::ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts)

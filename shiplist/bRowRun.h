@@ -2,9 +2,10 @@
 
 // What the runs over a list's rows share (the change program's confirm run,
 // the entry program's registration): a row's numbers, the WHERE clauses of
-// a line, its order and its order line, the update stamps, and the one
-// transaction a run holds open at a time together with the line another
-// desk changed first.
+// a line, its order and its order line, the update stamps, the check that a
+// row's line still stands as listed (which the re-creation makes too), and
+// the one transaction a run holds open at a time together with the line
+// another desk changed first.
 
 #include "bDAO.h"
 #include "bFileIO.h"
@@ -31,6 +32,15 @@ using ::LineKey;
 using ::LiveLineWhere;
 double Fld(const RecordsetPtr& rs, const char* name);
 std::string Txt(const RecordsetPtr& rs, const char* name);
+
+// Right after a row's transaction began (it holds the write lock from then
+// on): true when the row's line still stands as the list showed it, live,
+// in status `shpSts` and of the loaded quantity (column 17;
+// LineStillAsExpected). Otherwise another desk got there first and nothing
+// may be written for the row, no EDI record either: `changedLine` takes the
+// line's note (ChangedLineNote) unless it holds one already, and a failed
+// read leaves it as it is (the database layer's box was shown).
+bool LineAsListed(const ListRowValues& row, int shpSts, std::string& changedLine);
 
 // The EDI counts of a run, as the writers raise them: shipment-information
 // records, delivery-writer calls that wrote, instruction records.
@@ -64,6 +74,8 @@ public:
     // taken back also when the engine has ended the transaction itself.
     void RollbackIfOpen();
     void NoteChangedLine(const ListRowValues& row, int expectedShpSts);
+    // LineAsListed, the changed line noted for the result box.
+    bool LineAsListed(const ListRowValues& row, int shpSts) { return rowrun::LineAsListed(row, shpSts, changedLine_); }
     // A write that must change exactly one row: none means another desk
     // moved the line first (noted for the box).
     bool ExecuteOne(const std::string& sql, const ListRowValues& row, int expectedShpSts);
