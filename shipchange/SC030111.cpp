@@ -111,21 +111,13 @@ void SC030111::RunConfirm()
 
     // The list keeps nothing of the run: it is read again from the database
     // (which also drops the pending edits).
-    spdList.Clear(-1, -1, -1, -1);
-    stbMain->SetText("MSG", "再表示しています．．．");
-    LoadShipmentList();
-    if (RowCount() == 0) {
+    if (!ReadListAgainAfterRun()) {
         cmdDetail->setEnabled(false);
         cmdRegist->setEnabled(false);
         cmdCancel->setEnabled(false);
         ShowMsg(0, "全て出荷取り消ししました");
         DetailRequested = 0;
         Unload();
-    } else {
-        // The cursor on the first cell, no row chosen: a second 確　定 asks
-        // for a choice (message 22) instead of running on a line.
-        spdList.ActiveCell(1, 1);
-        spdDetail->setFocus();
     }
     QApplication::restoreOverrideCursor();
 }

@@ -71,16 +71,9 @@ void SC030111Entry::cmdRegist_Click()
     // Something was written: the list shows what the database now holds.
     // Copies not saved and edits of rows after a stop existed only here.
     if (out.reload) {
-        stbMain->SetText("MSG", "再表示しています．．．");
-        spdList.Clear(-1, -1, -1, -1);
-        LoadShipmentList();
-        // The cursor on the first cell, no row chosen: a second 出荷登録
-        // finds nothing to do and says so.
-        if (RowCount() > 0) {
-            spdList.ActiveCell(1, 1);
+        // A second 出荷登録 right after finds nothing to do and says so.
+        if (ReadListAgainAfterRun())
             ShowOrderRemain(spdDetail->ActiveRow());
-            spdDetail->setFocus();
-        }
         ShowRecordCount(RowCount());
     }
     if (out.stopped) {

@@ -596,6 +596,18 @@ bool ShipListScreen::HandActiveRowToDetail()
 
 void ShipListScreen::ChooseNoRow() { spdDetail->SetSelectedRows({}); }
 
+bool ShipListScreen::ReadListAgainAfterRun()
+{
+    stbMain->SetText("MSG", "再表示しています．．．");
+    spdList.Clear(-1, -1, -1, -1);
+    LoadShipmentList();
+    if (RowCount() == 0)
+        return false;
+    spdList.ActiveCell(1, 1);
+    spdDetail->setFocus();
+    return true;
+}
+
 void ShipListScreen::ShowRecordCount(int count)
 {
     txtRecCnt->setText(QString::fromStdString(FormatThousands(count)));

@@ -143,6 +143,12 @@ protected:
     // Rows read anew are not chosen yet: a selection made on the rows shown
     // before would otherwise stay on whatever lines now stand in its place.
     void ChooseNoRow();
+    // After a run that wrote something: "再表示しています．．．" in the MSG
+    // panel and the list read again from the database; when rows are left,
+    // the cursor on the first cell and the focus in the grid, no row chosen,
+    // so a second press of the run's button right after asks for a choice
+    // instead of running on a line. False when no row is left.
+    bool ReadListAgainAfterRun();
 
     void showEvent(QShowEvent* e) override;
     // Esc: no control box, and the change and re-creation lists have no
