@@ -2,6 +2,7 @@
 // carries: while the message says so, the list's cursor stands on the key
 // cell of that row, so the user sees which row it means.
 #include "ConfirmListDb.h"
+#include "ScreenTestUtil.h"
 
 #include "GridControl.h"
 #include "SC030111.h"
@@ -100,10 +101,7 @@ TEST_F(ConfirmKeyCursor, TheKeyCellOfTheRowIsActiveWhileTheKeyMessageIsShown)
     screen.SetCellValue(ColRowState, keyRow, "1");
     // The cursor elsewhere, so only the run can have moved it.
     screen.spdList.ActiveCell(otherRow, 1);
-    screen.spdDetail->clearSelection();
-    for (int r : {otherRow, keyRow})
-        screen.spdDetail->selectionModel()->select(screen.spdDetail->model()->index(r - 1, 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    SelectRows(screen.spdDetail, {otherRow, keyRow});
 
     screen.cmdCancel->click();
 

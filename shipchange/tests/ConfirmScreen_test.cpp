@@ -45,14 +45,6 @@ protected:
     {
         ConfirmListDb::SetUp();
     }
-
-    static void Select(GridControl* grid, std::initializer_list<int> rows)
-    {
-        grid->clearSelection();
-        for (int r : rows)
-            grid->selectionModel()->select(grid->model()->index(r - 1, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
 };
 
 TEST_F(ConfirmScreen, ConfirmsTheSelectedRowsReadsTheListAgainAndClosesWhenNothingIsLeft)
@@ -71,7 +63,7 @@ TEST_F(ConfirmScreen, ConfirmsTheSelectedRowsReadsTheListAgainAndClosesWhenNothi
 
     // Rows 1 and 3 cancelled; the list shows the one left.
     MsgBoxService::clear();
-    Select(screen.spdDetail, {1, 3});
+    SelectRows(screen.spdDetail, {1, 3});
     screen.cmdCancel->click();
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].text, ResultBox(false, 2, 0, 0, 2, 0));
@@ -82,7 +74,7 @@ TEST_F(ConfirmScreen, ConfirmsTheSelectedRowsReadsTheListAgainAndClosesWhenNothi
 
     // The last row: the result box, then the list says so and closes.
     MsgBoxService::clear();
-    Select(screen.spdDetail, {1});
+    SelectRows(screen.spdDetail, {1});
     screen.cmdCancel->click();
     ASSERT_EQ(MsgBoxService::shown().size(), 2u);
     EXPECT_EQ(MsgBoxService::shown()[0].text, ResultBox(false, 1, 0, 0, 1, 0));
@@ -100,7 +92,7 @@ TEST_F(ConfirmScreen, AnInvalidChangedRowStopsBeforeAnyChangeWithTheCursorOnItsC
     ASSERT_EQ(screen.RowCount(), 3);
     screen.SetCellValue(ColRowState, 2, "1");
     screen.SetCellValue(ColShpVal, 2, "0");
-    Select(screen.spdDetail, {1, 2});
+    SelectRows(screen.spdDetail, {1, 2});
     screen.cmdCancel->click();
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].text, "必須入力です\r");
@@ -125,7 +117,7 @@ TEST_F(ConfirmScreen, ASecondPressRightAfterTheRunChoosesNothing)
     Pump(20);
     ASSERT_EQ(screen.RowCount(), 3);
 
-    Select(screen.spdDetail, {1, 2});
+    SelectRows(screen.spdDetail, {1, 2});
     screen.cmdCancel->setFocus();
     QTest::keyClick(screen.cmdCancel, Qt::Key_Space);
     Pump();

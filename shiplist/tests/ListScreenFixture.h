@@ -10,8 +10,6 @@
 #include "bSC030111.h"
 #include "bSC030310.h"
 
-#include <QItemSelectionModel>
-
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -71,13 +69,7 @@ protected:
     GridControl* grid() { return list->spdDetail; }
     std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
     // Exactly these rows selected, as with Ctrl and the mouse.
-    void selectRows(std::initializer_list<int> rows)
-    {
-        grid()->clearSelection();
-        for (int r : rows)
-            grid()->selectionModel()->select(grid()->model()->index(r - 1, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    void selectRows(std::initializer_list<int> rows) { SelectRows(grid(), rows); }
 
     std::unique_ptr<Screen> list;
 };

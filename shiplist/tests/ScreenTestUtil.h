@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // Puts the cursor on cell (c, r) as the program does: no row is chosen.
@@ -23,6 +25,15 @@ inline void ActivateCell(GridControl* grid, int c, int r)
     grid->SetCol(c);
     grid->SetRow(r);
     grid->Action(GridAction::ActivateCell);
+}
+
+// Exactly these rows selected, as with Ctrl and the mouse.
+inline void SelectRows(GridControl* grid, std::initializer_list<int> rows)
+{
+    grid->clearSelection();
+    for (int r : rows)
+        grid->selectionModel()->select(grid->model()->index(r - 1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // Clicks cell (c, r) of a shown grid as the user does: the cell becomes the
