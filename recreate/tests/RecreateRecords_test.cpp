@@ -83,7 +83,7 @@ protected:
     {
         RecreateRecords::Populate(db);
         WriteFileBytes(blocked, "not a folder");
-        Add(db, RoadCustomer("C200", "得意先二百", "VAN200", blocked + "/SHP200.TXT", c200Nohin));
+        Add(db, CustomerOf("C200", "得意先二百", "VAN200", blocked + "/SHP200.TXT", c200Nohin));
         Add(db, OrderOf(RoadProduct("C200"), 1500, 1, "ODR-15", {OrderLineOf(10, {ShipmentOf(10, "KC", 800)})}));
     }
 };

@@ -22,14 +22,6 @@
 
 inline std::string YYMMDD(const std::string& yyyymmdd) { return yyyymmdd.substr(2); }
 
-// Customer C100 of the road fixture ("2G" and "999G" into the files given,
-// kanji slips), or another like it.
-inline DemoCustomer RoadCustomer(const std::string& custCD, const std::string& custName, const std::string& vanCD,
-                                 const std::string& shpFile, const std::string& nohinFile)
-{
-    return CustomerOf(custCD, custName, vanCD, shpFile, nohinFile);
-}
-
 // The road product H1 "PART ONE" (our code ACC-1) at 50 of a customer.
 inline DemoProduct RoadProduct(const std::string& custCD) { return ProductOf(custCD, "H1", "PART ONE", "ACC-1", 50); }
 
@@ -41,7 +33,7 @@ inline void PopulateRoadOrders(DbConnection& db, const std::string& shpFile, con
     co.shpDenNo = 500;
     co.updDate = "20241101";
     Add(db, co);
-    DemoCustomer c = RoadCustomer("C100", "得意先百", "VAN100", shpFile, nohinFile);
+    DemoCustomer c = CustomerOf("C100", "得意先百", "VAN100", shpFile, nohinFile);
     c.nohinPrintKBN = "0";
     Add(db, c);
     Add(db, RoadProduct("C100"));
