@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+class BoxFocusRules;
 class QDialog;
 class QEvent;
 class QFont;
@@ -84,31 +85,6 @@ QFont DetailFormFont(double pointSize = 12, bool bold = false);
 // Runs `rule` after every change of the box's text, also one the screen
 // makes; the text the rule itself writes back does not run it again.
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule);
-
-// Entering and leaving the boxes of a screen as its field rules see them
-// (the detail screens' fields, the condition screens' dates). A box is left when the focus moves on to another control of the
-// screen (`next`, nullptr when none has it); another window taking the
-// focus, a message box among them, is no leaving, and coming back from it
-// into the same box no entering. A rule that refuses a box takes the focus
-// back with FocusBack, whose own focus events reach no rule.
-class BoxFocusRules : public QObject {
-public:
-    using Entered = std::function<void(QLineEdit* box)>;
-    using Left = std::function<void(QLineEdit* box, QWidget* next)>;
-    BoxFocusRules(QObject* owner, Entered entered, Left left);
-
-    void Watch(QLineEdit* box);
-    void FocusBack(QLineEdit* box);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    Entered entered_;
-    Left left_;
-    bool refocusing_ = false;
-    QLineEdit* deactivatedIn_ = nullptr;
-};
 
 // ---- handlers of the detail screens' boxes -----------------------------------
 

@@ -1,6 +1,6 @@
 #include "SC030010.h"
 
-#include "DetailForm.h"
+#include "BoxFocusRules.h"
 #include "PickerLink.h"
 #include "ScreenLook.h"
 #include "SjisText.h"

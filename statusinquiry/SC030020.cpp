@@ -1,6 +1,6 @@
 #include "SC030020.h"
 
-#include "DetailForm.h"
+#include "BoxFocusRules.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
