@@ -57,15 +57,6 @@ int MsgNoForStatus(double now, int expectedShpSts)
 
 } // namespace
 
-int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expectedShpSts)
-{
-    Variant sts;
-    bool found = false;
-    if (!DBScalar("SELECT ShpSts FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo), sts, &found) || !found)
-        return 13;
-    return MsgNoForStatus(sts.toDouble(), expectedShpSts);
-}
-
 std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
                             std::optional<double> expectedShpVal)
 {
