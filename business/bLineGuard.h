@@ -35,6 +35,12 @@ std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo);
 // are kept to, so a value read back through its text still matches.
 std::string QuantityCondition(const std::string& column, double quantity);
 
+// LiveLineWhere with the line's status `shpSts` and quantity `shpVal`
+// (QuantityCondition): the line as a run listed it or a screen read it,
+// which a check or an update names so that it finds no line another desk
+// changed meanwhile.
+std::string ExpectedLineWhere(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal);
+
 // True when the live shipment line stands in status `shpSts` with the
 // quantity `shpVal`; false when it does not (`failed` stays false) or when
 // the query failed (`failed` set, the database layer's box shown).
