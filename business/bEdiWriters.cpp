@@ -318,8 +318,9 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     if (toOrderForm) {
         AppendResult r;
         if (toDelivery) {
-            // The copy for the order form is numbered in that file's own series.
-            r = AppendNumberedRecord(settings.formOdrMSG, DeliveryInfoLengthFor(ClampVersion(settings.formOdrMSGFlg)),
+            // The copy for the order form is numbered in that file's own series,
+            // read by the length of the layout its records take.
+            r = AppendNumberedRecord(settings.formOdrMSG, DeliveryInfoLengthFor(version),
                                      [&](long long next) -> std::optional<std::string> {
                 NohinData.ShpNo = static_cast<double>(next);
                 return DeliveryLine(version);
