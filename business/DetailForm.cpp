@@ -389,15 +389,6 @@ void KanBikoKeyPress(std::int16_t& keyCode)
         keyCode = 0;
 }
 
-void ShpDateKeyPress(QLineEdit* box, std::int16_t& keyCode) { DateKeyPress(box, DateModeYYMMDD, keyCode, ""); }
-
-void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode)
-{
-    DateKeyPress(box, DateModeYYMMDD, keyCode, "");
-}
-
-void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode) { NumberKeyPress(box, keyCode, ""); }
-
 void SetLabelLook(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr)
 {
     label->setFont(DetailFormFont(label->font().pointSizeF(), bold));
@@ -593,13 +584,9 @@ void EditableDetailForm::keyRules(QLineEdit* b, std::int16_t& k)
         return;
     if (b == txtKanBiko)
         KanBikoKeyPress(k);
-    else if (b == txtShpDate)
-        ShpDateKeyPress(b, k);
-    else if (b == txtArvExpDate)
-        ArvExpDateKeyPress(b, k);
-    else if (b == txtShpVal)
-        ShpValKeyPress(b, k);
-    else if (b == txtAccTan)
+    else if (b == txtShpDate || b == txtArvExpDate)
+        DateKeyPress(b, DateModeYYMMDD, k, "");
+    else if (b == txtShpVal || b == txtAccTan)
         NumberKeyPress(b, k, "");
     if (k != 0 && choices_.ownKeys)
         choices_.ownKeys(b, k);

@@ -100,11 +100,6 @@ void BikoChange(QLineEdit* box);
 void KanBikoChange(QLineEdit* box);
 // Key press of the kanji remark box: drops Enter, Tab and line feed.
 void KanBikoKeyPress(std::int16_t& keyCode);
-// Key press of the ship-date and arrival-date boxes (date mode 1).
-void ShpDateKeyPress(QLineEdit* box, std::int16_t& keyCode);
-void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode);
-// Key press of the quantity box.
-void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode);
 // A caption of the form in the form's font, bold or not, in the fore colour
 // (and on the plate colour when given), classic 0x00BBGGRR numbers.
 void SetLabelLook(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr = std::nullopt);
