@@ -1,5 +1,6 @@
 #include "DetailForm.h"
 
+#include "BoxFocusRules.h"
 #include "GridControl.h"
 #include "MsgBox.h"
 #include "SC030310Rules.h"
@@ -18,7 +19,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -213,43 +213,6 @@ void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule)
     });
 }
 
-BoxFocusRules::BoxFocusRules(QObject* owner, Entered entered, Left left)
-    : QObject(owner), entered_(std::move(entered)), left_(std::move(left))
-{
-}
-
-void BoxFocusRules::Watch(QLineEdit* box) { box->installEventFilter(this); }
-
-void BoxFocusRules::FocusBack(QLineEdit* box)
-{
-    refocusing_ = true;
-    box->setFocus(Qt::OtherFocusReason);
-    refocusing_ = false;
-}
-
-bool BoxFocusRules::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || refocusing_)
-        return false;
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    if (event->type() == QEvent::FocusOut) {
-        if (windowSwitch) {
-            deactivatedIn_ = box;
-            return false;
-        }
-        if (left_)
-            left_(box, QApplication::focusWidget());
-        return false;
-    }
-    const bool returning = windowSwitch && deactivatedIn_ == box;
-    deactivatedIn_ = nullptr;
-    if (!returning && entered_)
-        entered_(box);
-    return false;
-}
-
 QFont DetailBoxFont(double pointSize) { return ScreenFont(kGothicFace, pointSize); }
 
 void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption)
@@ -425,15 +388,6 @@ void KanBikoKeyPress(std::int16_t& keyCode)
     if (keyCode == 13 || keyCode == 9 || keyCode == 10)
         keyCode = 0;
 }
-
-void ShpDateKeyPress(QLineEdit* box, std::int16_t& keyCode) { DateKeyPress(box, DateModeYYMMDD, keyCode, ""); }
-
-void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode)
-{
-    DateKeyPress(box, DateModeYYMMDD, keyCode, "");
-}
-
-void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode) { NumberKeyPress(box, keyCode, ""); }
 
 void SetLabelLook(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr)
 {
@@ -630,13 +584,9 @@ void EditableDetailForm::keyRules(QLineEdit* b, std::int16_t& k)
         return;
     if (b == txtKanBiko)
         KanBikoKeyPress(k);
-    else if (b == txtShpDate)
-        ShpDateKeyPress(b, k);
-    else if (b == txtArvExpDate)
-        ArvExpDateKeyPress(b, k);
-    else if (b == txtShpVal)
-        ShpValKeyPress(b, k);
-    else if (b == txtAccTan)
+    else if (b == txtShpDate || b == txtArvExpDate)
+        DateKeyPress(b, DateModeYYMMDD, k, "");
+    else if (b == txtShpVal || b == txtAccTan)
         NumberKeyPress(b, k, "");
     if (k != 0 && choices_.ownKeys)
         choices_.ownKeys(b, k);

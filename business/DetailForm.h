@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+class BoxFocusRules;
 class QDialog;
 class QEvent;
 class QFont;
@@ -85,31 +86,6 @@ QFont DetailFormFont(double pointSize = 12, bool bold = false);
 // makes; the text the rule itself writes back does not run it again.
 void OnBoxChange(QLineEdit* box, std::function<void(QLineEdit*)> rule);
 
-// Entering and leaving the boxes of a screen as its field rules see them
-// (the detail screens' fields, the condition screens' dates). A box is left when the focus moves on to another control of the
-// screen (`next`, nullptr when none has it); another window taking the
-// focus, a message box among them, is no leaving, and coming back from it
-// into the same box no entering. A rule that refuses a box takes the focus
-// back with FocusBack, whose own focus events reach no rule.
-class BoxFocusRules : public QObject {
-public:
-    using Entered = std::function<void(QLineEdit* box)>;
-    using Left = std::function<void(QLineEdit* box, QWidget* next)>;
-    BoxFocusRules(QObject* owner, Entered entered, Left left);
-
-    void Watch(QLineEdit* box);
-    void FocusBack(QLineEdit* box);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    Entered entered_;
-    Left left_;
-    bool refocusing_ = false;
-    QLineEdit* deactivatedIn_ = nullptr;
-};
-
 // ---- handlers of the detail screens' boxes -----------------------------------
 
 // 戻 る: closes the screen, nothing else (Esc presses it).
@@ -124,11 +100,6 @@ void BikoChange(QLineEdit* box);
 void KanBikoChange(QLineEdit* box);
 // Key press of the kanji remark box: drops Enter, Tab and line feed.
 void KanBikoKeyPress(std::int16_t& keyCode);
-// Key press of the ship-date and arrival-date boxes (date mode 1).
-void ShpDateKeyPress(QLineEdit* box, std::int16_t& keyCode);
-void ArvExpDateKeyPress(QLineEdit* box, std::int16_t& keyCode);
-// Key press of the quantity box.
-void ShpValKeyPress(QLineEdit* box, std::int16_t& keyCode);
 // A caption of the form in the form's font, bold or not, in the fore colour
 // (and on the plate colour when given), classic 0x00BBGGRR numbers.
 void SetLabelLook(QLabel* label, bool bold, unsigned foreBgr, std::optional<unsigned> plateBgr = std::nullopt);

@@ -179,6 +179,18 @@ EdiWriterSetup EntryProgramEdiWriters()
 
 // ---- Writers ----------------------------------------------------------------
 
+namespace {
+
+// The write-error box of an append that did not go in, naming the file, and
+// the system's reason when the write itself failed (the open-error box has
+// told an open failure).
+void ShowAppendError(const std::string& path, AppendResult r)
+{
+    ShowFileWriteError(path, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
+}
+
+} // namespace
+
 EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
                                       const ShipmentInfoBuilder& build, EdiRecordKind kind,
                                       const std::function<void(std::string&)>& finish)
@@ -202,7 +214,7 @@ EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, cons
         return cut;
     }, kind);
     if (r != AppendResult::Appended) {
-        ShowFileWriteError(path, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
+        ShowAppendError(path, r);
         return EdiWriteResult::Failed;
     }
     return EdiWriteResult::Written;
@@ -299,15 +311,16 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
         const std::string record = DeliveryLine(version);
         const AppendResult r = AppendRecord(settings.nohinPath, record, EdiRecordKind::Delivery);
         if (r != AppendResult::Appended) {
-            ShowFileWriteError(settings.nohinPath, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
+            ShowAppendError(settings.nohinPath, r);
             return false;
         }
     }
     if (toOrderForm) {
         AppendResult r;
         if (toDelivery) {
-            // The copy for the order form is numbered in that file's own series.
-            r = AppendNumberedRecord(settings.formOdrMSG, DeliveryInfoLengthFor(ClampVersion(settings.formOdrMSGFlg)),
+            // The copy for the order form is numbered in that file's own series,
+            // read by the length of the layout its records take.
+            r = AppendNumberedRecord(settings.formOdrMSG, DeliveryInfoLengthFor(version),
                                      [&](long long next) -> std::optional<std::string> {
                 NohinData.ShpNo = static_cast<double>(next);
                 return DeliveryLine(version);
@@ -316,7 +329,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
             r = AppendRecord(settings.formOdrMSG, DeliveryLine(version), EdiRecordKind::OrderForm);
         }
         if (r != AppendResult::Appended) {
-            ShowFileWriteError(settings.formOdrMSG, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
+            ShowAppendError(settings.formOdrMSG, r);
             return false;
         }
     }

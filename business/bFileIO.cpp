@@ -86,6 +86,23 @@ std::size_t seqNoWidth(int recordLength)
     return (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
 }
 
+// Fills `out` (its size says how many) with the file's bytes from `offset`
+// on; false when the file ends before or the read fails.
+bool readExactly(int fd, long long offset, std::string& out)
+{
+    std::size_t have = 0;
+    while (have < out.size()) {
+        const ssize_t got =
+            pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(offset + static_cast<long long>(have)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        have += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // Reads the last record's number through an open descriptor.
 bool readLastSeqNo(int fd, int recordLength, long long& result)
 {
@@ -130,16 +147,8 @@ bool readLastLineSeqNo(int fd, int recordLength, long long& result)
         return true;
     const long long window = std::min<long long>(length, 65536);
     std::string tail(static_cast<std::size_t>(window), '\0');
-    std::size_t have = 0;
-    while (have < tail.size()) {
-        const ssize_t got = pread(fd, tail.data() + have, tail.size() - have,
-                                  static_cast<off_t>(length - window + static_cast<long long>(have)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        have += static_cast<std::size_t>(got);
-    }
+    if (!readExactly(fd, length - window, tail))
+        return false;
     std::size_t end = tail.size();
     while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r'))
         --end;
@@ -551,19 +560,24 @@ void closeNotes(RowNotes& notes)
     notes.open = false;
 }
 
+// The row's hold of the file (device and inode), or nullptr.
+const RowHold* holdOfFile(unsigned long long device, unsigned long long inode)
+{
+    for (const RowHold& h : rowNotes().holds)
+        if (h.device == device && h.inode == inode)
+            return &h;
+    return nullptr;
+}
+
 // The row's hold of the file the path names, or nullptr.
 const RowHold* heldByRow(const std::string& path)
 {
-    RowNotes& notes = rowNotes();
-    if (!notes.open)
+    if (!rowNotes().open)
         return nullptr;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
         return nullptr;
-    for (const RowHold& h : notes.holds)
-        if (h.device == static_cast<unsigned long long>(st.st_dev) && h.inode == static_cast<unsigned long long>(st.st_ino))
-            return &h;
-    return nullptr;
+    return holdOfFile(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
 }
 
 const RowHold* holdOf(int fileNo)
@@ -602,10 +616,7 @@ bool createdByOpen(int fileNo)
 // False when it is no longer the file's last record as written.
 bool takeBack(const NotedRecord& r)
 {
-    const RowHold* hold = nullptr;
-    for (const RowHold& h : rowNotes().holds)
-        if (h.device == r.device && h.inode == r.inode)
-            hold = &h;
+    const RowHold* hold = holdOfFile(r.device, r.inode);
     const int fd = hold ? fdOf(hold->fileNo) : -1;
     if (fd < 0)
         return false;
@@ -614,17 +625,7 @@ bool takeBack(const NotedRecord& r)
               && st.st_size == r.offset + static_cast<long long>(r.bytes.size());
     if (ok) {
         std::string there(r.bytes.size(), '\0');
-        std::size_t have = 0;
-        while (have < there.size()) {
-            const ssize_t got = pread(fd, there.data() + have, there.size() - have,
-                                      static_cast<off_t>(r.offset + static_cast<long long>(have)));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            have += static_cast<std::size_t>(got);
-        }
-        ok = have == there.size() && there == r.bytes;
+        ok = readExactly(fd, r.offset, there) && there == r.bytes;
     }
     if (ok) {
         int rc;

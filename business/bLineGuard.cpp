@@ -26,14 +26,19 @@ std::string QuantityCondition(const std::string& column, double quantity)
            + DecimalText(quantity + 0.00005);
 }
 
+std::string ExpectedLineWhere(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal)
+{
+    return LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND ShpSts = " + std::to_string(shpSts)
+           + QuantityCondition("ShpVal", shpVal);
+}
+
 bool LineStillAsExpected(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal,
                          bool& failed)
 {
     failed = false;
     Variant ignored;
     bool found = false;
-    if (!DBScalar("SELECT AccNo FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo)
-                      + " AND ShpSts = " + std::to_string(shpSts) + QuantityCondition("ShpVal", shpVal),
+    if (!DBScalar("SELECT AccNo FROM QVSP0010" + ExpectedLineWhere(accNo, accSubNo, shpSubNo, shpSts, shpVal),
                   ignored, &found)) {
         failed = true;
         return false;
@@ -56,15 +61,6 @@ int MsgNoForStatus(double now, int expectedShpSts)
 }
 
 } // namespace
-
-int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expectedShpSts)
-{
-    Variant sts;
-    bool found = false;
-    if (!DBScalar("SELECT ShpSts FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo), sts, &found) || !found)
-        return 13;
-    return MsgNoForStatus(sts.toDouble(), expectedShpSts);
-}
 
 std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
                             std::optional<double> expectedShpVal)

@@ -35,25 +35,29 @@ std::string LiveLineWhere(double accNo, double accSubNo, double shpSubNo);
 // are kept to, so a value read back through its text still matches.
 std::string QuantityCondition(const std::string& column, double quantity);
 
+// LiveLineWhere with the line's status `shpSts` and quantity `shpVal`
+// (QuantityCondition): the line as a run listed it or a screen read it,
+// which a check or an update names so that it finds no line another desk
+// changed meanwhile.
+std::string ExpectedLineWhere(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal);
+
 // True when the live shipment line stands in status `shpSts` with the
 // quantity `shpVal`; false when it does not (`failed` stays false) or when
 // the query failed (`failed` set, the database layer's box shown).
 bool LineStillAsExpected(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal,
                          bool& failed);
 
-// The catalogue message that says how the line stands now against the
-// status a run expected: 13 "データが存在しません" when no live line is
-// left, 6 "出荷されています" when it is shipped (or further) though the run
-// expected otherwise, 2 "出荷されていません" when it is not shipped though
-// the run expected it shipped, else 17 "更新されませんでした".
-int ChangedLineMsgNo(double accNo, double accSubNo, double shpSubNo, int expectedShpSts);
-
 // The line that changed meanwhile, as a line of a result box's extra text:
-// "受注№ 12　受注明細№ 1　出荷明細№ 2：" and the catalogue text of
-// ChangedLineMsgNo. Where that text (17) does not say how the line stands,
-// the state it was found in follows: "（出荷状況が 2 になっています）" when
-// its status is another, else "（出荷数量が 30 になっています）" when its
-// quantity is not the expected one (given).
+// "受注№ 12　受注明細№ 1　出荷明細№ 2：" and the catalogue text that says
+// how the line stands now against the status the run expected: 13
+// "データが存在しません" when no live line is left, 6 "出荷されています" when
+// it is shipped (or further) though the run expected otherwise, 2
+// "出荷されていません" when it is not shipped though the run expected it
+// shipped, else 17 "更新されませんでした". Where that text (17) does not
+// say how the line stands, the state it was found in follows:
+// "（出荷状況が 2 になっています）" when its status is another, else
+// "（出荷数量が 30 になっています）" when its quantity is not the expected
+// one (given).
 std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
                             std::optional<double> expectedShpVal = std::nullopt);
 

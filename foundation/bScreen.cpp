@@ -1,5 +1,6 @@
 #include "bScreen.h"
 
+#include "BoxFocusRules.h"
 #include "GridControl.h"
 #include "MsgBox.h"
 #include "SjisText.h"
@@ -615,22 +616,66 @@ void ClearTextBoxes(QWidget* screen)
         box->clear();
 }
 
-void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
-                         const std::function<void(QLineEdit*)>& focusBack)
+namespace {
+
+// The focus rules of a condition screen's date boxes (WatchSearchDateBoxes).
+class SearchDateBoxes : public BoxFocusRules {
+public:
+    SearchDateBoxes(QWidget* screen, const QWidget* exitButton)
+        : BoxFocusRules(
+              screen, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
+              [this](QLineEdit* box, QWidget* next) { left(box, next); }),
+          exitButton_(exitButton)
+    {
+    }
+
+private:
+    void left(QLineEdit* box, const QWidget* next)
+    {
+        // Leaving for 戻 る checks nothing: the user is on the way out.
+        if (exitButton_ && next == exitButton_)
+            return;
+        const std::string text = box->text().toStdString();
+        if (text.find_first_not_of(' ') == std::string::npos)
+            return;
+        if (IsDate8(AddCentury(text))) {
+            DateLostFocus(box, DateModeYYMMDD);
+            return;
+        }
+        FocusBack(box);
+        ShowMsg(8);
+    }
+
+    const QWidget* exitButton_;
+};
+
+} // namespace
+
+void WatchSearchDateBoxes(QWidget* screen, std::initializer_list<QLineEdit*> boxes, const QWidget* exitButton)
 {
-    // Leaving for 戻 る checks nothing: the user is on the way out.
-    if (!box || (exitButton && next == exitButton))
+    auto* rules = new SearchDateBoxes(screen, exitButton);
+    for (QLineEdit* box : boxes) {
+        SetTextBoxMaxLength(box, 8);
+        InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
+            LimitKeyPress(b, k, 8, "");
+            if (k != 0)
+                DateKeyPress(b, DateModeYYMMDD, k, "");
+        });
+        rules->Watch(box);
+    }
+}
+
+void ConditionScreenEnter(int16_t& keyAscii)
+{
+    if (keyAscii != 13)
         return;
-    const std::string text = box->text().toStdString();
-    if (text.find_first_not_of(' ') == std::string::npos)
-        return;
-    if (IsDate8(AddCentury(text))) {
-        DateLostFocus(box, DateModeYYMMDD);
+    if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+        keyAscii = 0;
+        b->click();
         return;
     }
-    if (focusBack)
-        focusBack(box);
-    ShowMsg(8);
+    MoveNextControl();
+    keyAscii = 0;
 }
 
 // ---- the event filter --------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class GridControl;
@@ -97,17 +98,21 @@ void GridDateEditEnd(GridControl* grid, int col, int row, int editMode, bool cha
 void CenterForm(QWidget* screen);
 // Empties every text box of the screen (not those inside combo boxes or grids).
 void ClearTextBoxes(QWidget* screen);
-// A condition screen's date box (six digits while it has the focus) left
-// by the user for the control `next`: nothing while that is `exitButton` or
-// the box is blank; a valid date shows as "YY/MM/DD"; anything else is
-// refused: `focusBack` takes the focus back into the box and message 8
-// (日付の入力が間違っています) is shown, once. The screen calls it only for a
-// box the user leaves for another of its controls: a message box or another
-// window taking the focus is no leaving (or one wrong date would be told
-// twice), and `focusBack` must not make another date box count as left (or
-// two boxes would refuse each other without end).
-void SearchDateLostFocus(QLineEdit* box, const QWidget* next, const QWidget* exitButton,
-                         const std::function<void(QLineEdit*)>& focusBack);
+// The date boxes of a condition screen (the list programs' search screen,
+// the inquiry's conditions): eight characters at most, six digits while a
+// box has the focus. A box is judged when the user leaves it for another
+// control of the screen (BoxFocusRules): nothing while that is
+// `exitButton` or the box is blank; a valid date shows as "YY/MM/DD";
+// anything else is refused: the focus goes back into the box and message 8
+// (日付の入力が間違っています) is shown, once. A message box or another window
+// taking the focus is no leaving (or one wrong date would be told twice),
+// and giving the focus back makes no other date box count as left (or two
+// boxes would refuse each other without end).
+void WatchSearchDateBoxes(QWidget* screen, std::initializer_list<QLineEdit*> boxes, const QWidget* exitButton);
+// Enter in a condition screen's key preview: on a push button it presses
+// the button, anywhere else it walks the form (MoveNextControl); either way
+// it goes no further. Other keys pass.
+void ConditionScreenEnter(int16_t& keyAscii);
 
 // ---- the event filter --------------------------------------------------------
 //

@@ -221,8 +221,6 @@ void SC030130::TabStrip1Click()
     SwitchRemarkTab(editable() ? RemarkTabLocks::Editable : RemarkTabLocks::ReadOnly);
 }
 
-void SC030130::RemarkLostFocus(QLineEdit* box) { StoreRemarkBox(box); }
-
 // ---- 更新 ----------------------------------------------------------------------------
 
 EntryInput SC030130::input() const

@@ -59,8 +59,6 @@ public:
     // Click of TabStrip1 for the tab now selected: a read-only line keeps
     // the remark boxes locked.
     void TabStrip1Click();
-    // Leaving a remark box stores it into its entry of the current tab.
-    void RemarkLostFocus(QLineEdit* box);
 
     // 更新: checks, writes in one transaction, hands back. True when the
     // update was committed.

@@ -347,8 +347,8 @@ std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, co
            ", AccBarCD = " + Stored(r[2]) + ", KanOdrBiko = " + Stored(r[7]) + ", KanAccBiko = " + Stored(r[8]) +
            ", KanBiko = " + Stored(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
            ", UpdPGName = " + Quoted(stamps.pgName) + ", UpdDate = " + Quoted(stamps.date) +
-           ", UpdTime = " + Quoted(stamps.time) + LiveLineWhere(key.accNo, key.accSubNo, key.shpSubNo) +
-           " And ShpSts = " + std::to_string(kShpStsNotShipped) + QuantityCondition("ShpVal", read.shpVal);
+           ", UpdTime = " + Quoted(stamps.time) +
+           ExpectedLineWhere(key.accNo, key.accSubNo, key.shpSubNo, kShpStsNotShipped, read.shpVal);
 }
 
 bool UpdateFieldIfExists(const std::string& field, const std::string& table, const std::string& value,

@@ -231,11 +231,6 @@ void ShowOverShipment(const EntryRow& r, const OverShipment& v, const ShowCell& 
     ShowMsg(39, "\r注残数：" + shown(v.zanVal) + "  、 出荷数：" + shown(v.quantity) + "\r");
 }
 
-// A row the check inside its transaction found over-shipped: its message
-// waits until the transaction has rolled back, so no box is up while the
-// row holds the database's write lock and its files.
-std::optional<OverShipment> g_overShippedInTransaction;
-
 } // namespace
 
 bool CheckOverShipment(const EntryRow& r, const ShowCell& showCell)
@@ -688,7 +683,11 @@ bool RegisterRow(const EntryRow& r, const EntryRow* next, const RegistrationSetu
     if (!now.orderFound)
         return false;
     if (now.over) {
-        g_overShippedInTransaction = now;
+        // Its message waits until the transaction has rolled back, so no
+        // box is up while the row holds the database's write lock and its
+        // files.
+        g_txn.RollbackIfOpen();
+        ShowOverShipment(r, now, showCell);
         return false;
     }
     int remainders = 0;
@@ -752,15 +751,7 @@ bool RunRow(std::vector<EntryRow>& rows, std::size_t i, const RegistrationSetup&
     if (!CheckOverShipment(r, showCell))
         return false;
     const EntryRow* next = i + 1 < rows.size() ? &rows[i + 1] : nullptr;
-    g_overShippedInTransaction.reset();
-    if (RegisterRow(r, next, setup, showCell))
-        return true;
-    if (g_overShippedInTransaction) {
-        g_txn.RollbackIfOpen();
-        ShowOverShipment(r, *g_overShippedInTransaction, showCell);
-        g_overShippedInTransaction.reset();
-    }
-    return false;
+    return RegisterRow(r, next, setup, showCell);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "SC030010.h"
 
-#include "DetailForm.h"
 #include "PickerLink.h"
 #include "ScreenLook.h"
 #include "SjisText.h"
@@ -240,35 +239,11 @@ void SC030010::buildForm()
         connect(txtAccHinName, &QLineEdit::textChanged, this, [this] { txtAccHinName_Change(); });
         txtAccHinName_Change();
     }
-    // The date boxes are judged only when the user leaves one for another
-    // control of this screen.
-    dateFocus_ = new BoxFocusRules(
-        this, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
-        [this](QLineEdit* box, QWidget* next) { dateLostFocus(box, next); });
-    for (QLineEdit* box : {txtFromDate, txtToDate}) {
-        SetTextBoxMaxLength(box, 8);
-        InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
-            LimitKeyPress(b, k, 8, "");
-            if (k != 0)
-                DateKeyPress(b, DateModeYYMMDD, k, "");
-        });
-        dateFocus_->Watch(box);
-    }
+    WatchSearchDateBoxes(this, {txtFromDate, txtToDate}, cmdExit);
     txtCustCD->installEventFilter(this);
     txtAccHinCD->installEventFilter(this);
 
-    InstallKeyPreview(this, {nullptr, [this](int16_t& k) {
-                                 if (k != 13)
-                                     return;
-                                 // Enter on a button presses it; anywhere else it walks the form.
-                                 if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-                                     k = 0;
-                                     b->click();
-                                     return;
-                                 }
-                                 MoveNextControl();
-                                 k = 0;
-                             }});
+    InstallKeyPreview(this, {nullptr, ConditionScreenEnter});
 
     connect(tabDate, &QTabBar::currentChanged, this, [this](int) { tabDate_Click(); });
     connect(tabDate, &QTabBar::tabBarClicked, this, [this](int) { tabDate_Click(); });
@@ -437,11 +412,6 @@ void SC030010::sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason)
         });
         return;
     }
-}
-
-void SC030010::dateLostFocus(QLineEdit* box, QWidget* next)
-{
-    SearchDateLostFocus(box, next, cmdExit, [this](QLineEdit* b) { dateFocus_->FocusBack(b); });
 }
 
 void SC030010::custCDLostFocus()

@@ -17,7 +17,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
-class BoxFocusRules;
 class StatusPanels;
 
 enum class SearchScreenKind {
@@ -79,13 +78,11 @@ protected:
 
 private:
     void buildForm();
-    void dateLostFocus(QLineEdit* box, QWidget* next);
     void sortOptionGotFocus(QRadioButton* opt, Qt::FocusReason reason);
     void custCDLostFocus();
     void accHinCDLostFocus();
 
     SearchScreenKind kind_;
-    BoxFocusRules* dateFocus_ = nullptr;
     // The codes that stood in the two boxes right after the last product pick.
     std::string pickedCustCD_;
     std::string pickedAccHinCD_;

@@ -1,6 +1,5 @@
 #include "SC030020.h"
 
-#include "DetailForm.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
@@ -231,35 +230,11 @@ void SC030020::buildForm()
     ApplyTextBoxRule(txtOdrNo, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 23, "", DateModeYYMMDD});
     ApplyTextBoxRule(txtPayKeyNo, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 23, "", DateModeYYMMDD});
     ApplyTextBoxRule(txtAccHinName, {TextKeyFilter::Limit, TextChangeFilter::None, TextFocusForm::None, 60, "", DateModeYYMMDD});
-    // The date boxes are judged only when the user leaves one for another
-    // control of this screen.
-    dateFocus_ = new BoxFocusRules(
-        this, [](QLineEdit* box) { DateGotFocus(box, DateModeYYMMDD); },
-        [this](QLineEdit* box, QWidget* next) { txtDate_LostFocus(box, next); });
-    for (QLineEdit* box : txtDate) {
-        SetTextBoxMaxLength(box, 8);
-        InstallKeyPress(box, [](QLineEdit* b, int16_t& k) {
-            LimitKeyPress(b, k, TextBoxMaxLength(b), "");
-            if (k != 0)
-                DateKeyPress(b, DateModeYYMMDD, k, "");
-        });
-        dateFocus_->Watch(box);
-    }
+    WatchSearchDateBoxes(this, {txtDate[0], txtDate[1]}, cmdExit);
     txtCustCD->installEventFilter(this);
     txtAccHinCD->installEventFilter(this);
 
-    InstallKeyPreview(this, {nullptr, [](int16_t& k) {
-                                 if (k != 13)
-                                     return;
-                                 // Enter on a button presses it; anywhere else it walks the form.
-                                 if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-                                     k = 0;
-                                     b->click();
-                                     return;
-                                 }
-                                 MoveNextControl();
-                                 k = 0;
-                             }});
+    InstallKeyPreview(this, {nullptr, ConditionScreenEnter});
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
     connect(txtAccHinName, &QLineEdit::textChanged, this, [this] { txtAccHinName_Change(); });
@@ -412,11 +387,6 @@ bool SC030020::eventFilter(QObject* o, QEvent* e)
             txtAccHinCD_LostFocus();
     }
     return QDialog::eventFilter(o, e);
-}
-
-void SC030020::txtDate_LostFocus(QLineEdit* box, QWidget* next)
-{
-    SearchDateLostFocus(box, next, cmdExit, [this](QLineEdit* b) { dateFocus_->FocusBack(b); });
 }
 
 void SC030020::txtCustCD_LostFocus()

@@ -14,7 +14,6 @@
 #include <array>
 #include <string>
 
-class BoxFocusRules;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -78,7 +77,6 @@ private:
     void buildForm();
     void showConditionRecord();
     void applyPerCustomerPrintRule();
-    void txtDate_LostFocus(QLineEdit* box, QWidget* next);
     void txtCustCD_LostFocus();
     void txtAccHinCD_LostFocus();
     void txtAccHinName_Change();
@@ -86,7 +84,6 @@ private:
     // a code typed by hand or cleared carries no name of an earlier pick.
     std::string pickedNameUnlessBlank(const std::string& name) const;
 
-    BoxFocusRules* dateFocus_ = nullptr;
     int currentDateTab_ = 1;
     // The customer and product codes that stood in their boxes when a
     // product was last picked on this screen; productPicked_ is false until

@@ -2,6 +2,7 @@
 
 #include "GridControl.h"
 #include "InquiryLinks.h"
+#include "PrintDocument.h"
 #include "ScreenLook.h"
 #include "SjisText.h"
 #include "bLookup.h"
@@ -52,24 +53,13 @@ QFont FontOf(QStringList families, double pt, bool bold = false, bool italic = f
 QStringList Mincho() { return JapaneseFontFamilies(QString::fromUtf8(kMinchoFace)); }
 QStringList Gothic() { return JapaneseFontFamilies(QString::fromUtf8(kGothicFace)); }
 
-// The graph's captions in the screens' stand-ins (the printed graph has
-// faces of its own, chosen for the PDF's text layer).
-QStringList CaptionFamilies(const std::string& face)
-{
-    if (face == "ＭＳ 明朝")
-        return Mincho();
-    if (face == "Times New Roman")
-        return {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Sans CJK JP")};
-    return {QString::fromStdString(face), QStringLiteral("Noto Sans CJK JP")};
-}
-
 // The font of a graph caption, sized in twips: the graph is painted in a
 // twip coordinate system (1 unit = 1/15 pixel), so a point is 20 units.
+// The faces take the stand-ins the screens and the print give them.
 QFont GraphQFont(GraphFont font)
 {
     auto twipFont = [](const char* face, double pt, bool bold, bool italic) {
-        QFont f = FontOf(CaptionFamilies(face), pt, bold, italic);
+        QFont f = FontOf(PrintFontFamilies(face, bold), pt, bold, italic);
         f.setPixelSize(static_cast<int>(std::lround(pt * 20)));
         f.setHintingPreference(QFont::PreferNoHinting);
         return f;

@@ -12,8 +12,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
 
 constexpr int kLimitMs = 15000;
@@ -47,11 +45,6 @@ QAction* previewAction(QPrintPreviewDialog* preview, const char* source)
 
 DesktopPrinting::DesktopPrinting() : timers_(std::make_unique<QObject>())
 {
-    if (const char* d = std::getenv("QV_PRINT_DIR")) {
-        hadPrintDir_ = true;
-        savedPrintDir_ = d;
-    }
-    unsetenv("QV_PRINT_DIR");
     PrintOutput::setTestMode(false);
     // The guard: nothing stays open past the limit.
     QTimer::singleShot(kLimitMs * 2, timers_.get(), [] {
@@ -64,8 +57,6 @@ DesktopPrinting::~DesktopPrinting()
 {
     timers_.reset();
     PrintOutput::setTestMode(true);
-    if (hadPrintDir_)
-        setenv("QV_PRINT_DIR", savedPrintDir_.c_str(), 1);
 }
 
 void DesktopPrinting::onNextPreview(std::function<void(QPrintPreviewDialog*)> act)

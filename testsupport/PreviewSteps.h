@@ -7,6 +7,8 @@
 // the test's limit has passed is closed, so a fault cannot hang the run.
 #pragma once
 
+#include "ScopedEnv.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,9 +28,8 @@ public:
     void onNextPreview(std::function<void(QPrintPreviewDialog*)> act);
 
 private:
+    ScopedEnv noPrintDir_{"QV_PRINT_DIR"};
     std::unique_ptr<QObject> timers_;
-    std::string savedPrintDir_;
-    bool hadPrintDir_ = false;
 };
 
 // What a user does in the preview.

@@ -7,6 +7,7 @@
 #include "MsgBox.h"
 #include "PdfTools.h"
 #include "PreviewSteps.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "WholeFile.h"
 #include "bPlovan.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -53,18 +55,19 @@ protected:
     void SetUp() override
     {
         dirPath = dir.file("out/pdf");
-        setenv("QV_PRINT_DIR", dirPath.c_str(), 1);
+        printDir.emplace("QV_PRINT_DIR", dirPath);
         SetProgramId("QV030201");
         SetClockForTest(clock20240105());
     }
     void TearDown() override
     {
-        unsetenv("QV_PRINT_DIR");
+        printDir.reset();
         SetProgramId("");
         SetClockForTest(std::nullopt);
     }
     TempDir dir;
     std::string dirPath;
+    std::optional<ScopedEnv> printDir;
 };
 
 double mm(double v)
@@ -311,22 +314,20 @@ TEST_F(PrintFiles, APdfThatCannotBeWrittenFailsTheEndWithTheReason)
 
 namespace {
 
-// Desktop mode for one test: no test recording, no print folder. A guard
-// closes any modal window left open, so a fault cannot hang the run; the
-// test's timers die with it.
+// Desktop mode for one test (DesktopPrinting): no test recording, no print
+// folder. The test's own timers die with it.
 class PrintDesktop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        unsetenv("QV_PRINT_DIR");
-        PrintOutput::setTestMode(false);
+        desktop = std::make_unique<DesktopPrinting>();
         SetClockForTest(clock20240105());
         timers = std::make_unique<QObject>();
     }
     void TearDown() override
     {
         timers.reset();
-        PrintOutput::setTestMode(true);
+        desktop.reset();
         SetClockForTest(std::nullopt);
     }
     void later(int ms, std::function<void()> f) { QTimer::singleShot(ms, timers.get(), std::move(f)); }
@@ -337,6 +338,7 @@ protected:
                 w->close();
         });
     }
+    std::unique_ptr<DesktopPrinting> desktop;
     std::unique_ptr<QObject> timers;
 };
 
@@ -346,8 +348,7 @@ TEST_F(PrintDesktop, EndPrintShowsThePreviewTitledWithTheJobAndOffersPdfSave)
 {
     // The save action offers ~/<title>_<yyyyMMdd_HHmmss>.pdf; the user takes it.
     TempDir home;
-    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", home.path().c_str(), 1);
+    std::optional<ScopedEnv> homeDir{std::in_place, "HOME", home.path().string()};
     std::string previewTitle, offered;
     bool sawSave = false;
     later(200, [&] {
@@ -376,7 +377,7 @@ TEST_F(PrintDesktop, EndPrintShowsThePreviewTitledWithTheJobAndOffersPdfSave)
     p.XYPrint(0, 0, "A");
     p.NewPagePrint();
     EXPECT_TRUE(p.EndPrint());
-    setenv("HOME", oldHome.c_str(), 1);
+    homeDir.reset();
 
     EXPECT_EQ(previewTitle, "出荷予定一覧表");
     EXPECT_TRUE(sawSave);

@@ -520,15 +520,15 @@ TEST_F(EntryDetailScreen, RemarkBoxesStoreTheirTextOnLeaving)
     Hand(YenLine());
     SC030130& s = Open();
     s.txtKanBiko->setText("new ｶﾅ ");
-    s.RemarkLostFocus(s.txtKanBiko);
+    s.StoreRemarkBox(s.txtKanBiko);
     EXPECT_EQ(T(s.txtKanBiko), "ｎｅｗ　カナ　");
     EXPECT_EQ(s.RemarkTexts[7], "ｎｅｗ　カナ　");   // full-width blanks are kept
     s.txtBiko->setText("KANA  ");
-    s.RemarkLostFocus(s.txtBiko);
+    s.StoreRemarkBox(s.txtBiko);
     EXPECT_EQ(s.RemarkTexts[4], "KANA");
     s.TabStrip1->setCurrentIndex(1);
     s.txtBarCD->setText("B2 ");
-    s.RemarkLostFocus(s.txtBarCD);
+    s.StoreRemarkBox(s.txtBarCD);
     EXPECT_EQ(s.RemarkTexts[2], "B2");
 }
 
@@ -549,14 +549,14 @@ TEST_F(EntryDetailScreen, UpdateWritesTheLineAndHandsItToTheList)
     s.txtCustSecCD->setText("S02");
     s.txtCustSecName->setText("ｿﾞｳｷﾞｮｳ");
     s.txtBarCD->setText("NEWBAR");
-    s.RemarkLostFocus(s.txtBarCD);
+    s.StoreRemarkBox(s.txtBarCD);
     s.TabStrip1->setCurrentIndex(1);
     s.txtBiko->setText("NEW ACC");
     s.txtKanBiko->setText("new");
-    s.RemarkLostFocus(s.txtKanBiko);
+    s.StoreRemarkBox(s.txtKanBiko);
     s.TabStrip1->setCurrentIndex(2);
     s.txtBiko->setText("NEW BIKO");
-    s.RemarkLostFocus(s.txtBiko);
+    s.StoreRemarkBox(s.txtBiko);
 
     MsgBoxService::clear();
     s.cmdRegistClick();

@@ -371,6 +371,14 @@ TEST_F(GraphScreenTest, LongProductNameStepsDown)
     EXPECT_EQ(screen->txtAccHinName->font().pointSizeF(), 10.5);
 }
 
+// The graph's ＭＳ ゴシック caption "(月度)" takes the stand-in every screen
+// gives that face, whose half-width characters are half an em: at 9.75 pt,
+// 195 twips an em, its 3 ems are 585 twips.
+TEST(GraphCaptions, TheGothicCaptionTakesTheScreensStandIn)
+{
+    EXPECT_EQ(GraphPicture::Measure("(月度)", GraphFont::Heading).Width, 585);
+}
+
 // What is painted is what the layout says: bar, shadow and the background.
 TEST_F(GraphScreenTest, PaintsTheLayout)
 {
