@@ -171,8 +171,7 @@ bool CancelShipmentLine(const ListRowValues& row)
     sql += ", RSV3 = " + SqlText("0" + Utf8Mid(rsv3, 2));
     // Only the shipped line of the quantity the list showed is cancelled: a
     // stale list must not give an order its quantity back twice.
-    sql += ", " + Stamps() + LiveLineWhere(accNo, accSubNo, shpSubNo) + " AND SHPSTS = 3"
-           + QuantityCondition("SHPVAL", q0);
+    sql += ", " + Stamps() + ExpectedLineWhere(accNo, accSubNo, shpSubNo, kShpStsShipped, q0);
     if (!g_txn.ExecuteOne(sql, row, kShpStsShipped))
         return false;
 
