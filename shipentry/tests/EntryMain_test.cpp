@@ -184,10 +184,7 @@ TEST_F(EntryMain, RegistrationsThatFailedLeaveNoRecordsAndTheNextTakesTheirNumbe
                     held = std::make_unique<FileHeldByOtherProgram>((edi / "SHPINF.TXT").string());
                     EXPECT_TRUE(held->held());
                 }
-                GridControl* g = l.spdDetail;
-                g->clearSelection();
-                g->selectionModel()->select(g->model()->index(0, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                SelectRows(l.spdDetail, {1});
                 l.cmdRegist->click();
             }
             Variant n;

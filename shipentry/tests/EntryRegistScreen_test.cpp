@@ -61,14 +61,6 @@ protected:
         EXPECT_EQ(list.CellValue(ColAccNo, 2), "2002");
     }
 
-    static void Select(GridControl* grid, std::initializer_list<int> rows)
-    {
-        grid->clearSelection();
-        for (int r : rows)
-            grid->selectionModel()->select(grid->model()->index(r - 1, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-
     static std::vector<std::string> Texts()
     {
         std::vector<std::string> t;
@@ -100,7 +92,7 @@ TEST_F(EntryRegistScreen, RegistersTheSelectionReadsTheListAgainAndClosesWhenAll
 
     ASSERT_NO_FATAL_FAILURE(Load(list));
     list.SetCellValue(ColShpVal, 2, "6");
-    Select(list.spdDetail, {1, 3});
+    SelectRows(list.spdDetail, {1, 3});
     list.cmdRegist->click();
 
     EXPECT_EQ(Texts(), std::vector<std::string>{Summary(false, 0, 1, 2, 2, 2)});
@@ -123,7 +115,7 @@ TEST_F(EntryRegistScreen, RegistersTheSelectionReadsTheListAgainAndClosesWhenAll
     EXPECT_EQ(DetailRequested, 1);
 
     MsgBoxService::clear();
-    Select(list.spdDetail, {1});
+    SelectRows(list.spdDetail, {1});
     list.cmdRegist->click();
     EXPECT_EQ(Texts(), (std::vector<std::string>{Summary(false, 1, 0, 1, 1, 1), "全て出荷しました"}));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM QVSP0010 WHERE ShpSts = 3"), "3");
@@ -142,7 +134,7 @@ TEST_F(EntryRegistScreen, AStoppedRunFindsTheFailingRowAgainInTheReadList)
     SC030111Entry list;
     ASSERT_NO_FATAL_FAILURE(Load(list));
     list.SetCellValue(ColShpVal, 2, "0");
-    Select(list.spdDetail, {1, 2, 3});
+    SelectRows(list.spdDetail, {1, 2, 3});
     g_list = &list;
     MsgBoxService::setObserver(&NoteCursor);
     list.cmdRegist->click();
@@ -174,7 +166,7 @@ TEST_F(EntryRegistScreen, AStopBeforeAnyWriteKeepsTheUsersChoice)
     SC030111Entry list;
     ASSERT_NO_FATAL_FAILURE(Load(list));
     list.SetCellValue(ColShpVal, 1, "0");
-    Select(list.spdDetail, {1, 2});
+    SelectRows(list.spdDetail, {1, 2});
     list.cmdRegist->click();
     EXPECT_EQ(Texts(), std::vector<std::string>{"数値の入力が間違っています\r"});
     EXPECT_EQ(list.spdDetail->ActiveRow(), 1);
@@ -196,7 +188,7 @@ TEST_F(EntryRegistScreen, ASecondPressRightAfterTheRunFindsNothingToDo)
     Pump(20);
     ASSERT_EQ(list.RowCount(), 3);
 
-    Select(list.spdDetail, {1, 3});
+    SelectRows(list.spdDetail, {1, 3});
     list.cmdRegist->setFocus();
     QTest::keyClick(list.cmdRegist, Qt::Key_Space);
     Pump();
