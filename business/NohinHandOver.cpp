@@ -1,6 +1,7 @@
 #include "NohinHandOver.h"
 
 #include "MsgBox.h"
+#include "ProgramEnd.h"
 #include "bDAO.h"
 #include "bFileIO.h"
 #include "bMessage.h"
@@ -136,7 +137,7 @@ std::vector<HeldSource> holdDeliveryFiles(const std::vector<std::string>& paths)
 {
     const FileLockDeadline deadline = FileLockDeadlineFromNow();
     std::vector<HeldSource> held;
-    std::vector<std::string> links;
+    std::vector<std::string> told;   // files named in a box already
     std::vector<std::string> givenUp;
     HeldSource waitedFor{{}, -1};
     for (;;) {
@@ -159,11 +160,17 @@ std::vector<HeldSource> holdDeliveryFiles(const std::vector<std::string>& paths)
                 taken = path;
                 break;
             }
-            if (errno == ELOOP && std::find(links.begin(), links.end(), path) == links.end()) {
+            if (errno == EBADMSG && std::find(told.begin(), told.end(), path) == told.end()) {
+                // Records a dead program may have left there cannot be told
+                // from committed ones: the file waits for a later hand-over.
+                told.push_back(path);
+                ShowUnreadableRowNote(path);
+            }
+            if (errno == ELOOP && std::find(told.begin(), told.end(), path) == told.end()) {
                 // A link in a delivery file's place is nobody's delivery data:
                 // joining it would copy whatever file it points at into the
                 // merged file. It is neither joined nor deleted, and said.
-                links.push_back(path);
+                told.push_back(path);
                 showOpenError(path, ELOOP);
             }
             // Missing, or a link: nothing to hand over.
@@ -243,6 +250,21 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         int fd;
         ~FolderLock() { close(fd); }
     } folderLock{folderFd};
+
+    // While it holds delivery files no box is shown and the program is not
+    // ended: both wait until the files are handed over or let go.
+    struct Holding {
+        bool in = true;
+        Holding() { EnterHeldSection(); }
+        ~Holding() { leave(); }
+        void leave()
+        {
+            if (in) {
+                in = false;
+                LeaveHeldSection();
+            }
+        }
+    } holding;
 
     // New merged data is written beside the merged file under a name of its
     // own. Such a file left by a hand-over that was killed holds only copies
@@ -338,6 +360,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         notify(HandOverStep::SourceDeleted, h.path);
     }
     release(held);
+    holding.leave();
 
     StartFormProgram(program, target);
     return HandOverResult::FormProgramRun;

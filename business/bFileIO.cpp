@@ -2,7 +2,9 @@
 
 #include "LeadingNumber.h"
 #include "MsgBox.h"
+#include "ProgramEnd.h"
 #include "bMessage.h"
+#include "bRowNotes.h"
 #include "SjisText.h"
 
 #include "DbEngine.h"
@@ -203,17 +205,51 @@ void SetFileOpenRaceHookForTest(FileOpenRaceHook hook)
     raceHook = hook;
 }
 
+namespace {
+
+bool g_lastOpenCreated = false;
+
+// open(2), telling whether the open made the file: a file that may be
+// created is first opened as it is, and made (O_EXCL) only when missing.
+int openNoting(const std::string& path, int flags, bool& created)
+{
+    created = false;
+    if (!(flags & O_CREAT) || (flags & O_EXCL))
+        return open(path.c_str(), flags, 0666);
+    for (int round = 0; round < 16; ++round) {
+        const int fd = open(path.c_str(), flags & ~O_CREAT, 0666);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        const int made = open(path.c_str(), flags | O_EXCL, 0666);
+        if (made >= 0) {
+            created = true;
+            return made;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+} // namespace
+
+bool LastOpenCreatedFile() { return g_lastOpenCreated; }
+
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
 {
+    g_lastOpenCreated = false;
     const bool truncate = (openFlags & O_TRUNC) != 0;
     // A symbolic link planted under the file's name in a shared output
     // folder would make us append to, read, empty or hand over whatever file
     // it points at with our rights: the name itself must be a file.
     const int flags = (openFlags & ~O_TRUNC) | O_CLOEXEC | O_NOFOLLOW;
     // A few rounds at most: another round is needed only when the file was
-    // deleted or replaced between our open() and our lock.
+    // deleted or replaced between our open() and our lock, or was a dead
+    // row's and went in its recovery.
     for (int round = 0; round < 16; ++round) {
-        const int fd = open(path.c_str(), flags, 0666);
+        bool created = false;
+        const int fd = openNoting(path, flags, created);
         if (fd < 0)
             return -1;
         if (raceHook)
@@ -237,12 +273,29 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
             close(fd);
             continue;
         }
+        // A program that died inside a row may have left records its
+        // database never committed: they come out before anything else is
+        // appended or handed over (bRowNotes.h).
+        if (exclusive && S_ISREG(held.st_mode)) {
+            switch (rownotes::RecoverFile(path, fd)) {
+            case rownotes::Recovery::Done:
+                break;
+            case rownotes::Recovery::FileRemoved:
+                close(fd);
+                continue;
+            case rownotes::Recovery::Unreadable:
+                close(fd);
+                errno = EBADMSG;
+                return -1;
+            }
+        }
         if (truncate && S_ISREG(held.st_mode) && ftruncate(fd, 0) != 0) {
             const int err = errno;
             close(fd);
             errno = err;
             return -1;
         }
+        g_lastOpenCreated = created;
         return fd;
     }
     errno = EBUSY;
@@ -303,7 +356,8 @@ int OpenLockedDescriptorWaiting(const std::string& path, int openFlags, bool exc
         if (fd >= 0 || errno != EWOULDBLOCK)
             return fd;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        // A program asked to end does not wait on another desk.
+        if (now >= deadline || EndRequested()) {
             errno = EWOULDBLOCK;
             return -1;
         }
@@ -328,6 +382,10 @@ namespace {
 
 void showOpenError(const std::string& path, int err)
 {
+    if (err == EBADMSG) {
+        ShowUnreadableRowNote(path);
+        return;
+    }
     if (err == EWOULDBLOCK)
         SetRuntimeError(kErrPermissionDenied, "ファイルは他のプログラムで使用中です。");
     else
@@ -337,6 +395,17 @@ void showOpenError(const std::string& path, int err)
 }
 
 } // namespace
+
+void ShowUnreadableRowNote(const std::string& path)
+{
+    const std::string reason = rownotes::LastUnreadableReason();
+    MsgBox("途中で終了したプログラムの処理中メモを確認できないため、ファイルを開けません。\r\n"
+           "システム管理者に連絡して下さい。\r\n"
+           "ﾌｧｲﾙ名：" + path + "\r\n"
+           "処理中ﾒﾓ：" + rownotes::LastUnreadableRowNote() + "\r\n"
+           "ｴﾗｰ内容：" + (reason == "database" ? std::string("データベースに問い合わせできません") : reason),
+           MsgButtons::OK, MsgIcon::Critical, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", 1, true);
+}
 
 int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength)
 {
@@ -588,14 +657,6 @@ const RowHold* holdOf(int fileNo)
     return nullptr;
 }
 
-// Whether the file at the trimmed path is missing, so that its first
-// append creates it.
-bool fileMissing(const std::string& path)
-{
-    struct stat st {};
-    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 // The file at the path of a file number (while its hold is held), for the
 // note of a record appended to it.
 std::string pathOf(int fileNo)
@@ -644,7 +705,45 @@ bool takeBack(const NotedRecord& r)
     return ok;
 }
 
+std::function<void(RowStep)> g_rowStepHook;
+
+void rowStep(RowStep step)
+{
+    if (g_rowStepHook)
+        g_rowStepHook(step);
+}
+
+// Whether the open row has written a record into the file already.
+bool rowHasRecordIn(const struct stat& st)
+{
+    for (const NotedRecord& r : rowNotes().records)
+        if (r.device == static_cast<unsigned long long>(st.st_dev)
+            && r.inode == static_cast<unsigned long long>(st.st_ino))
+            return true;
+    return false;
+}
+
+std::string folderOfPath(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool syncFolderOf(const std::string& path)
+{
+    const int fd = open(folderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
 } // namespace
+
+void SetRowStepHookForTest(std::function<void(RowStep)> hook) { g_rowStepHook = std::move(hook); }
 
 int LastAppendErrno() { return g_lastAppendErrno; }
 
@@ -659,13 +758,26 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
         return false;
     }
     const std::string line = sjisRecord + "\r\n";
+    RowNotes& notes = rowNotes();
+    const bool rowRecord = notes.open && holdOf(fileNo);
+    const bool createdFile = createdByOpen(fileNo) && st.st_size == 0;
+    // The row's first record in a file: the note that lets another desk
+    // take it back should this program die before the row ends goes first.
+    if (rowRecord && !rowHasRecordIn(st)) {
+        if (!rownotes::NoteFirstRecord(pathOf(fileNo), st, line, createdFile)) {
+            g_lastAppendErrno = errno ? errno : EIO;
+            return false;
+        }
+        rowStep(RowStep::NoteWritten);
+    }
     if (WriteAllBytes(fd, line)) {
-        RowNotes& notes = rowNotes();
-        if (notes.open && holdOf(fileNo))
+        if (rowRecord) {
             notes.records.push_back({.kind = kind, .path = pathOf(fileNo), .offset = st.st_size, .bytes = line,
-                                     .createdFile = createdByOpen(fileNo) && st.st_size == 0,
+                                     .createdFile = createdFile,
                                      .device = static_cast<unsigned long long>(st.st_dev),
                                      .inode = static_cast<unsigned long long>(st.st_ino)});
+            rowStep(RowStep::RecordWritten);
+        }
         return true;
     }
     // Under the hold nobody else has written since; cutting the file back to
@@ -695,13 +807,12 @@ AppendTarget openForAppend(const std::string& path)
     const std::string trimmed = TrimAsciiBlanks(path);
     if (const RowHold* h = heldByRow(trimmed))
         return {h->fileNo, true};
-    const bool missing = fileMissing(trimmed);
     const int no = OpenFileNo(trimmed, FileModeAppend, 2, true);
     if (no == 0)
         return {};
     {
         std::lock_guard<std::mutex> lock(tableMutex());
-        openFiles()[no].created = missing;
+        openFiles()[no].created = LastOpenCreatedFile();
     }
     RowNotes& notes = rowNotes();
     struct stat st {};
@@ -730,6 +841,7 @@ AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
                                   const std::function<std::optional<std::string>(long long)>& build,
                                   EdiRecordKind kind)
 {
+    const HeldSection holding;
     const AppendTarget t = openForAppend(path);
     if (t.fileNo == 0)
         return AppendResult::OpenFailed;
@@ -746,6 +858,7 @@ AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
 
 AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord, EdiRecordKind kind)
 {
+    const HeldSection holding;
     const AppendTarget t = openForAppend(path);
     if (t.fileNo == 0)
         return AppendResult::OpenFailed;
@@ -758,13 +871,45 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 
 void BeginRowRecords()
 {
+    static const bool dropAtEnd = [] {
+        AtProgramEnd([] { rownotes::DropNotesAtEnd(); });
+        return true;
+    }();
+    (void)dropAtEnd;
     RowNotes& notes = rowNotes();
     closeNotes(notes);
     notes.open = true;
+    rownotes::BeginRow();
+    rowStep(RowStep::Begun);
+}
+
+bool PrepareRowCommit()
+{
+    RowNotes& notes = rowNotes();
+    if (!notes.open)
+        return true;
+    // A power failure right after the COMMIT must not lose what the
+    // database now says was sent.
+    for (const RowHold& h : notes.holds) {
+        const int fd = fdOf(h.fileNo);
+        if (fd >= 0 && fdatasync(fd) != 0) {
+            ShowFileWriteError(pathOf(h.fileNo), errno);
+            return false;
+        }
+    }
+    for (const NotedRecord& r : notes.records) {
+        if (r.createdFile && !syncFolderOf(r.path)) {
+            ShowFileWriteError(r.path, errno);
+            return false;
+        }
+    }
+    return rownotes::MarkRowCommitted();
 }
 
 void KeepRowRecords()
 {
+    if (rowNotes().open)
+        rowStep(RowStep::Committed);
     closeNotes(rowNotes());
 }
 
@@ -777,8 +922,22 @@ std::vector<NotedRecord> TakeBackRowRecords()
     for (std::size_t i = notes.records.size(); i-- > 0;)
         if (!takeBack(notes.records[i]))
             kept.push_back(notes.records[i]);
+    // The cuts are on the disk before the notes stop describing the row,
+    // and both before another desk may append after them.
+    for (const RowHold& h : notes.holds) {
+        const int fd = fdOf(h.fileNo);
+        if (fd >= 0)
+            fsync(fd);
+    }
+    rownotes::ClearRowNotes();
     closeNotes(notes);
     return kept;
+}
+
+void FinishRowRecordsOfRun()
+{
+    closeNotes(rowNotes());
+    rownotes::FinishRun();
 }
 
 const std::vector<NotedRecord>& NotedRowRecords()

@@ -230,6 +230,12 @@ struct NotedRecord {
 // TakeBackRowRecords. Notes and holds left from an earlier row are let go.
 void BeginRowRecords();
 
+// Right before the row's COMMIT, inside its transaction: every file the row
+// appended to is synced to the disk, and the row's mark written
+// (bRowNotes.h). False after a box (the write-error box naming the file and
+// the reason, or the database layer's); the row must roll back then.
+bool PrepareRowCommit();
+
 // The row's transaction committed: its records stay; the notes are closed
 // and the row's files let go.
 void KeepRowRecords();
@@ -240,6 +246,20 @@ void KeepRowRecords();
 // taken back (newest first); the notes are closed. Shows nothing: the run
 // names what stays in its result box.
 std::vector<NotedRecord> TakeBackRowRecords();
+
+// The run is over: the notes beside the files that its rows made are
+// deleted, then the rows' marks (bRowNotes.h).
+void FinishRowRecordsOfRun();
+
+// Tests only: called at each step of a row, where a test ends the program
+// as a kill or a power failure would.
+enum class RowStep {
+    Begun,          // the row's transaction has begun (BeginRowRecords)
+    NoteWritten,    // the note of a file is on the disk; the row's first record there is not written yet
+    RecordWritten,  // a record of the row has been written
+    Committed,      // the COMMIT went through; the files are not let go yet
+};
+void SetRowStepHookForTest(std::function<void(RowStep)> hook);
 
 // The records noted so far for the open row, oldest first; empty when no
 // row's records are noted.
@@ -257,6 +277,13 @@ std::string NotedRecordNumber(const NotedRecord& record);
 // descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
 // file; ELOOP: the name is a symbolic link). Never waits.
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
+// Whether the last OpenLockedDescriptor that succeeded made the file.
+bool LastOpenCreatedFile();
+// An exclusive open first takes out the records that a program which died
+// inside a row left without their committed row (bRowNotes.h). A note of
+// that program that cannot be resolved fails the open with EBADMSG; this
+// box names the file and the note.
+void ShowUnreadableRowNote(const std::string& path);
 
 // ---- Waiting for a file --------------------------------------------------------
 

@@ -8,12 +8,14 @@
 #include "Schema.h"
 #include "SjisText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <list>
 #include <map>
 #include <unordered_map>
@@ -245,6 +247,8 @@ int openBusyHandler(void* arg, int tries)
     return 1;
 }
 
+bool (*g_waitCancelled)() = nullptr;
+
 // ---- SQL functions --------------------------------------------------------
 
 // qv_likepat(pattern): a LIKE pattern of the dialect built at run time,
@@ -311,6 +315,29 @@ bool onlyBlanks(const char* tail)
 }
 
 } // namespace
+
+void SetDbWaitCancel(bool (*cancelled)()) { g_waitCancelled = cancelled; }
+
+// The engine's own busy wait, but one that a program asked to end leaves
+// at once: short sleeps at first (most transactions of the other desks are
+// one row), up to kBusyTimeoutMs in all.
+int DbConnection::statementBusyHandler(void* self, int tries)
+{
+    auto* c = static_cast<DbConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        c->busySince_ = now;
+    if (g_waitCancelled && g_waitCancelled())
+        return 0;
+    const auto waited = now - c->busySince_;
+    if (waited >= std::chrono::milliseconds(kBusyTimeoutMs))
+        return 0;
+    static const int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int pause = kPauses[std::min<std::size_t>(static_cast<std::size_t>(tries), std::size(kPauses) - 1)];
+    const auto left = std::chrono::milliseconds(kBusyTimeoutMs) - waited;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(pause), left));
+    return 1;
+}
 
 // ---- Recordset ------------------------------------------------------------
 
@@ -458,7 +485,7 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
     // open itself fails.
     if (!c->run("SELECT count(*) FROM sqlite_master", nullptr))
         return nullptr;
-    sqlite3_busy_timeout(c->db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(c->db_, &DbConnection::statementBusyHandler, c.get());
     sqlite3_create_function(c->db_, "qv_likepat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             likePatternFunction, nullptr, nullptr);
     sqlite3_create_function(c->db_, "qv_str", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, textFunction,
@@ -698,6 +725,30 @@ bool DbConnection::ExecuteNative(const std::string& sql)
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
     return true;
+}
+
+std::optional<long long> DbConnection::NativeCount(const std::string& sql)
+{
+    FailureScope scope;
+    if (!db_) {
+        DbAddError(DbErr::Misuse, "データベースが開かれていません。");
+        return std::nullopt;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+        fail();
+        return std::nullopt;
+    }
+    const int rc = sqlite3_step(st);
+    std::optional<long long> value;
+    if (rc == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    else if (rc == SQLITE_DONE)
+        value = 0;
+    else
+        fail();
+    sqlite3_finalize(st);
+    return value;
 }
 
 RecordsetPtr DbConnection::OpenRecordset(const std::string& sql)

@@ -13,6 +13,7 @@
 
 #include "Variant.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,11 @@ bool DbErrorIsBusy(long number);
 // The password of a connect string such as ";PWD=secret" (key names
 // compared without regard to case); nullopt when it names none.
 std::optional<std::string> ConnectPassword(const std::string& connect);
+
+// A statement's wait for another program's transaction (up to
+// kBusyTimeoutMs) gives up at once when `cancelled` says so: a program
+// asked to end must not wait on another desk (ProgramEnd.h). Null: never.
+void SetDbWaitCancel(bool (*cancelled)());
 
 // ---- recordset ------------------------------------------------------------
 
@@ -129,6 +135,9 @@ public:
     RecordsetPtr OpenRecordset(const std::string& sql);
     // SQLite SQL as written, for schema set-up by tools and tests.
     bool ExecuteNative(const std::string& sqliteSql);
+    // The first column of the first row of an SQLite query as written, as
+    // a whole number (0 for no row); nullopt with the error list set.
+    std::optional<long long> NativeCount(const std::string& sqliteSql);
 
     // Begin takes the write lock at once (BEGIN IMMEDIATE), waiting up to
     // the busy timeout for another program's transaction to end.
@@ -175,6 +184,9 @@ private:
     std::string path_;
     bool readOnly_ = false;
     long lockKey_ = -1;   // entry of the user-lock registry, -1 when none
+    // When the statement now waiting for another program began to wait.
+    std::chrono::steady_clock::time_point busySince_;
+    static int statementBusyHandler(void* self, int tries);
 };
 
 // A new, empty encrypted database at path (tools and tests only: the

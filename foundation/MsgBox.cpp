@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include "ProgramEnd.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -20,6 +23,8 @@ struct ServiceState {
     int beeps = 0;
     std::string clipboard;
     MsgBoxService::Observer observer = nullptr;
+    // Boxes asked for inside a held section (ProgramEnd.h), in order.
+    std::vector<MsgBoxRecord> held;
 };
 
 ServiceState& state()
@@ -124,11 +129,28 @@ MsgAnswer showQtBox(const MsgBoxRecord& r)
 
 } // namespace
 
+namespace {
+
+MsgAnswer defaultAnswer(MsgButtons buttons, int defaultButton)
+{
+    const auto answers = buttonAnswers(buttons);
+    return answers[static_cast<std::size_t>(std::clamp(defaultButton, 1, static_cast<int>(answers.size())) - 1)];
+}
+
+} // namespace
+
 MsgAnswer MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                  const std::string& title, int defaultButton, bool systemModal)
 {
     auto& s = state();
     MsgBoxRecord r{title, text, icon, buttons, defaultButton, systemModal, MsgAnswer::None};
+    // Work that holds the write lock or a file goes on to its end first;
+    // the box follows once everything is let go.
+    if (InHeldSection()) {
+        s.held.push_back(r);
+        return defaultAnswer(buttons, defaultButton);
+    }
+    EndProgramIfRequested();
     if (s.testMode) {
         const auto answers = buttonAnswers(buttons);
         if (!s.answers.empty()) {
@@ -202,6 +224,18 @@ std::string ClipboardText()
     return s.clipboard;
 }
 
+void ShowHeldBoxes()
+{
+    auto& s = state();
+    while (!s.held.empty() && !InHeldSection()) {
+        const MsgBoxRecord r = s.held.front();
+        s.held.erase(s.held.begin());
+        MsgBox(r.text, r.buttons, r.icon, r.title, r.defaultButton, r.systemModal);
+    }
+}
+
+void DropHeldBoxes() { state().held.clear(); }
+
 namespace MsgBoxService {
 
 void setTestMode(bool on) { state().testMode = on; }
@@ -222,6 +256,7 @@ void clear()
     s.inputPrompts.clear();
     s.beeps = 0;
     s.clipboard.clear();
+    s.held.clear();
 }
 
 } // namespace MsgBoxService

@@ -1,6 +1,7 @@
 #include "bDAO.h"
 
 #include "MsgBox.h"
+#include "ProgramEnd.h"
 #include "SjisText.h"
 
 #include <QCursor>
@@ -17,6 +18,17 @@ bool g_isOpen = false;
 bool g_lastFailed = false;
 bool g_lastFailedBusy = false;
 bool g_transFailed = false;
+// The open transaction holds the write lock: a held section (ProgramEnd.h)
+// from its begin until it is no longer open.
+bool g_transSection = false;
+
+void leaveTransactionSectionIfEnded()
+{
+    if (g_transSection && !(g_db && g_db->InTransaction())) {
+        g_transSection = false;
+        LeaveHeldSection();
+    }
+}
 
 const char* const kErrorTitle = "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ";
 
@@ -115,6 +127,7 @@ bool DBClose()
         return report();
     g_db.reset();
     g_isOpen = false;
+    leaveTransactionSectionIfEnded();
     return true;
 }
 
@@ -140,6 +153,32 @@ bool DBExecute(const std::string& sql)
     if (!g_db->Execute(sql))
         return report();
     return true;
+}
+
+bool DBExecuteNative(const std::string& sqliteSql)
+{
+    start();
+    if (!requireOpen())
+        return false;
+    if (!g_db->ExecuteNative(sqliteSql))
+        return report();
+    return true;
+}
+
+bool DBExecuteNativeQuietly(const std::string& sqliteSql)
+{
+    const bool ok = g_isOpen && g_db && g_db->ExecuteNative(sqliteSql);
+    DbClearErrors();
+    return ok;
+}
+
+std::optional<long long> DBNativeCountQuietly(const std::string& sqliteSql)
+{
+    std::optional<long long> n;
+    if (g_isOpen && g_db)
+        n = g_db->NativeCount(sqliteSql);
+    DbClearErrors();
+    return n;
 }
 
 DBRowsResult DBExecuteExpect(const std::string& sql, long long expectedRows)
@@ -265,6 +304,10 @@ bool DBBeginTrans()
         return report();
     if (!g_db->BeginTrans())
         return report();
+    if (!g_transSection) {
+        g_transSection = true;
+        EnterHeldSection();
+    }
     return true;
 }
 
@@ -275,9 +318,13 @@ bool DBCommitTrans()
         return false;
     if (!allowedByTestHook(TransactionStep::Commit))
         return report();
-    if (!g_db->CommitTrans())
-        return report();
+    if (!g_db->CommitTrans()) {
+        report();
+        leaveTransactionSectionIfEnded();
+        return false;
+    }
     g_transFailed = false;
+    leaveTransactionSectionIfEnded();
     return true;
 }
 
@@ -286,9 +333,13 @@ bool DBRollback()
     start();
     if (!requireOpen())
         return false;
-    if (!g_db->Rollback())
-        return report();
+    if (!g_db->Rollback()) {
+        report();
+        leaveTransactionSectionIfEnded();
+        return false;
+    }
     g_transFailed = false;
+    leaveTransactionSectionIfEnded();
     return true;
 }
 
@@ -373,6 +424,17 @@ void ShowDBError()
     for (const DbError& e : errors) {
         ClipboardClear();
         ClipboardSetText(e.description);
+        // Another desk's work is no fault of this one: say so in the
+        // user's words, and that trying again will do; the engine's text
+        // stays as the last line for whoever helps.
+        if (DbErrorIsBusy(e.number)) {
+            MsgBox("他の端末がデータベースを使用中のため、処理できませんでした。\r\n"
+                   "しばらくしてから、もう一度実行して下さい。\r\n"
+                   "\r\n"
+                   "ｴﾗｰ内容：" + e.description,
+                   MsgButtons::OK, MsgIcon::Exclamation, kErrorTitle, 1, true);
+            continue;
+        }
         MsgBox("ｴﾗｰｺｰﾄﾞ：" + std::to_string(e.number) + "\r\n"
                    + "ｴﾗｰ内容：" + e.description + "\r\n"
                    + "ｴﾗｰｿｰｽ ：" + e.source,

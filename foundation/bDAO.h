@@ -15,6 +15,7 @@
 #include "Variant.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // ---- database and statements ----------------------------------------------
@@ -38,6 +39,15 @@ bool DBIsOpen();
 // a transaction the write lock taken at its begin keeps others out.
 RecordsetPtr DBOpenRecordset(const std::string& sql, bool readOnly);
 bool DBExecute(const std::string& sql);
+// An SQLite statement as written (the system's own tables, which the
+// dialect does not know), failures reported as DBExecute reports them.
+bool DBExecuteNative(const std::string& sqliteSql);
+// The same for the system's own bookkeeping, which the user never asked
+// for: nothing is shown and DBLastFailed is left alone; false on failure.
+bool DBExecuteNativeQuietly(const std::string& sqliteSql);
+// The first column of the first row of an SQLite query as a whole number (0
+// for no row); nullopt when it could not be read. Nothing is shown.
+std::optional<long long> DBNativeCountQuietly(const std::string& sqliteSql);
 
 // A statement that must change exactly `expectedRows` rows. Every write
 // that moves a row from one state to the next names the state it expects

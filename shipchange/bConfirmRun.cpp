@@ -621,6 +621,7 @@ ConfirmOutcome ExecuteConfirm(std::vector<ConfirmRow>& rows, const ConfirmSetup&
             break;
         ++out.rowsProcessed;
     }
+    g_txn.EndRun();
     out.completed = !stopped;
     ShowConfirmResult(stopped, g_txn.RunNote());
     return out;

@@ -784,6 +784,7 @@ RegistrationOutcome RegisterShipments(std::vector<EntryRow>& rows, const Registr
         if (out.stopped)
             break;
     }
+    g_txn.EndRun();
 
     const bool anyCount = g_counts.added || g_counts.changed || g_counts.registered || g_counts.edi.shpInf
                           || g_counts.edi.nohin;

@@ -3,6 +3,7 @@
 #include "LeadingNumber.h"
 #include "MsgBox.h"
 #include "NohinHandOver.h"
+#include "ProgramEnd.h"
 #include "bLineGuard.h"
 #include "bDbRow.h"
 #include "bRunState.h"
@@ -42,6 +43,7 @@ std::string Txt(const RecordsetPtr& rs, const char* name) { return rs->Field(nam
 
 void RowTransaction::Reset()
 {
+    leaveSection();
     open_ = false;
     changedLine_.clear();
     kept_.clear();
@@ -49,10 +51,24 @@ void RowTransaction::Reset()
     counts_ = nullptr;
 }
 
+void RowTransaction::leaveSection()
+{
+    if (section_) {
+        section_ = false;
+        LeaveHeldSection();
+    }
+}
+
 bool RowTransaction::Begin(EdiCounts* counts)
 {
     open_ = DBBeginTrans();
     if (open_) {
+        // From here until its files are let go the row holds the write lock:
+        // its boxes wait, and a request to end waits for the row's end.
+        if (!section_) {
+            section_ = true;
+            EnterHeldSection();
+        }
         BeginRowRecords();
         counts_ = counts;
         if (counts)
@@ -64,11 +80,18 @@ bool RowTransaction::Begin(EdiCounts* counts)
 
 bool RowTransaction::Commit()
 {
-    if (DBTransactionFailed() || !DBCommitTrans())
+    if (DBTransactionFailed() || !PrepareRowCommit() || !DBCommitTrans())
         return false;
     KeepRowRecords();
     open_ = false;
+    leaveSection();
     return true;
+}
+
+void RowTransaction::EndRun()
+{
+    RollbackIfOpen();
+    FinishRowRecordsOfRun();
 }
 
 void RowTransaction::RollbackIfOpen()
@@ -113,6 +136,7 @@ void RowTransaction::RollbackIfOpen()
     }
     DeliveryFileWritten = deliveryWrittenAtBegin_ || deliveryStayed;
     kept_.insert(kept_.end(), kept.begin(), kept.end());
+    leaveSection();
 }
 
 std::string RowTransaction::RunNote() const

@@ -51,6 +51,10 @@ struct EdiCounts {
 };
 
 // The run's transaction: at most one open, rolled back when the run stops.
+// From its begin until its files are let go it is a held section
+// (ProgramEnd.h): a box asked for inside waits until the rollback and the
+// take-back are done, and a program asked to end goes on to the row's
+// commit or take-back first.
 // The EDI records a row appends while its transaction is open are noted
 // and their files held (bFileIO.h) and belong to it: the commit keeps them,
 // a rollback takes them back out of their files (before the database's own
@@ -73,6 +77,9 @@ public:
     // is nothing to undo and no second box to show. The row's records are
     // taken back also when the engine has ended the transaction itself.
     void RollbackIfOpen();
+    // The run is over (after its last row, before its result box): the
+    // notes its rows left beside the files go (bFileIO.h).
+    void EndRun();
     void NoteChangedLine(const ListRowValues& row, int expectedShpSts);
     // LineAsListed, the changed line noted for the result box.
     bool LineAsListed(const ListRowValues& row, int shpSts) { return rowrun::LineAsListed(row, shpSts, changedLine_); }
@@ -91,7 +98,9 @@ public:
     bool ReportedStop() const { return reportedStop_; }
 
 private:
+    void leaveSection();
     bool open_ = false;
+    bool section_ = false;   // a held section (ProgramEnd.h) from Begin to the row's end
     std::string changedLine_;
     std::vector<NotedRecord> kept_;
     bool reportedStop_ = false;

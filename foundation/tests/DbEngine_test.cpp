@@ -381,7 +381,9 @@ TEST_F(Engine, CompactionRefusedWhileTheDatabaseIsInUse)
     // Open in this process.
     EXPECT_FALSE(DBCompact(dir.path().string(), "QVDB0010.MDB", kTestConnect));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_NE(MsgBoxService::shown()[0].text.find("ｴﾗｰｺｰﾄﾞ：5\r\n"), std::string::npos);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("他の端末がデータベースを使用中"), std::string::npos);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("\r\nｴﾗｰ内容：データベースは使用中のため最適化できません。"),
+              std::string::npos);
     EXPECT_EQ(Scalar("Select N From Counter"), "0");   // the open database is unharmed
     ASSERT_TRUE(DBClose());
 

@@ -74,6 +74,17 @@ Box dbErrorBox(long number, const std::string& description, const std::string& s
             "ｴﾗｰｺｰﾄﾞ：" + std::to_string(number) + "\r\nｴﾗｰ内容：" + description + "\r\nｴﾗｰｿｰｽ ：" + source};
 }
 
+// Another desk holding the database is told in the user's words, the
+// engine's text only as the last line.
+Box databaseBusyBox(const std::string& engineText)
+{
+    return {kDbErrorTitle, MsgIcon::Exclamation,
+            "他の端末がデータベースを使用中のため、処理できませんでした。\r\n"
+            "しばらくしてから、もう一度実行して下さい。\r\n"
+            "\r\n"
+            "ｴﾗｰ内容：" + engineText};
+}
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -533,7 +544,7 @@ TEST_F(Startup, DatabaseHeldByAnotherProgramIsToldAtOnceInOneBox)
 
     EXPECT_LT(took, std::chrono::seconds(2))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-    EXPECT_EQ(shownBoxes(), (std::vector<Box>{dbErrorBox(5, "database is locked", "SQLCipher")}));
+    EXPECT_EQ(shownBoxes(), (std::vector<Box>{databaseBusyBox("database is locked")}));
     EXPECT_FALSE(g_cursorAtBox);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(fs::exists(programFile("$QVDB0010.MDB")));   // no compaction was tried

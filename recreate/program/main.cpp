@@ -1,5 +1,6 @@
 // QV030601: delivery slip and shipment information re-creation.
 #include "bQV030601.h"
+#include "ProgramEnd.h"
 #include "QtJapanese.h"
 #include "bStartup.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     LoadQtJapanese();
+    InstallEndOnSignals();
     SetProgramId("QV030601");
     return Main();
 }

@@ -1,5 +1,6 @@
 // QV030102: shipment entry.
 #include "bQV030102.h"
+#include "ProgramEnd.h"
 #include "QtJapanese.h"
 #include "bStartup.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     LoadQtJapanese();
+    InstallEndOnSignals();
     SetProgramId("QV030102");
     return Main();
 }

@@ -1,5 +1,6 @@
 // QV030201: shipment status inquiry.
 #include "bQV030201.h"
+#include "ProgramEnd.h"
 #include "QtJapanese.h"
 #include "bStartup.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     LoadQtJapanese();
+    InstallEndOnSignals();
     SetProgramId("QV030201");
     return Main();
 }
