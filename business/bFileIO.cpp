@@ -8,6 +8,7 @@
 #include "SjisText.h"
 
 #include "DbEngine.h"
+#include "bDAO.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -949,4 +950,47 @@ std::string NotedRecordNumber(const NotedRecord& record)
 {
     const bool delivery = record.kind == EdiRecordKind::Delivery || record.kind == EdiRecordKind::OrderForm;
     return std::to_string(leadingSeqNo(record.bytes.substr(0, delivery ? 10 : 5)));
+}
+
+// ---- A program that died inside a row ------------------------------------------
+
+void TakeBackRecordsOfDeadRows()
+{
+    std::vector<std::string> paths;
+    const auto add = [&paths](const Variant& v) {
+        const std::string p = v.isNull() ? std::string() : TrimAsciiBlanks(v.toString());
+        if (!p.empty() && std::find(paths.begin(), paths.end(), p) == paths.end())
+            paths.push_back(p);
+    };
+    RecordsetPtr customers = DBOpenRecordset("SELECT ShpInfPath, NohinPath, FormOdrMSG FROM QVMT0040", true);
+    while (!RsEOF(customers)) {
+        for (const char* column : {"ShpInfPath", "NohinPath", "FormOdrMSG"})
+            add(customers->Field(column));
+        if (!RsMoveNext(customers))
+            break;
+    }
+    RsClose(customers);
+    RecordsetPtr warehouse = DBOpenRecordset("SELECT IndFile FROM QVMT0070", true);
+    while (!RsEOF(warehouse)) {
+        add(warehouse->Field("IndFile"));
+        if (!RsMoveNext(warehouse))
+            break;
+    }
+    RsClose(warehouse);
+
+    const FileLockDeadline deadline = FileLockDeadlineFromNow();
+    for (const std::string& path : paths) {
+        if (!rownotes::HasOtherNotes(path))
+            continue;
+        int fd;
+        {
+            const HeldSection holding;
+            fd = OpenLockedDescriptorWaiting(path, O_RDWR, true, deadline);
+            if (fd >= 0)
+                close(fd);
+        }
+        // Another desk that has the file takes care of it on its own open.
+        if (fd < 0 && errno == EBADMSG)
+            ShowUnreadableRowNote(path);
+    }
 }

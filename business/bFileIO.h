@@ -251,6 +251,14 @@ std::vector<NotedRecord> TakeBackRowRecords();
 // deleted, then the rows' marks (bRowNotes.h).
 void FinishRowRecordsOfRun();
 
+// At a program's start: every EDI file the settings name (the customers'
+// shipment-information, delivery and order-form files, the warehouse's
+// instruction file) that has a note of a program no longer running is
+// opened exclusively once, so the records a dead row left are taken out
+// before a customer's transfer can find them, not only when a desk next
+// appends there. A note that cannot be resolved is named in a box.
+void TakeBackRecordsOfDeadRows();
+
 // Tests only: called at each step of a row, where a test ends the program
 // as a kill or a power failure would.
 enum class RowStep {

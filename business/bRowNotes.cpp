@@ -447,6 +447,30 @@ void FinishRun()
 
 void DropNotesAtEnd() { dropNotes(); }
 
+namespace {
+
+// The notes beside the file that are not this program's own.
+std::vector<std::string> otherNotesOf(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const std::string prefix = notePrefixFor(nameOf(path));
+    std::vector<std::string> notes;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() == prefix.size() + kRandomDigits && name.compare(0, prefix.size(), prefix) == 0
+                && !isOwnNote(folder + "/" + name))
+                notes.push_back(folder + "/" + name);
+        }
+        closedir(d);
+    }
+    return notes;
+}
+
+} // namespace
+
+bool HasOtherNotes(const std::string& path) { return !otherNotesOf(path).empty(); }
+
 Recovery RecoverFile(const std::string& path, int fd)
 {
     struct stat file {};
@@ -454,22 +478,10 @@ Recovery RecoverFile(const std::string& path, int fd)
         return Recovery::Done;
     const std::string folder = folderOf(path);
     const std::string fileName = nameOf(path);
-    const std::string prefix = notePrefixFor(fileName);
-
-    std::vector<std::string> candidates;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() == prefix.size() + kRandomDigits && name.compare(0, prefix.size(), prefix) == 0)
-                candidates.push_back(folder + "/" + name);
-        }
-        closedir(d);
-    }
+    const std::vector<std::string> candidates = otherNotesOf(path);
 
     bool removed = false;
     for (const std::string& notePath : candidates) {
-        if (isOwnNote(notePath))
-            continue;
         int nfd = open(notePath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (nfd < 0 && (errno == EACCES || errno == EROFS))
             nfd = open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -88,6 +88,10 @@ enum class Recovery {
 // The notes of the file at `path` that `fd` holds exclusively, as above.
 Recovery RecoverFile(const std::string& path, int fd);
 
+// Whether the file's folder holds a note of the file that is not this
+// program's own (a look at the folder only).
+bool HasOtherNotes(const std::string& path);
+
 // The note and the reason of the last Unreadable.
 std::string LastUnreadableRowNote();
 std::string LastUnreadableReason();

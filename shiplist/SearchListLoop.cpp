@@ -2,6 +2,7 @@
 
 #include "NohinHandOver.h"
 #include "SjisText.h"
+#include "bFileIO.h"
 #include "bLookup.h"
 #include "bSC030010.h"
 #include "bSC030111.h"
@@ -11,6 +12,7 @@
 
 int RunSearchListProgram(SearchScreenKind kind, const std::function<void()>& runListLoop)
 {
+    TakeBackRecordsOfDeadRows();
     ResetSearchConditions();
     SrchSortKeys = LoadSortKeys(SettingsDir);
     SrchCustCD = RTrimAsciiBlanks(CompanyInfo.DefCustCD);

@@ -17,6 +17,7 @@
 #include "bValue.h"
 #include "NohinHandOver.h"
 #include "OtherProgram.h"
+#include "ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,83 @@ protected:
         OpenDb();
     }
 
+    // Where a test ends a program inside a row: the `nth` time (from 1) that
+    // the program's transaction numbered `row` (from 1, in the order they
+    // begin) comes to `step`.
+    struct RowEnd {
+        int row;
+        RowStep step;
+        int nth = 1;
+    };
+
+    // Starts `run` in a program of its own on this database (closed here
+    // first), which is sent `signal` at `at`: SIGKILL ends it there as a
+    // kill or a power failure would, SIGTERM and the like reach the
+    // program's own handling of them. Then opens the database again.
+    // `status` is the child's, as WaitChild gives it.
+    void RunInChildAndEndAt(const RowEnd& at, int signal, const std::function<void()>& run, int& status)
+    {
+        DBClose();
+        const pid_t child = StartChild([&] {
+            InstallEndOnSignals();
+            int row = 0, seen = 0;
+            SetRowStepHookForTest([&](RowStep step) {
+                if (step == RowStep::Begun) {
+                    ++row;
+                    seen = 0;
+                }
+                if (row == at.row && step == at.step && ++seen == at.nth)
+                    raise(signal);
+            });
+            if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
+                return 3;
+            run();
+            return 0;
+        });
+        ASSERT_GT(child, 0);
+        status = WaitChild(child);
+        OpenDb();
+    }
+
     // ---- what the run left ----
+
+    // The records of a file of records of `length` bytes and CR LF, each
+    // without its CR LF; a file that holds anything else fails the test.
+    static std::vector<std::string> Records(const std::string& path, std::size_t length)
+    {
+        const std::string bytes = std::filesystem::exists(path) ? ReadFileBytes(path) : std::string();
+        std::vector<std::string> records;
+        for (std::size_t at = 0; at < bytes.size(); at += length + 2) {
+            EXPECT_EQ(bytes.substr(at + length, 2), "\r\n") << path << " at byte " << at;
+            records.push_back(bytes.substr(at, length));
+        }
+        return records;
+    }
+    // The numbers the records begin with (`digits` characters), in file order.
+    static std::vector<long long> LeadingNumbers(const std::vector<std::string>& records, std::size_t digits)
+    {
+        std::vector<long long> numbers;
+        for (const std::string& r : records)
+            numbers.push_back(std::stoll(r.substr(0, digits)));
+        return numbers;
+    }
+    // 1, 2, ... n.
+    static std::vector<long long> OneTo(std::size_t n)
+    {
+        std::vector<long long> v;
+        for (std::size_t i = 1; i <= n; ++i)
+            v.push_back(static_cast<long long>(i));
+        return v;
+    }
+    // The notes of rows left beside the files in the test's folder.
+    std::vector<std::string> RowNotesLeft() const
+    {
+        std::vector<std::string> notes;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind(".qvrow.", 0) == 0)
+                notes.push_back(e.path().filename().string());
+        return notes;
+    }
 
     // Each named file of the test's folder byte for byte, or its absence.
     std::vector<std::string> FilesNamed(std::initializer_list<const char*> names) const
