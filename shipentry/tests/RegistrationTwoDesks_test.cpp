@@ -9,8 +9,10 @@
 
 #include "bFileIO.h"
 #include "bMessage.h"
+#include "ProgramEnd.h"
 
 #include <filesystem>
+#include <chrono>
 #include <poll.h>
 
 namespace {
@@ -241,6 +243,74 @@ TEST_F(OverShipmentTwoDesks, AnOrderShippedAgainstBeforeTheBeginIsCheckedAgain)
     EXPECT_EQ(Value("SELECT ShpDenNo FROM QVMT0010"), "500");
     EXPECT_FALSE(std::filesystem::exists(dir.file("SHP-C1.TXT")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("NOH-C1.TXT")));
+}
+
+// One desk's row fails and its box stays unanswered: the box is up only
+// once the row has rolled back and let its files go, so another desk
+// registering meanwhile goes straight through instead of waiting 30 s for
+// the write lock or the files. The failing desk's boxes come in the order
+// the row raised them.
+namespace boxUp {
+int shownPipe[2];
+int answerPipe[2];
+bool heldAtTheBox = true;
+std::vector<std::string> titles;
+
+void holdBox(const MsgBoxRecord& r)
+{
+    titles.push_back(r.title);
+    if (titles.size() > 1)
+        return;
+    heldAtTheBox = DBInTransaction() || InHeldSection();
+    const char c = 's';
+    if (write(shownPipe[1], &c, 1) != 1)
+        return;
+    char a;
+    [[maybe_unused]] const ssize_t n = read(answerPipe[0], &a, 1);
+}
+} // namespace boxUp
+
+TEST_F(EntryTwoDesks, AnUnansweredBoxOfAFailedRowKeepsNoOtherDeskWaiting)
+{
+    ASSERT_EQ(pipe(boxUp::shownPipe), 0);
+    ASSERT_EQ(pipe(boxUp::answerPipe), 0);
+    entry::RegistrationSetup failing = EntrySetup();
+    failing.writers.buildShipmentInfo = [](double, std::int16_t, std::int16_t, double) { return false; };
+    DBClose();
+    const pid_t deskA = StartChild([&] {
+        if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
+            return 3;
+        MsgBoxService::clear();
+        MsgBoxService::setObserver(boxUp::holdBox);
+        std::vector<entry::EntryRow> mine{EntryRowOf(1, 1001, 1, 1, true)};
+        entry::RegisterShipments(mine, failing);
+        // The write-error box, then the stopped run's summary.
+        if (boxUp::heldAtTheBox || boxUp::titles.empty() || MsgBoxService::shown().front().text.find("ﾌｧｲﾙ書き込みｴﾗｰ") != 0)
+            return 1;
+        return 0;
+    });
+    char c;
+    ASSERT_EQ(read(boxUp::shownPipe[0], &c, 1), 1);
+    OpenDb();
+
+    // Desk B, while desk A's box is up.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<entry::EntryRow> rows{EntryRowOf(1, 2002, 1, 1, true)};
+    const entry::RegistrationOutcome out = entry::RegisterShipments(rows, EntrySetup());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(out.result);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 2002 AND ShpSubNo = 1"), "3");
+
+    const char a = 'a';
+    ASSERT_EQ(write(boxUp::answerPipe[1], &a, 1), 1);
+    EXPECT_EQ(WaitChild(deskA), 0);
+    for (int fd : {boxUp::shownPipe[0], boxUp::shownPipe[1], boxUp::answerPipe[0], boxUp::answerPipe[1]})
+        close(fd);
+    // Desk A's row left nothing: its line unshipped, its records taken back.
+    EXPECT_EQ(Value("SELECT ShpSts FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 1"), "1");
+    EXPECT_EQ(Records(noh, 2000).size(), 1u);
+    EXPECT_EQ(Records(shp, 1438).size(), 1u);
 }
 
 } // namespace
