@@ -1,5 +1,7 @@
 #include "bEdiWriters.h"
 
+#include "bLineGuard.h"
+
 #include "LeadingNumber.h"
 #include "MsgBox.h"
 #include "NohinHandOver.h"
@@ -181,12 +183,20 @@ EdiWriterSetup EntryProgramEdiWriters()
 
 namespace {
 
-// The write-error box of an append that did not go in, naming the file, and
-// the system's reason when the write itself failed (the open-error box has
-// told an open failure).
-void ShowAppendError(const std::string& path, AppendResult r)
+// The write-error box of the line's record, naming the line, so the clerk
+// knows which line the run stopped at.
+void ShowLineWriteError(const EdiLine& line, const std::string& path = {}, int err = 0)
 {
-    ShowFileWriteError(path, r == AppendResult::WriteFailed ? LastAppendErrno() : 0);
+    ShowFileWriteError(path, err, LineNames(line.AccNo, line.AccSubNo, line.ShpSubNo));
+}
+
+// The same for an append that did not go in: the file, and the system's
+// reason when the open or the write failed (another program still holding
+// the file after the wait, a full disk).
+void ShowAppendError(const EdiLine& line, const std::string& path, AppendResult r)
+{
+    ShowLineWriteError(line, path,
+                       r == AppendResult::WriteFailed || r == AppendResult::OpenFailed ? LastAppendErrno() : 0);
 }
 
 } // namespace
@@ -196,7 +206,7 @@ EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, cons
                                       const std::function<void(std::string&)>& finish)
 {
     if (!build || !build(line.AccNo, line.ShpSubNo, line.AccSubNo, 0)) {
-        ShowFileWriteError();
+        ShowLineWriteError(line);
         return EdiWriteResult::Failed;
     }
     const AppendResult r = AppendNumberedRecord(path, ShipmentInfoLengthFor(version),
@@ -214,7 +224,7 @@ EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, cons
         return cut;
     }, kind);
     if (r != AppendResult::Appended) {
-        ShowAppendError(path, r);
+        ShowAppendError(line, path, r);
         return EdiWriteResult::Failed;
     }
     return EdiWriteResult::Written;
@@ -225,14 +235,14 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     OutputSettings settings;
     // A failed read is not "no customer": the line would go out without its record.
     if (!ReadOutputSettings(RTrimAsciiBlanks(line.CustCD), settings)) {
-        ShowFileWriteError();
+        ShowLineWriteError(line);
         return false;
     }
     if (settings.shpInfKBN == 0)
         return true;
     // A negative switch names no layout: say so rather than guess one.
     if (settings.shpInfKBN < 0) {
-        ShowFileWriteError();
+        ShowLineWriteError(line);
         return false;
     }
     if (AppendShipmentInfoLine(settings.shpInfPath, ClampVersion(settings.shpInfKBN), line,
@@ -258,7 +268,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     const std::string custCD = RTrimAsciiBlanks(line.CustCD);
     OutputSettings settings;
     if (!ReadOutputSettings(custCD, settings)) {
-        ShowFileWriteError();
+        ShowLineWriteError(line);
         return false;
     }
     if (settings.nohinKBN == 0 && settings.formOdrMSGFlg == 0)
@@ -271,7 +281,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
         case RowRead::Missing:
             return false;
         case RowRead::Failed:
-            ShowFileWriteError();
+            ShowLineWriteError(line);
             return false;
         }
     }
@@ -279,7 +289,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     if (setup.deliverySwitchFromLiveRow) {
         const std::optional<long> live = LiveDeliverySwitch(custCD);
         if (!live) {
-            ShowFileWriteError();
+            ShowLineWriteError(line);
             return false;
         }
         nohinKBN = *live;
@@ -295,7 +305,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 
     // Negative switches are no layout; the record would have no form.
     if ((toDelivery && nohinKBN < 0) || (toOrderForm && settings.formOdrMSGFlg < 0)) {
-        ShowFileWriteError();
+        ShowLineWriteError(line);
         return false;
     }
     const int version = DeliveryCutVersion(nohinKBN, settings.formOdrMSGFlg);
@@ -303,7 +313,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     if (!setup.buildDeliveryInfo
         || !setup.buildDeliveryInfo(line.AccNo, static_cast<double>(line.ShpSubNo),
                                     static_cast<double>(line.AccSubNo))) {
-        ShowFileWriteError();
+        ShowLineWriteError(line);
         return false;
     }
 
@@ -311,7 +321,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
         const std::string record = DeliveryLine(version);
         const AppendResult r = AppendRecord(settings.nohinPath, record, EdiRecordKind::Delivery);
         if (r != AppendResult::Appended) {
-            ShowAppendError(settings.nohinPath, r);
+            ShowAppendError(line, settings.nohinPath, r);
             return false;
         }
     }
@@ -329,7 +339,7 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
             r = AppendRecord(settings.formOdrMSG, DeliveryLine(version), EdiRecordKind::OrderForm);
         }
         if (r != AppendResult::Appended) {
-            ShowAppendError(settings.formOdrMSG, r);
+            ShowAppendError(line, settings.formOdrMSG, r);
             return false;
         }
     }

@@ -182,12 +182,16 @@ std::string ProgramTitle()
     return QCoreApplication::applicationName().toStdString();
 }
 
-void ShowFileWriteError(const std::string& path, int err)
+void ShowFileWriteError(const std::string& path, int err, const std::string& line)
 {
     std::string text = "ﾌｧｲﾙ書き込みｴﾗｰ";
+    if (!line.empty())
+        text += "\r\n" + line;
     if (!path.empty()) {
         const std::string trimmed = TrimAsciiBlanks(path);
-        if (err != 0) {
+        if (err == EWOULDBLOCK) {
+            text += "\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。";
+        } else if (err != 0) {
             SetRuntimeErrorFromErrno(err, trimmed);
             text += "\r\nｴﾗｰ内容：" + CurrentRuntimeError().description;
             ClearRuntimeError();
@@ -381,6 +385,9 @@ void ShowErrInfo(const std::string& title, const std::string& detail)
 
 namespace {
 
+// Why the last OpenFileNo failed, before its box could change errno.
+int g_lastOpenErrno = 0;
+
 void showOpenError(const std::string& path, int err)
 {
     if (err == EBADMSG) {
@@ -436,7 +443,8 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     const std::string trimmed = TrimAsciiBlanks(path);
     const int fd = OpenLockedDescriptorWaiting(trimmed, flags, lock, FileLockDeadlineFromNow());
     if (fd < 0) {
-        showOpenError(trimmed, errno);
+        g_lastOpenErrno = errno;
+        showOpenError(trimmed, g_lastOpenErrno);
         return 0;
     }
     OpenFile f;
@@ -809,8 +817,10 @@ AppendTarget openForAppend(const std::string& path)
     if (const RowHold* h = heldByRow(trimmed))
         return {h->fileNo, true};
     const int no = OpenFileNo(trimmed, FileModeAppend, 2, true);
-    if (no == 0)
+    if (no == 0) {
+        g_lastAppendErrno = g_lastOpenErrno;
         return {};
+    }
     {
         std::lock_guard<std::mutex> lock(tableMutex());
         openFiles()[no].created = LastOpenCreatedFile();

@@ -193,7 +193,8 @@ enum class AppendResult {
 };
 
 // The system's error number of the last append that ended in WriteFailed
-// (ENOSPC for a full disk, say); 0 when it gave none.
+// (ENOSPC for a full disk, say) or OpenFailed (EWOULDBLOCK: another program
+// still held the file after the wait); 0 when it gave none.
 int LastAppendErrno();
 
 // One numbered record appended under one hold: the file is opened for
@@ -323,8 +324,10 @@ void SetFileOpenRaceHookForTest(FileOpenRaceHook hook);
 std::string ProgramTitle();
 
 // The write-error box: "ﾌｧｲﾙ書き込みｴﾗｰ", OK only, no icon, the program's
-// title. With a file, the lines "ｴﾗｰ内容：" and the reason (when err, the
-// system's error number, gives one; a full disk, say) and "ﾌｧｲﾙ名：" and
-// the trimmed path follow, joined by CR LF, so the user knows which file
-// could not be written and why.
-void ShowFileWriteError(const std::string& path = {}, int err = 0);
+// title. The line whose record it was (LineNames, bLineGuard.h) follows when
+// given, so the clerk knows which line was not written. With a file, the
+// lines "ｴﾗｰ内容：" and the reason (when err, the system's error number,
+// gives one; a full disk, say, or another program still holding the file)
+// and "ﾌｧｲﾙ名：" and the trimmed path follow, joined by CR LF, so the user
+// knows which file could not be written and why.
+void ShowFileWriteError(const std::string& path = {}, int err = 0, const std::string& line = {});

@@ -62,11 +62,15 @@ int MsgNoForStatus(double now, int expectedShpSts)
 
 } // namespace
 
+std::string LineNames(double accNo, double accSubNo, double shpSubNo)
+{
+    return "受注№ " + SqlNumber(accNo) + "　受注明細№ " + SqlNumber(accSubNo) + "　出荷明細№ " + SqlNumber(shpSubNo);
+}
+
 std::string ChangedLineNote(double accNo, double accSubNo, double shpSubNo, int expectedShpSts,
                             std::optional<double> expectedShpVal)
 {
-    std::string note = "受注№ " + SqlNumber(accNo) + "　受注明細№ " + SqlNumber(accSubNo) + "　出荷明細№ "
-                       + SqlNumber(shpSubNo) + "：";
+    std::string note = LineNames(accNo, accSubNo, shpSubNo) + "：";
     const OneRow line = ReadOneRow("SELECT ShpSts, ShpVal FROM QVSP0010" + LiveLineWhere(accNo, accSubNo, shpSubNo));
     if (!line.found())
         return note + GetMsgText(13);

@@ -47,6 +47,9 @@ std::string ExpectedLineWhere(double accNo, double accSubNo, double shpSubNo, in
 bool LineStillAsExpected(double accNo, double accSubNo, double shpSubNo, int shpSts, double shpVal,
                          bool& failed);
 
+// A line as the boxes name it: "受注№ <n>　受注明細№ <n>　出荷明細№ <n>".
+std::string LineNames(double accNo, double accSubNo, double shpSubNo);
+
 // The line that changed meanwhile, as a line of a result box's extra text:
 // "受注№ 12　受注明細№ 1　出荷明細№ 2：" and the catalogue text that says
 // how the line stands now against the status the run expected: 13

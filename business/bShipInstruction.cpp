@@ -1,5 +1,7 @@
 #include "bShipInstruction.h"
 
+#include "bLineGuard.h"
+
 #include "bDAO.h"
 #include "bDbRow.h"
 #include "bUniCode.h"
@@ -40,7 +42,7 @@ bool WriteInstructionInfoRecord(double AccNo, std::int16_t AccSubNo, std::int16_
 {
     WarehouseSettings warehouse;
     if (!ReadWarehouse(warehouse)) {
-        ShowFileWriteError();
+        ShowFileWriteError({}, 0, LineNames(AccNo, AccSubNo, ShpSubNo));
         return false;
     }
     if (!warehouse.found || warehouse.indKind >= 1)

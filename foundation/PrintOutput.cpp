@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 
@@ -24,7 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -386,14 +388,24 @@ bool PrintSession::checkPrintDir()
     const std::string dir = PrintOutput::printDir();
     if (dir.empty() || dirChecked_)
         return true;
-    const QString qdir = QString::fromStdString(dir);
-    bool ok = QDir().mkpath(qdir);
-    if (ok) {
-        QTemporaryFile probe(qdir + QStringLiteral("/.qvprint_XXXXXX"));
-        ok = probe.open();
+    // The system's reason goes into the error with the folder, as for a
+    // PDF that cannot be written: a folder the user may not write into
+    // reads differently from one that cannot be made.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int err = ec ? ec.value() : 0;
+    if (err == 0) {
+        std::string probe = dir + "/.qvprint_XXXXXX";
+        const int fd = mkostemp(probe.data(), O_CLOEXEC);
+        if (fd < 0) {
+            err = errno ? errno : EACCES;
+        } else {
+            close(fd);
+            unlink(probe.c_str());
+        }
     }
-    if (!ok) {
-        SetRuntimeError(kErrPathFileAccess, RuntimeErrorText(kErrPathFileAccess) + " " + dir);
+    if (err != 0) {
+        SetFileError(err, dir);
         return false;
     }
     dirChecked_ = true;

@@ -163,7 +163,7 @@ bool FinishDocument()
 {
     if (EndGraphPrint())
         return true;
-    ShowErrMsg(kPrintErrorTitle, "");
+    ShowErrMsg(kPrintErrorTitle, std::string("帳票名 ： ") + kJobTitle);
     return false;
 }
 
@@ -202,7 +202,7 @@ bool BeginGraphPrint()
     if (GraphOut->SetLandscape() && GraphOut->SetScale(0, 0, 297, 210))
         return true;
     PointerBack();
-    ShowErrMsg(kPrintErrorTitle, "");
+    ShowErrMsg(kPrintErrorTitle, std::string("帳票名 ： ") + kJobTitle);
     // Released unended: nothing of the job is handed over.
     GraphOut.reset();
     return false;

@@ -41,13 +41,13 @@ bool BeginReport(const std::string& title, int paperKind, int orientation, bool 
                                    option1, option2)) {
         // Declined without an error: the user chose not to print.
         if (ReportPrinter->Failed())
-            ShowErrMsg("印刷ｴﾗｰ", "");
+            ShowErrMsg("印刷ｴﾗｰ", "帳票名 ： " + title);
         ReportPrinter.reset();
         return false;
     }
     PrintReportHeader();
     if (ReportPrinter->Failed()) {
-        ShowErrMsg("印刷ｴﾗｰ", "");
+        ShowErrMsg("印刷ｴﾗｰ", "帳票名 ： " + title);
         // Released before EndPrint: the begun job is dropped, nothing of it
         // reaches the preview or a file.
         ReportPrinter.reset();

@@ -73,7 +73,7 @@ TEST_F(EdiWritersDb, MissingOrderLineStopsTheEntryWriterWithTheWriteError)
     Exec("DELETE FROM QVAC0020 WHERE AccNo = 1001");
     EXPECT_FALSE(WriteDeliveryInfoRecord(line, EntryProgramEdiWriters(), count));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 1001　受注明細№ 1　出荷明細№ 2");
     EXPECT_FALSE(std::filesystem::exists(nohinPath));
     EXPECT_EQ(count, 0);
 

@@ -397,7 +397,7 @@ TEST_F(EdiWriters, ShipmentInfoFileHeldByAnotherProgram)
     EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
     EXPECT_EQ(boxes[0].icon, MsgIcon::Critical);
     EXPECT_NE(boxes[0].text.find("ﾌｧｲﾙ名：" + shipPath), std::string::npos);
-    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + shipPath);
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名：" + shipPath);
     EXPECT_EQ(boxes[1].title, ProgramTitle());
     EXPECT_EQ(boxes[1].icon, MsgIcon::None);
     EXPECT_EQ(boxes[1].buttons, MsgButtons::OK);
@@ -413,7 +413,8 @@ TEST_F(EdiWriters, WriteErrorOnAFullDiskNamesTheFileAndTheReason)
         GTEST_SKIP() << "no /dev/full";
     shipPath = "/dev/full";
     Customer(4, 5, "/dev/full", 0);
-    const std::string box = "ﾌｧｲﾙ書き込みｴﾗｰ\r\nｴﾗｰ内容：ディスクの空き容量が足りません。\r\nﾌｧｲﾙ名：/dev/full";
+    const std::string box =
+        "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\nｴﾗｰ内容：ディスクの空き容量が足りません。\r\nﾌｧｲﾙ名：/dev/full";
 
     EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
@@ -642,7 +643,7 @@ TEST_F(EdiWriters, DeliveryInfoSecondFileHeld)
     const auto& boxes = MsgBoxService::shown();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
-    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + formPath);
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名：" + formPath);
     // The delivery file's record stays; nothing is flagged or counted.
     EXPECT_EQ(ReadFileBytes(nohinPath), Line(Expected999G(123)));
     EXPECT_FALSE(DeliveryFileWritten);

@@ -197,7 +197,7 @@ TEST_F(ShipInstruction, HeldFileKeepsTheRowsAndReportsTheFailure)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
     EXPECT_NE(boxes[0].text.find("ﾌｧｲﾙ名：" + indPath), std::string::npos);
-    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + indPath);
+    EXPECT_EQ(boxes[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名：" + indPath);
     EXPECT_EQ(boxes[1].title, ProgramTitle());
     EXPECT_EQ(boxes[1].buttons, MsgButtons::OK);
     EXPECT_EQ(LineRows(), 2);
@@ -213,7 +213,7 @@ TEST_F(ShipInstruction, RecordThatCannotBeBuiltKeepsTheRows)
     build = [](double, std::int16_t, std::int16_t, double) { return false; };
     EXPECT_FALSE(CancelShipmentInstruction(line, build, count));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2");
     EXPECT_EQ(LineRows(), 1);
     EXPECT_FALSE(std::filesystem::exists(indPath));
 }

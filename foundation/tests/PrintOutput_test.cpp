@@ -217,7 +217,8 @@ TEST_F(PrintFiles, AGraphThatDrewNothingWritesNoFile)
     EXPECT_EQ(PrintOutput::writtenFiles().size(), before);
 }
 
-TEST_F(PrintFiles, AFolderThatCannotBeWrittenFailsAtTheStartWithError75)
+// The error says why, from the system's reason, and names the folder.
+TEST_F(PrintFiles, AFolderThatCannotBeWrittenFailsAtTheStartWithTheSystemsReason)
 {
     // A folder below a plain file can never be made, whoever runs the test.
     WriteFileBytes(dir.file("plain"), "x");
@@ -227,16 +228,16 @@ TEST_F(PrintFiles, AFolderThatCannotBeWrittenFailsAtTheStartWithError75)
     ClearRuntimeError();
     PrintK p;
     EXPECT_FALSE(p.BeginPrint("出荷一覧表", 9, 2, 15, 10, 277, 185, false, false));
-    EXPECT_EQ(p.Error().number, kErrPathFileAccess);
-    EXPECT_EQ(CurrentRuntimeError().number, kErrPathFileAccess);
-    EXPECT_NE(p.Error().description.find(bad), std::string::npos);
+    EXPECT_EQ(p.Error().number, kErrPathNotFound);
+    EXPECT_EQ(CurrentRuntimeError().number, kErrPathNotFound);
+    EXPECT_EQ(p.Error().description, RuntimeErrorText(kErrPathNotFound) + " " + bad);
     EXPECT_EQ(PrintOutput::lastJob().callTexts().back().substr(0, 11), "BeginPrint(");
-    EXPECT_NE(PrintOutput::lastJob().callTexts().back().find("= error 75"), std::string::npos);
+    EXPECT_NE(PrintOutput::lastJob().callTexts().back().find("= error 76"), std::string::npos);
 
     GraphPrinter g;
     EXPECT_TRUE(g.SetLandscape());
     EXPECT_FALSE(g.SetScale(0, 0, 297, 210));
-    EXPECT_EQ(g.Error().number, kErrPathFileAccess);
+    EXPECT_EQ(g.Error().number, kErrPathNotFound);
 }
 
 // A name any directory entry has is passed over: a dangling link, a link to

@@ -98,7 +98,7 @@ TEST_F(RecreateFailure, AFileThatCannotBeWrittenStopsTheRunThere)
 
     const auto& boxes = MsgBoxService::shown();
     ASSERT_GE(boxes.size(), 3u);
-    EXPECT_EQ(boxes[boxes.size() - 2].text, "ﾌｧｲﾙ書き込みｴﾗｰ");
+    EXPECT_EQ(boxes[boxes.size() - 2].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 1500　受注明細№ 1　出荷明細№ 1");
     EXPECT_EQ(LastBox().text,
               "処理を中断しました\r\rここまでの処理結果は、以下の通りです。\r\r\r"
               "納品情報作成件数　　\t：   1 件\r出荷情報作成件数　　\t：   1 件\r");

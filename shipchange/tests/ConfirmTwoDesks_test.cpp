@@ -196,7 +196,8 @@ protected:
         EXPECT_EQ(shown[0].title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
         EXPECT_EQ(shown[0].text,
                   "ｴﾗｰｺｰﾄﾞ：75\r\nｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名：" + link);
-        EXPECT_EQ(shown[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\nﾌｧｲﾙ名：" + link);
+        EXPECT_EQ(shown[1].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 1001　受注明細№ 1　出荷明細№ 1\r\n"
+                                 "ｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名：" + link);
         EXPECT_EQ(shown[2].text, result);
     }
 

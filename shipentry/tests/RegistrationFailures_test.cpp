@@ -214,8 +214,12 @@ TEST_P(RegistrationFailureAtEachStep, RowIsWholeOrUntouchedAndEarlierRowsStay)
 
     const auto& shown = MsgBoxService::shown();
     ASSERT_FALSE(shown.empty());
-    // The write-error box names the file another program held.
-    const std::string box = *c.heldFile ? std::string(c.box) + "\r\nﾌｧｲﾙ名：" + File(c.heldFile) : c.box;
+    // The write-error box names the line, the file another program held
+    // and that it was held.
+    const std::string box = *c.heldFile ? std::string(c.box) + "\r\n受注№ 3003　受注明細№ 1　出荷明細№ 1"
+                                              + "\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名："
+                                              + File(c.heldFile)
+                                        : c.box;
     bool found = c.message == 0 && !*c.box;
     for (const auto& b : shown) {
         if (c.message != 0 && b.text == GetMsgText(c.message) + "\r")

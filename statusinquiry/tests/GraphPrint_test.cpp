@@ -524,7 +524,7 @@ TEST_F(GraphPrintTest, StartErrorBoxNamesThePrinterError)
     PrintOutput::failCall("SetScale", 1, 482, "プリンタ エラー");
     EXPECT_FALSE(PrintMonthlyGraphPages(false));
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text, "ｴﾗｰｺｰﾄﾞ：482\r\nｴﾗｰ内容：プリンタ エラー\r\n");
+    EXPECT_EQ(MsgBoxService::shown()[0].text, "ｴﾗｰｺｰﾄﾞ：482\r\nｴﾗｰ内容：プリンタ エラー\r\n帳票名 ： 月度別出荷グラフ");
     EXPECT_FALSE(PrintOutput::lastJob().ended);
 }
 

@@ -129,7 +129,7 @@ TEST_F(PrintedPdf, APdfThatCannotBeWrittenShowsThePrintError)
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].title, "印刷ｴﾗｰ");
     EXPECT_EQ(MsgBoxService::shown()[0].text, "ｴﾗｰｺｰﾄﾞ：61\r\nｴﾗｰ内容：ディスクの空き容量が足りません。 " + folder +
-                                                  "/QV030201_月度別出荷グラフ_20261214-090503_1.pdf\r\n");
+                                                  "/QV030201_月度別出荷グラフ_20261214-090503_1.pdf\r\n帳票名 ： 月度別出荷グラフ");
     EXPECT_TRUE(PointerRestored());
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

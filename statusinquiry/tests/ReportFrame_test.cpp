@@ -128,7 +128,8 @@ TEST_F(ReportFrame, FailureAtTheStartShowsOnePrintErrorBox)
         const MsgBoxRecord& box = MsgBoxService::shown()[0];
         EXPECT_EQ(box.title, "印刷ｴﾗｰ");
         EXPECT_EQ(box.icon, MsgIcon::Critical);
-        EXPECT_EQ(box.text, "ｴﾗｰｺｰﾄﾞ：" + std::to_string(c.number) + "\r\nｴﾗｰ内容：" + c.description + "\r\n");
+        EXPECT_EQ(box.text, "ｴﾗｰｺｰﾄﾞ：" + std::to_string(c.number) + "\r\nｴﾗｰ内容：" + c.description
+                                + "\r\n帳票名 ： 出荷遅延一覧表");
         ASSERT_EQ(PrintOutput::jobCount(), 1);
         EXPECT_FALSE(PrintOutput::lastJob().ended);
         EXPECT_EQ(PrintOutput::lastJob().callTexts().back().find("EndPrint"), std::string::npos);
