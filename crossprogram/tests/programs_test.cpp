@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <thread>
@@ -87,23 +88,28 @@ protected:
         return !ended;
     }
 
-    // True once some process holds the program's lock (asked without
+    // Whether some process holds the program's lock now (asked without
     // taking it, so the holder is never disturbed).
+    static bool lockedNow(const std::string& program)
+    {
+        const int fd = ::open(InstanceLockPath(program).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        ::close(fd);
+        return held;
+    }
+
+    // True once some process holds the program's lock.
     bool waitUntilLocked(const std::string& program)
     {
-        const std::string path = InstanceLockPath(program);
         for (int i = 0; i < 400; ++i) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                struct flock lock {};
-                lock.l_type = F_WRLCK;
-                lock.l_whence = SEEK_SET;
-                lock.l_len = 1;
-                const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-                ::close(fd);
-                if (held)
-                    return true;
-            }
+            if (lockedNow(program))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -186,4 +192,34 @@ TEST_F(Programs, SecondCopyEndsAtOnceAndAKilledCopyDoesNotBlockTheNext)
     EXPECT_EQ(running->exitStatus(), QProcess::CrashExit);
 
     EXPECT_TRUE(waitsAtFirstScreen(good, next));
+}
+
+// A logout, a shutdown, a closed terminal or Ctrl-C ends each program at
+// once where it waits for the user, on its first screen as in a box: it
+// ends by the signal it was sent, and lets its lock go for the next start.
+TEST_F(Programs, EachEndsAtOnceWhenAskedToEndFromOutside)
+{
+    struct Case {
+        const char* program;
+        int signal;
+        bool customerRow;   // without one the start-up stops in its box
+    };
+    const Case cases[] = {
+        {"QV030104", SIGTERM, true}, {"QV030102", SIGTERM, true}, {"QV030601", SIGTERM, true},
+        {"QV030201", SIGTERM, true}, {"QV030102", SIGHUP, true},  {"QV030102", SIGINT, true},
+        {"QV030104", SIGTERM, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " signal " + std::to_string(c.signal)
+                     + (c.customerRow ? "" : " in the start-up box"));
+        TestInstallation inst;
+        ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
+        QProcess* p = start(inst, install(inst, c.program, true, {.customerRow = c.customerRow}));
+        ASSERT_TRUE(waitUntilLocked(c.program));
+        ASSERT_FALSE(p->waitForFinished(300));
+        ::kill(static_cast<pid_t>(p->processId()), c.signal);
+        ASSERT_TRUE(p->waitForFinished(5000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);   // ended by the signal
+        EXPECT_FALSE(lockedNow(c.program));
+    }
 }

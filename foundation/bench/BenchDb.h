@@ -144,14 +144,16 @@ bool TimeIteration(benchmark::State& state, const char* failure, Work work, CpuM
     return true;
 }
 
-// One record appended the way the writers append: open, hold, append, close.
+// One record appended the way the writers append: open, hold, append, put
+// on the disk before the commit that follows (fdatasync), close.
 inline bool AppendHeld(const std::string& path, const std::string& record)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     if (fd < 0)
         return false;
     bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0
-              && write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+              && write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size())
+              && fdatasync(fd) == 0;
     close(fd);
     return ok;
 }
