@@ -32,6 +32,7 @@ namespace {
 struct OpenFile {
     int fd = -1;
     int mode = 0;
+    bool exclusive = false;  // opened with the hold
     int recordLength = 0;
     std::string path;      // trimmed, as opened
     bool created = false;  // a writer's append open made the file
@@ -450,6 +451,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     OpenFile f;
     f.fd = fd;
     f.mode = mode;
+    f.exclusive = lock;
     f.path = trimmed;
     f.recordLength = mode == FileModeRandom ? (recordLength < 1 ? 128 : recordLength) : 0;
     const int no = takeFileNo(f);
@@ -462,16 +464,19 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
 
 bool CloseFileNo(int fileNo)
 {
-    int fd;
+    OpenFile f;
     {
         std::lock_guard<std::mutex> lock(tableMutex());
         auto it = openFiles().find(fileNo);
         if (it == openFiles().end())
             return false;
-        fd = it->second.fd;
+        f = it->second;
         openFiles().erase(it);
     }
-    return close(fd) == 0;
+    struct stat st {};
+    if (f.exclusive && fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode))
+        rownotes::FileLetGo(f.path, st);
+    return close(f.fd) == 0;
 }
 
 bool CanOpenFile(const std::string& path)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -243,6 +244,7 @@ struct OwnNote {
     std::string path;
     std::string folder;
     int fd = -1;
+    std::size_t size = 0;           // of its text as last written
     unsigned long long device = 0;  // of the EDI file it describes
     unsigned long long inode = 0;
     bool inRow = false;             // describes the open row's records
@@ -254,6 +256,8 @@ struct State {
     bool rowNoted = false;
     bool runHasMarks = false;
     std::vector<OwnNote> notes;
+    // Files as this program let them go (path: device, inode, size, times).
+    std::map<std::string, std::string> letGo;
     std::string unreadableNote;
     std::string unreadableReason;
 };
@@ -374,9 +378,11 @@ bool NoteFirstRecord(const std::string& path, const struct stat& before, const s
     t.firstPrefix = record.substr(0, kPrefixBytes);
     t.fileName = nameOf(path);
     const std::string text = formatNote(t);
-    if (!writeWhole(note->fd, text) || ftruncate(note->fd, static_cast<off_t>(text.size())) != 0
+    if (!writeWhole(note->fd, text)
+        || (text.size() != note->size && ftruncate(note->fd, static_cast<off_t>(text.size())) != 0)
         || fdatasync(note->fd) != 0)
         return false;
+    note->size = text.size();
     if (fresh && !syncFolder(note->folder))
         return false;
     note->inRow = true;
@@ -393,7 +399,7 @@ bool MarkRowCommitted()
         return true;
     const std::string table = kMarkTable;
     if (!DBExecuteNative("CREATE TABLE IF NOT EXISTS " + table
-                         + " (RunId TEXT NOT NULL, RowNo INTEGER NOT NULL, PRIMARY KEY (RunId, RowNo))"))
+                            + " (RunId TEXT NOT NULL, RowNo INTEGER NOT NULL, PRIMARY KEY (RunId, RowNo))"))
         return false;
     if (!DBExecuteNative("INSERT INTO " + table + " (RunId, RowNo) VALUES ('" + runId() + "', "
                          + std::to_string(s.rowNo) + ")"))
@@ -410,6 +416,7 @@ void ClearRowNotes()
             continue;
         if (ftruncate(n.fd, 0) == 0)
             fdatasync(n.fd);
+        n.size = 0;
         n.inRow = false;
     }
     s.rowNoted = false;
@@ -471,10 +478,31 @@ std::vector<std::string> otherNotesOf(const std::string& path)
 
 bool HasOtherNotes(const std::string& path) { return !otherNotesOf(path).empty(); }
 
+namespace {
+
+std::string fileState(const struct stat& st)
+{
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":"
+           + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":"
+           + std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+} // namespace
+
+void FileLetGo(const std::string& path, const struct stat& st)
+{
+    state().letGo[path] = fileState(st);
+}
+
 Recovery RecoverFile(const std::string& path, int fd)
 {
     struct stat file {};
     if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
+        return Recovery::Done;
+    // A dead row's records got there by an append, which changes the
+    // file: one just as this program let it go holds none.
+    const auto known = state().letGo.find(path);
+    if (known != state().letGo.end() && known->second == fileState(file))
         return Recovery::Done;
     const std::string folder = folderOf(path);
     const std::string fileName = nameOf(path);

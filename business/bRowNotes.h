@@ -86,7 +86,12 @@ enum class Recovery {
 };
 
 // The notes of the file at `path` that `fd` holds exclusively, as above.
+// A file found just as this program last let it go (FileLetGo) is not
+// looked at again: nobody has appended to it since.
 Recovery RecoverFile(const std::string& path, int fd);
+
+// This program lets go of a file it held exclusively, in this state.
+void FileLetGo(const std::string& path, const struct stat& st);
 
 // Whether the file's folder holds a note of the file that is not this
 // program's own (a look at the folder only).
