@@ -1,13 +1,22 @@
 #include "ScreenLook.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionFrame>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -140,19 +149,242 @@ void ShowTextFromStart(QLineEdit* box)
     box->setCursorPosition(0);
 }
 
-void MultiLineBox::paintEvent(QPaintEvent* event)
+// ---- MultiLineBox ----------------------------------------------------------
+
+// The box's text as shown, wrapped: the text with the input method's
+// composition at the cursor, the cursor's place in it, and where the first
+// line starts once the lines are scrolled to show the cursor's line.
+struct MultiLineBox::Shown {
+    std::unique_ptr<QTextLayout> layout;
+    QRect rect;        // the text rectangle; nothing is drawn outside it
+    QPointF origin;    // the layout's top left
+    int cursor = 0;    // the cursor's position in the layout's text
+};
+
+MultiLineBox::MultiLineBox(QWidget* parent) : QLineEdit(parent)
 {
-    if (hasFocus()) {
-        QLineEdit::paintEvent(event);
-        return;
+    // The line edit repaints only around where its one line would show the
+    // cursor or the change; the wrapped lines are repainted whole.
+    connect(this, &QLineEdit::cursorPositionChanged, this, &MultiLineBox::restartBlink);
+    connect(this, &QLineEdit::textChanged, this, &MultiLineBox::restartBlink);
+    connect(this, &QLineEdit::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+MultiLineBox::~MultiLineBox() = default;
+
+MultiLineBox::Shown MultiLineBox::shown() const
+{
+    Shown s;
+    s.rect = textRect(this);
+    const int at = cursorPosition();
+    QString text = this->text();
+    s.cursor = at;
+    if (!preedit_.isEmpty()) {
+        text.insert(at, preedit_);
+        s.cursor = at + preeditCursor_;
     }
+    s.layout = std::make_unique<QTextLayout>(text, font());
+    const qreal height = wrapLines(*s.layout, s.rect.width());
+    const qreal room = s.rect.height() - kFirstLineTop;
+    if (!hasFocus()) {
+        scrollY_ = 0;   // shown from its first line, as any box the user is not in
+    } else {
+        const QTextLine line = s.layout->lineForTextPosition(s.cursor);
+        if (line.isValid()) {
+            if (line.y() < scrollY_)
+                scrollY_ = line.y();
+            else if (line.y() + line.height() > scrollY_ + room)
+                scrollY_ = line.y() + line.height() - room;
+        }
+        scrollY_ = std::clamp<qreal>(scrollY_, 0, std::max<qreal>(0, height - room));
+    }
+    s.origin = QPointF(s.rect.left(), s.rect.top() + kFirstLineTop - scrollY_);
+    return s;
+}
+
+void MultiLineBox::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     const QStyleOptionFrame opt = frameOption(this);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
-    const QRect r = textRect(this);
-    QTextLayout layout(text(), font());
-    wrapLines(layout, r.width());
-    p.setClipRect(r);
+    const Shown s = shown();
+    const bool editing = hasFocus();
+    QList<QTextLayout::FormatRange> formats;
+    if (editing && hasSelectedText()) {
+        QTextLayout::FormatRange selection;
+        selection.start = selectionStart();
+        selection.length = selectionLength();
+        if (!preedit_.isEmpty() && selection.start >= cursorPosition())
+            selection.start += int(preedit_.size());
+        selection.format.setBackground(palette().brush(QPalette::Highlight));
+        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        formats.append(selection);
+    }
+    for (QTextLayout::FormatRange f : preeditFormats_) {
+        f.start += cursorPosition();
+        formats.append(f);
+    }
+    p.setClipRect(s.rect);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    layout.draw(&p, QPointF(r.left(), r.top() + kFirstLineTop));
+    s.layout->draw(&p, s.origin, formats);
+    if (editing && !isReadOnly() && cursorOn_)
+        s.layout->drawCursor(&p, s.origin, s.cursor, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+}
+
+QVariant MultiLineBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The input method places its candidate window by the cursor as shown.
+    if (query == Qt::ImCursorRectangle) {
+        const Shown s = shown();
+        const QTextLine line = s.layout->lineForTextPosition(s.cursor);
+        if (line.isValid())
+            return QRectF(s.origin.x() + line.cursorToX(s.cursor), s.origin.y() + line.y(), 1, line.height())
+                .toAlignedRect();
+    }
+    return QLineEdit::inputMethodQuery(query);
+}
+
+int MultiLineBox::positionAt(const QPointF& point) const
+{
+    const Shown s = shown();
+    const QPointF at = point - s.origin;
+    const QTextLayout& layout = *s.layout;
+    if (layout.lineCount() == 0)
+        return 0;
+    int n = 0;
+    while (n + 1 < layout.lineCount() && at.y() >= layout.lineAt(n + 1).y())
+        ++n;
+    return layout.lineAt(n).xToCursor(at.x());
+}
+
+void MultiLineBox::moveCursorTo(int position, bool extend)
+{
+    if (!extend) {
+        setCursorPosition(position);
+        return;
+    }
+    // The end of the selection that stays where it is.
+    int anchor = cursorPosition();
+    if (hasSelectedText())
+        anchor = cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
+    setSelection(anchor, position - anchor);
+}
+
+void MultiLineBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (!vertical || !preedit_.isEmpty()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Up and Down move the cursor to the line above or below, as near to
+    // where it stands across as that line allows.
+    const Shown s = shown();
+    const QTextLine line = s.layout->lineForTextPosition(s.cursor);
+    if (line.isValid()) {
+        const int to = line.lineNumber() + (event->key() == Qt::Key_Up ? -1 : 1);
+        if (to >= 0 && to < s.layout->lineCount())
+            moveCursorTo(s.layout->lineAt(to).xToCursor(line.cursorToX(s.cursor)),
+                         event->modifiers() & Qt::ShiftModifier);
+    }
+    event->accept();
+}
+
+void MultiLineBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    if (!preedit_.isEmpty())
+        QGuiApplication::inputMethod()->commit();
+    moveCursorTo(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+    event->accept();
+}
+
+void MultiLineBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QLineEdit::mouseMoveEvent(event);
+        return;
+    }
+    moveCursorTo(positionAt(event->position()), true);
+    event->accept();
+}
+
+void MultiLineBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QLineEdit::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The word under the pointer, without the blanks after it.
+    QTextLayout layout(text(), font());
+    wrapLines(layout, textRect(this).width());
+    const int at = positionAt(event->position());
+    const int start = layout.previousCursorPosition(std::min(at + 1, int(text().size())), QTextLayout::SkipWords);
+    int end = layout.nextCursorPosition(start, QTextLayout::SkipWords);
+    while (end > at && end > start && text().at(end - 1).isSpace())
+        --end;
+    setSelection(start, end - start);
+    event->accept();
+}
+
+void MultiLineBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    QLineEdit::inputMethodEvent(event);
+    preedit_ = event->preeditString();
+    preeditCursor_ = int(preedit_.size());
+    preeditFormats_.clear();
+    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preeditCursor_ = std::clamp(a.start, 0, int(preedit_.size()));
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat f = a.value.value<QTextFormat>().toCharFormat();
+            if (f.isValid())
+                preeditFormats_.append({a.start, a.length, f});
+        }
+    }
+    if (!preedit_.isEmpty() && preeditFormats_.isEmpty()) {
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        preeditFormats_.append({0, int(preedit_.size()), underline});
+    }
+    restartBlink();
+}
+
+void MultiLineBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    restartBlink();
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    blink_.stop();
+    preedit_.clear();
+    preeditFormats_.clear();
+    update();
+}
+
+void MultiLineBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != blink_.timerId()) {
+        QLineEdit::timerEvent(event);
+        return;
+    }
+    cursorOn_ = !cursorOn_;
+    update();
+}
+
+void MultiLineBox::restartBlink()
+{
+    cursorOn_ = true;
+    blink_.stop();
+    const int period = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    if (hasFocus() && period > 0)
+        blink_.start(period, this);
+    update();
 }

@@ -16,10 +16,12 @@
 // form wide enough for the widest value it is meant to hold.
 #pragma once
 
+#include <QBasicTimer>
 #include <QFont>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
 
 inline constexpr const char* kGothicFace = "ＭＳ ゴシック";
 inline constexpr const char* kMinchoFace = "ＭＳ 明朝";
@@ -48,13 +50,42 @@ void FitBoxWidth(QLineEdit* box, const QString& widest, const QFont& font);
 // the value's first character.
 void ShowTextFromStart(QLineEdit* box);
 
-// A text box several lines high: while it is not being edited it shows its
-// text wrapped over its lines; while it is, it edits one line as any box.
+// A text box several lines high: it shows its text wrapped over its lines,
+// also while it is being edited, when the line of the cursor is kept in view
+// (scrolled up or down when the text needs more lines than the box has). It
+// is a line edit in all else: one line of text, its length, key rules, input
+// method and signals as any box's; the Up and Down keys and the mouse move
+// the cursor over the wrapped lines.
 class MultiLineBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit MultiLineBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    explicit MultiLineBox(QWidget* parent = nullptr);
+    ~MultiLineBox() override;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct Shown;
+    Shown shown() const;
+    int positionAt(const QPointF& point) const;
+    void moveCursorTo(int position, bool extend);
+    void restartBlink();
+
+    QString preedit_;              // the input method's text being composed at the cursor
+    int preeditCursor_ = 0;
+    QList<QTextLayout::FormatRange> preeditFormats_;
+    mutable qreal scrollY_ = 0;    // how far the lines are scrolled up to show the cursor's
+    QBasicTimer blink_;
+    bool cursorOn_ = true;
 };

@@ -81,6 +81,19 @@ void activate(GridControl* g, int col, int row)
     g->Action(GridAction::ActivateCell);
 }
 
+// Enter in a row-mode grid puts the cursor on row `row` and chooses that row
+// alone, as the arrow keys do: the row the clerk sees highlighted is the one
+// the cursor is on, so 詳細 and 確　定 act on the same row. Activating alone
+// chooses nothing; a leave-cell handler that keeps the cursor where it was
+// leaves the selection as well.
+void chooseRow(GridControl* g, int row)
+{
+    activate(g, 1, row);
+    if (g->ActiveRow() == row)
+        g->SetSelectedRows({row});
+    g->openActiveCombo();
+}
+
 void enterCell(GridControl* g, int col, int row)
 {
     activate(g, col, row);
@@ -104,12 +117,7 @@ bool moveInsideGrid(GridControl* g)
     if (g->OperationMode() == GridOpRowMode) {
         if (ar >= maxRows)
             return false;
-        activate(g, 1, ar + 1);
-        // Enter walks a row-mode grid by choosing the next row, as the
-        // arrow keys do; activating alone chooses nothing.
-        if (g->ActiveRow() == ar + 1)
-            g->SetSelectedRows({ar + 1});
-        g->openActiveCombo();
+        chooseRow(g, ar + 1);
         return true;
     }
     if (ac >= maxCols) {
@@ -148,8 +156,9 @@ void enterGrid(GridControl* g)
     if (g->MaxRows() < 1 || g->MaxCols() < 1)
         return;
     if (g->OperationMode() == GridOpRowMode) {
-        activate(g, 1, 1);
-        g->openActiveCombo();
+        // Also when Enter leaves the last row and comes back round to the
+        // first: the first row is chosen as every further one is.
+        chooseRow(g, 1);
         return;
     }
     for (int r = 1; r <= g->MaxRows(); ++r)

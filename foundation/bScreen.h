@@ -15,7 +15,9 @@ class QWidget;
 // focus: through the unlocked cells of a grid first, then on to the next
 // control in tab order (Qt's focus chain) that is visible, enabled, a tab
 // stop and not a push or tool button, wrapping from the last to the first.
-// Moving onto a combo box (or into a combo-box cell) opens its list.
+// Moving onto a combo box (or into a combo-box cell) opens its list. A grid
+// in row mode is walked row by row, and each row Enter moves to, the first
+// one when Enter enters the grid too, becomes the one row chosen.
 // Nothing happens on a push button, or when nothing has the focus.
 void MoveNextControl();
 // The same from a given control (MoveNextControl passes the focus widget).

@@ -157,21 +157,41 @@ TEST_F(EnterKeyForm, LastColumnTriesOnlyTheNextRow)
     EXPECT_EQ(focusedControl(), grid);
 }
 
-TEST_F(EnterKeyForm, RowModeMovesOneRowThenLeaves)
+// Each Enter in a row-mode grid chooses the row it moves to, the first
+// row too when Enter enters the grid, so the chosen row is always the one
+// the cursor is on; from the last row Enter leaves the grid.
+TEST_F(EnterKeyForm, RowModeChoosesEachRowItMovesToThenLeaves)
 {
     grid->SetOperationMode(GridOpRowMode);
-    grid->setFocus();
-    grid->SetCol(1);
-    grid->SetRow(1);
-    grid->Action(GridAction::ActivateCell);
-    enter();
-    EXPECT_EQ(active().second, 2);
-    EXPECT_TRUE(grid->IsSelected(0, 2));
-    EXPECT_FALSE(grid->IsSelected(0, 1));
-    enter();
-    EXPECT_EQ(active().second, 3);
+    combo->setFocus();
+    const auto chosen = [this] { return grid->SelectedRows(); };
+    for (int row = 1; row <= 3; ++row) {
+        enter();
+        EXPECT_EQ(focusedControl(), grid);
+        EXPECT_EQ(active().second, row);
+        EXPECT_EQ(chosen(), std::vector<int>{row});
+    }
     enter();
     EXPECT_EQ(focusedControl(), last);
+    EXPECT_EQ(chosen(), std::vector<int>{3});   // leaving keeps the choice
+
+    // The grid as the screen's only stop: Enter on the last row comes round
+    // to the first row and chooses it instead of the last.
+    for (QWidget* w : std::initializer_list<QWidget*>{first, combo, last, check})
+        w->setEnabled(false);
+    grid->setFocus();
+    for (int row : {1, 2, 3, 1, 2}) {
+        enter();
+        EXPECT_EQ(focusedControl(), grid);
+        EXPECT_EQ(active().second, row);
+        EXPECT_EQ(chosen(), std::vector<int>{row});
+    }
+
+    // A leave-cell handler that keeps the cursor keeps the choice as well.
+    grid->OnLeaveCell = [](int, int, int, int, bool& cancel) { cancel = true; };
+    enter();
+    EXPECT_EQ(active().second, 2);
+    EXPECT_EQ(chosen(), std::vector<int>{2});
 }
 
 TEST_F(EnterKeyForm, ButtonsAndLoneControlsStayPut)

@@ -293,6 +293,31 @@ TEST_F(ListScreenTest, BackFromTheDetailChoosesNoRowForTheUser)
     EXPECT_EQ(grid()->SelectedRows(), std::vector<int>{3});
 }
 
+// Enter walks the rows, round from the last to the first, choosing each row
+// it comes to: 詳　細 opens the row the clerk sees highlighted, also just
+// after the round, and back from the detail screen Enter goes on choosing.
+TEST_F(ListScreenTest, EnterChoosesEachRowItComesToAndDetailOpensThatRow)
+{
+    open();
+    ASSERT_EQ(list->RowCount(), 3);
+    ASSERT_TRUE(grid()->SelectedRows().empty());
+    ASSERT_NO_FATAL_FAILURE(enterRound(6));   // rows 2, 3, 1, 2, 3, 1
+    list->cmdDetail->click();
+    Pump();
+    ASSERT_EQ(DetailRequested, 1);
+    EXPECT_DOUBLE_EQ(LineAccNo, 3);   // row 1: 3-1-1
+    EXPECT_DOUBLE_EQ(LineAccSubNo, 1);
+    EXPECT_DOUBLE_EQ(LineShpSubNo, 1);
+
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_EQ(grid()->SelectedRows(), std::vector<int>{1});   // the clerk's choice stays
+    ASSERT_NO_FATAL_FAILURE(enterRound(1));   // row 2: 3-2-1
+    list->cmdDetail->click();
+    Pump();
+    EXPECT_DOUBLE_EQ(LineAccSubNo, 2);
+    EXPECT_DOUBLE_EQ(LineShpSubNo, 1);
+}
+
 TEST_F(ListScreenTest, BackButtonClosesAndDropsPendingEdits)
 {
     open();

@@ -327,6 +327,24 @@ TEST_F(EntryListScreen, DetailRefusesAnEmptyGridSeveralRowsAndACopiedRowNotYetSa
     EXPECT_DOUBLE_EQ(DtlAccNo, 99);
 }
 
+// The clerk chose the last row; Enter goes round through every row to the
+// first, choosing each row it comes to, and 行複写 copies the row shown
+// chosen, not the last one.
+TEST_F(EntryListScreen, EnterChoosesEachRowItComesToAndRowCopyTakesThatRow)
+{
+    open();
+    ClickCell(grid(), ColShpVal, 6);
+    ASSERT_NO_FATAL_FAILURE(enterRound(7));   // rows 1 to 6, then 1
+    list->cmdAddRow->click();
+    Pump();
+    ASSERT_EQ(list->RowCount(), 7);
+    EXPECT_EQ(cell(ColAccNo, 2), "1");   // the copy of row 1 (1-1-1)
+    EXPECT_EQ(cell(ColAccSubNo, 2), "1");
+    EXPECT_EQ(cell(ColShpSubNo, 2), "");
+    EXPECT_EQ(cell(ColShpSubNo, 3), "2");   // 1-1-2 moved down
+    EXPECT_EQ(cell(ColAccNo, 7), "5");      // the last row as it was
+}
+
 TEST_F(EntryListScreen, TheRebuiltRowKeepsItsPlaceColourAndStateAndShowsTheSavedValues)
 {
     open();

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The List variables of a search of one customer (custCD; custName as the
 // search screen showed it): no other condition, the default sort order, a
@@ -58,18 +59,39 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
         Pump(20);
     }
-    // Shown again after the detail screen.
+    // Shown again after the detail screen, whose window had the activation
+    // meanwhile: the list is the active window again, keys reach its grid.
     void reopen()
     {
         ListFirstShow = VbFalse;
+        {
+            QWidget detail;
+            detail.show();
+            detail.activateWindow();
+            (void)QTest::qWaitForWindowActive(&detail);
+        }
         list->show();
         list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
         Pump(20);
     }
     GridControl* grid() { return list->spdDetail; }
     std::string cell(int c, int r) { return CellValueOf(grid(), c, r); }
     // Exactly these rows selected, as with Ctrl and the mouse.
     void selectRows(std::initializer_list<int> rows) { SelectRows(grid(), rows); }
+    // Enter pressed `presses` times in the grid, the list's only stop of
+    // Enter: each press moves the cursor one row down, from the last row
+    // round to the first, and the row it comes to is the one row chosen.
+    void enterRound(int presses)
+    {
+        for (int i = 1; i <= presses; ++i) {
+            const int want = grid()->ActiveRow() % list->RowCount() + 1;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            Pump();
+            ASSERT_EQ(grid()->ActiveRow(), want) << "press " << i;
+            ASSERT_EQ(grid()->SelectedRows(), std::vector<int>{want}) << "press " << i;
+        }
+    }
 
     std::unique_ptr<Screen> list;
 };

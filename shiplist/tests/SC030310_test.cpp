@@ -406,6 +406,41 @@ TEST_F(DetailScreen, ATabChangeLeavesTheKanjiRemarkFullWidth)
     }
 }
 
+// A long kanji remark typed into its box stays wrapped over the box's three
+// lines while the box has the focus, with the line of the cursor shown; the
+// byte limit holds, and what is stored when the box is left is as before.
+TEST_F(DetailScreen, TheKanjiRemarkWrapsWhileTypedAndIsStoredAsBefore)
+{
+    Hand(YenLine(), true);
+    SC030310& s = Open();
+    ShowActive();
+    QLineEdit* box = s.txtKanBiko;
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    TypeChars(box, QString(30, u'漢') + QStringLiteral("ｶﾅ abc") + QString(30, u'字'));
+    const QString typed = QString(30, u'漢') + QStringLiteral("ｶﾅ abc") + QString(17, u'字');   // 100 bytes
+    ASSERT_EQ(box->text(), typed);
+    ASSERT_TRUE(box->hasFocus());
+
+    // The cursor after the last character, on the third line, inside the box.
+    const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GT(cursor.top(), box->height() * 3 / 5);
+    EXPECT_LT(cursor.bottom(), box->height());
+    QTest::keyClick(box, Qt::Key_Home);
+    EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().top(), box->height() / 3);
+
+    // Left: full-width, then cut to the 100 bytes again.
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_FALSE(box->hasFocus());
+    const std::string wide =
+        QString(QString(30, u'漢') + QStringLiteral("カナ　ａｂｃ") + QString(14, u'字')).toStdString();
+    EXPECT_EQ(s.RemarkSlots[7], wide);
+    MsgBoxService::clear();
+    s.cmdRegistClick();
+    ASSERT_EQ(EditedLineCount(), 1);
+    EXPECT_EQ(EditedLine(1).KanOdrBiko, wide);
+}
+
 TEST_F(DetailScreen, ShipDateRecomputesTheArrivalDateOnlyWhenChanged)
 {
     Hand(YenLine(), true);
