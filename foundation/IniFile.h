@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IniFile {
@@ -45,7 +46,10 @@ public:
 
 private:
     std::vector<std::string> lines_; // Shift-JIS bytes, without line ends
-    std::string eol_ = "\r\n";
+    // The file's line end. It only views a string literal, which outlives
+    // every copy of the document; a std::string drew a false -Wrestrict
+    // from g++ 12 where "\n" was assigned to it.
+    std::string_view eol_ = "\r\n";
     bool finalEol_ = true;
 
     int findSection(const std::string& section) const;

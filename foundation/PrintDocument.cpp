@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +113,42 @@ QPageLayout pageLayoutOf(const PrintDocument& doc)
 {
     return QPageLayout(pageSizeOf(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Draws `s` with its baseline starting at `origin`, each blank only
+// advanced over, never drawn. The printing faces map tab and space to one
+// glyph, and the PDF writer names a glyph after the lowest code point that
+// maps to it: a drawn blank would read back as U+0009, and a copy from some
+// PDF viewers would give tabs. Without the glyph, viewers (and pdftotext)
+// read the gap as a space. Each piece starts where the whole text, laid out
+// at once, puts it (kerning between a blank and the next letter included),
+// so the page looks as before. An underlined or struck-out text is drawn
+// whole, so that its line runs on under its blanks; its blanks still read
+// back as tabs.
+void drawTextAdvancingOverBlanks(QPainter& painter, const QPointF& origin, const QString& s)
+{
+    const QFont& font = painter.font();
+    if (!s.contains(u' ') || font.underline() || font.strikeOut()) {
+        painter.drawText(origin, s);
+        return;
+    }
+    QTextLayout layout(s, font, painter.device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(s.size()));
+    layout.endLayout();
+    qsizetype from = 0;
+    while (from < s.size()) {
+        qsizetype to = s.indexOf(u' ', from);
+        if (to < 0)
+            to = s.size();
+        if (to > from)
+            painter.drawText(QPointF(origin.x() + line.cursorToX(static_cast<int>(from)), origin.y()),
+                             s.mid(from, to - from));
+        from = to;
+        while (from < s.size() && s[from] == u' ')
+            ++from;
+    }
 }
 
 } // namespace
@@ -276,7 +313,7 @@ void RenderPrintDocument(const PrintDocument& doc, QPainter& painter, QPagedPain
                     x -= fm.horizontalAdvance(s);
                 else if (op.anchor == TextAnchor::Centre)
                     x = (X(op.x1) + X(op.x2) - fm.horizontalAdvance(s)) / 2.0;
-                painter.drawText(QPointF(x, Y(op.y1) + fm.ascent()), s);
+                drawTextAdvancingOverBlanks(painter, QPointF(x, Y(op.y1) + fm.ascent()), s);
                 break;
             }
             case PrintOp::Kind::Line: {

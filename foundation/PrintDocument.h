@@ -131,7 +131,8 @@ void PreparePrinter(QPrinter& printer, const PrintDocument& doc);
 // the document's sheet with its origin at the sheet's corner; pages after
 // the first begin with device.newPage(). `printableMm` is the device's
 // printable rectangle on the sheet in mm (the whole sheet for a PDF); only
-// AreaPlacement::Printable uses it.
+// AreaPlacement::Printable uses it. A blank of a text is advanced over, not
+// drawn, so that a PDF's text layer never names it a tab.
 void RenderPrintDocument(const PrintDocument& doc, QPainter& painter, QPagedPaintDevice& device,
                          const QRectF& printableMm);
 // Renders on a printer prepared with PreparePrinter (its printable

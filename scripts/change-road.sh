@@ -25,7 +25,7 @@
 # the installation with its EDI files, the merged NOUHIN.DAT and
 # nohinform.log. Exits 0 only when every step was seen to happen: each
 # screen and box appeared, each file and table holds what the step writes.
-# Uses $BUILD_DIR (default build): bin/qvdemo and bin/QV030104.
+# Builds bin/qvdemo and bin/QV030104 in $BUILD_DIR (default build) first.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/lib/road-setup.sh

@@ -40,11 +40,38 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     XDG_RUNTIME_DIR="$PWD/demo/run"
     export XDG_RUNTIME_DIR
 fi
-# Without a desktop the program still starts, on a private virtual display
-# (nothing listens on the network); from a desktop session it shows itself.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: $PROGRAM runs on a virtual display (xvfb-run)." >&2
-    echo "Run this command from a desktop session (DISPLAY set) to see and use it." >&2
-    exec env QV_SYSTEM_DIR="$PWD/demo" xvfb-run -a "$BUILD_DIR/bin/$PROGRAM"
+# From a desktop session the program shows itself.
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
+    exec env QV_SYSTEM_DIR="$PWD/demo" "$BUILD_DIR/bin/$PROGRAM"
 fi
-exec env QV_SYSTEM_DIR="$PWD/demo" "$BUILD_DIR/bin/$PROGRAM"
+# Without one it still starts, on a private virtual display (nothing listens
+# on the network) that no one sees, and runs until it is ended. Ctrl-C, a
+# kill of this script or a closed terminal ends the program; xvfb-run then
+# takes its display down. xvfb-run is kept from a closed terminal's hang-up
+# for that: dying of it, it would leave its display running.
+echo "No display found: $PROGRAM runs on a virtual display (xvfb-run) that no one can see." >&2
+echo "It runs until you press Ctrl-C here (or kill $$), which ends $PROGRAM and its display." >&2
+echo "To see and use it, run this command from a desktop session (DISPLAY set)." >&2
+pidfile=$(mktemp)
+trap 'rm -f "$pidfile"' EXIT
+(
+    trap '' HUP
+    exec env QV_SYSTEM_DIR="$PWD/demo" xvfb-run -a sh -c 'echo $$ >"$0"; exec "$1"' "$pidfile" "$BUILD_DIR/bin/$PROGRAM"
+) &
+runner=$!
+end_program() {
+    # Its id comes once the display is up.
+    i=0
+    while [ ! -s "$pidfile" ] && [ $i -lt 100 ] && kill -0 "$runner" 2>/dev/null; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    kill "$(cat "$pidfile")" 2>/dev/null || true
+}
+trap end_program HUP INT TERM
+status=0
+while kill -0 "$runner" 2>/dev/null; do
+    status=0
+    wait "$runner" || status=$?
+done
+exit "$status"

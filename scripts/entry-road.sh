@@ -26,8 +26,8 @@
 # the installation with its EDI files, the merged NOUHIN.DAT and
 # nohinform.log. Exits 0 only when every step was seen to happen: each
 # screen and box appeared or went, each file grew by the records the step
-# writes. Uses $BUILD_DIR (default build): bin/qvdemo and bin/QV030102;
-# needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
+# writes. Builds bin/qvdemo and bin/QV030102 in $BUILD_DIR (default build)
+# first; needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/lib/road-setup.sh

@@ -16,19 +16,14 @@
 # qv030102-rowdelete.png. Nothing is written to the database (the copy
 # lives in the grid only) and nothing is
 # registered, so the program ends without starting the delivery-slip form
-# program (its stand-in's nohinform.log stays absent; checked). Uses
-# $BUILD_DIR (default build): bin/qvdemo and bin/QV030102; needs xvfb-run,
+# program (its stand-in's nohinform.log stays absent; checked). Builds
+# bin/qvdemo and bin/QV030102 in $BUILD_DIR (default build) first; needs xvfb-run,
 # xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-shots}")
-for f in qvdemo QV030102; do
-    if [ ! -x "$BUILD_DIR/bin/$f" ]; then
-        echo "$BUILD_DIR/bin/$f has not been built" >&2
-        exit 1
-    fi
-done
+sh scripts/build.sh qvdemo QV030102
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

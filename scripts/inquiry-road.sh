@@ -4,8 +4,9 @@
 #
 #   BUILD_DIR=build sh scripts/inquiry-road.sh OUTDIR
 #
-# Makes the demo installation in OUTDIR/demo (build/bin/qvdemo; the demo of an
-# earlier run there is replaced), starts the real QV030201 against it and goes:
+# Builds bin/qvdemo and bin/QV030201 in $BUILD_DIR (default build), makes the
+# demo installation in OUTDIR/demo (the demo of an earlier run there is
+# replaced), starts the real QV030201 against it and goes:
 #   1. the condition screen SC030020 as it opens      -> OUTDIR/sc030020-open.png
 #   2. a ship-date range typed, a product picked      -> OUTDIR/sc030020-picker.png
 #                                                      -> OUTDIR/sc030020-filled.png
@@ -57,9 +58,7 @@ if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
     OUT=$(realpath -m "$1")   # from where the caller stands
     cd "$(dirname "$0")/.."
     BUILD_DIR=${BUILD_DIR:-build}
-    for exe in qvdemo QV030201; do
-        [ -x "$BUILD_DIR/bin/$exe" ] || { echo "$BUILD_DIR/bin/$exe has not been built" >&2; exit 1; }
-    done
+    sh scripts/build.sh qvdemo QV030201
     mkdir -p "$OUT"
     # The PDFs of an earlier run; nothing else in OUTDIR/pdf is touched.
     rm -f "$OUT"/pdf/QV030201_*.pdf "$OUT"/pdf/graph-*.png "$OUT"/pdf/delay-*.png "$OUT"/pdf/schedule-*.png "$OUT"/pdf/shipped-*.png

@@ -8,13 +8,15 @@
 #
 # Writes OUTDIR/pdf-offscreen/*.pdf, OUTDIR/pdf-xvfb/*.pdf,
 # OUTDIR/report-page1.png, OUTDIR/graph-page1.png,
-# OUTDIR/preview-report.png and OUTDIR/preview-graph.png. Needs the build,
-# xvfb-run, xdotool, ImageMagick's import and poppler-utils
-# (scripts/install-deps.sh installs them).
+# OUTDIR/preview-report.png and OUTDIR/preview-graph.png. Builds
+# bin/printsample in $BUILD_DIR (default build) first; needs xvfb-run,
+# xdotool, ImageMagick's import and poppler-utils (scripts/install-deps.sh
+# installs them).
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-shots}")
+sh scripts/build.sh printsample
 EXE=$(realpath "$BUILD_DIR/bin/printsample")
 mkdir -p "$OUT"
 XDG_RUNTIME_DIR=$(mktemp -d)

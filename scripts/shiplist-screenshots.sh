@@ -5,13 +5,15 @@
 #
 #   sh scripts/shiplist-screenshots.sh [OUTDIR]      (default: ./shots)
 #
-# Writes OUTDIR/qv030104-search.png and OUTDIR/qv030104-list.png. Needs the
-# build (build/bin/qvdemo, build/bin/QV030104), xvfb-run, xdotool and
-# ImageMagick's import (scripts/install-deps.sh installs them).
+# Writes OUTDIR/qv030104-search.png and OUTDIR/qv030104-list.png. Builds
+# bin/qvdemo and bin/QV030104 in $BUILD_DIR (default build) first; needs
+# xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh
+# installs them).
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-shots}")
+sh scripts/build.sh qvdemo QV030104
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

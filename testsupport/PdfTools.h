@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ PdfWord FindPdfWord(const std::vector<PdfWord>& words, const std::string& text);
 // The text of every page as `pdftotext` (UTF-8, reading order) gives it:
 // what a search or a copy in a PDF viewer finds.
 std::string PdfText(const std::string& pdfPath);
+// Every code point the PDF's ToUnicode maps give a glyph of its fonts:
+// what a viewer's copy reads for that glyph. pdftotext reads any glyph it
+// takes for white space as a gap between words, so only these maps show
+// what a blank was named.
+std::set<char32_t> PdfGlyphCodePoints(const std::string& pdfPath);
 // pdfinfo's "Pages:"; -1 when it cannot be read.
 int PdfPageCount(const std::string& pdfPath);
 // pdfinfo's "Page size:" in points (width, height); (0, 0) when unread.

@@ -121,6 +121,33 @@ TEST_F(PrintFiles, ReportTextsStandWhereTheirMillimetresSay)
     EXPECT_NEAR(last.xMin, mm(115), kMmTolerancePt);
 }
 
+// A blank is advanced over, never drawn: the printing faces give tab and
+// space one glyph, which the PDF would name U+0009, and a copy from a
+// viewer would give tabs. What follows a blank stands where the whole text
+// put it, a kerned pair of a blank and a letter included.
+TEST_F(PrintFiles, BlanksAreAdvancedOverNotDrawn)
+{
+    SKIP_WITHOUT_PDF_TOOLS();
+    PrintK p;
+    ASSERT_TRUE(p.BeginPrint("帳票", 9, 2, 15, 10, 277, 185, false, false));
+    p.SetFont("ＭＳ 明朝", 9, false, false, false, false);
+    p.XYPrint(0, 0, "AB  CD 出荷");
+    p.SetFont("Times New Roman", 36, false, false, false, false);
+    p.RXYPrint(277, 20, "Wa AV To");
+    ASSERT_TRUE(p.EndPrint()) << p.Error().description;
+
+    const std::string file = PrintOutput::lastJob().file;
+    const auto words = PdfWords(file);
+    // A half-width character of the fixed-pitch face is half an em.
+    EXPECT_NEAR(FindPdfWord(words, "AB").xMin, mm(15), kMmTolerancePt);
+    EXPECT_NEAR(FindPdfWord(words, "CD").xMin, mm(15) + 4 * 4.5, kMmTolerancePt);
+    EXPECT_NEAR(FindPdfWord(words, "出荷").xMin, mm(15) + 7 * 4.5, kMmTolerancePt);
+    EXPECT_NEAR(FindPdfWord(words, "To").xMax, mm(292), kMmTolerancePt);
+    const std::set<char32_t> named = PdfGlyphCodePoints(file);
+    EXPECT_FALSE(named.contains(U'\t'));
+    EXPECT_FALSE(named.contains(U' '));
+}
+
 TEST_F(PrintFiles, GraphFillsRulesAndDashesShowOnThePage)
 {
     SKIP_WITHOUT_PDF_TOOLS();

@@ -2,7 +2,8 @@
 #
 #   road_setup NAME PROGRAM "$@"
 #
-# takes OUTDIR from the arguments, makes a fresh demo installation in
+# takes OUTDIR from the arguments, builds qvdemo and PROGRAM
+# (scripts/build.sh), makes a fresh demo installation in
 # OUTDIR/demo with PROGRAM copied into it (so the merged delivery file of
 # the hand-over lands there too) and sets OUT, DEMO, RUNTIME (a private
 # XDG_RUNTIME_DIR, removed at exit) and XDRIVE (the window-driving
@@ -18,16 +19,11 @@ road_setup() {
     fi
     OUT=$(realpath -m "$1")
     DEMO="$OUT/demo"
-    for f in qvdemo "$road_program"; do
-        if [ ! -x "$BUILD_DIR/bin/$f" ]; then
-            echo "$BUILD_DIR/bin/$f has not been built" >&2
-            exit 1
-        fi
-    done
     if [ -e "$DEMO" ]; then
         echo "$DEMO exists already; give an OUTDIR without a demo installation" >&2
         exit 1
     fi
+    sh scripts/build.sh qvdemo "$road_program"
     mkdir -p "$OUT"
     RUNTIME=$(mktemp -d)
     trap 'rm -rf "$RUNTIME"' EXIT

@@ -1,15 +1,18 @@
 // sc030130shot: renders the entry detail screen SC030130 of one shipment
 // line to a PNG file, without a display, for documentation and review.
 //
-//   QT_QPA_PLATFORM=offscreen QV_SYSTEM_DIR=DIR build/bin/sc030130shot [--readonly] [--tab N] OUT.png [AccNo ShpSubNo AccSubNo]
+//   [QV_SYSTEM_DIR=DIR] build/bin/sc030130shot [--readonly] [--tab N] OUT.png [AccNo ShpSubNo AccSubNo]
 //
-// DIR is an installation folder (such as one made by qvdemo). Without a
+// DIR is an installation folder (such as one made by qvdemo); without it
+// the tool draws from a demo installation made for the run (ShotSetup.h).
+// It draws offscreen unless QT_QPA_PLATFORM names a platform. Without a
 // line, the first live line still to ship with an instructed quantity is
 // taken. The line is handed over as the entry list hands it: its stored
 // key, dates and quantities in the Line variables, editable unless
 // --readonly. --tab N shows remark tab N (1 to 3). Message boxes the screen
 // raises are answered at once and printed to standard error.
 #include "SC030130.h"
+#include "ShotSetup.h"
 #include "bDAO.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
@@ -25,6 +28,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOffscreenPlatformUnlessNamed();
     QApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool readOnly = false;
@@ -44,7 +48,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sc030130shot [--readonly] [--tab N] OUT.png [AccNo ShpSubNo AccSubNo]\n");
         return 2;
     }
-    if (!OpenShotInstallation("sc030130shot"))
+    const ShotDemoInstallation demo("sc030130shot");
+    if (!demo.ok() || !OpenShotInstallation("sc030130shot"))
         return 1;
 
     std::string where = "ShpSts = 1 And IndVal <> 0 And DpoFlg = 0";

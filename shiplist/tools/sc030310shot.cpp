@@ -1,15 +1,18 @@
 // sc030310shot: renders the shipment detail screen of one line to a PNG
 // file, without a display, for documentation and review.
 //
-//   QT_QPA_PLATFORM=offscreen QV_SYSTEM_DIR=DIR build/bin/sc030310shot [--change] OUT.png [AccNo ShpSubNo AccSubNo]
+//   [QV_SYSTEM_DIR=DIR] build/bin/sc030310shot [--change] OUT.png [AccNo ShpSubNo AccSubNo]
 //
-// DIR is an installation folder (such as one made by qvdemo). Without a
+// DIR is an installation folder (such as one made by qvdemo); without it
+// the tool draws from a demo installation made for the run (ShotSetup.h).
+// It draws offscreen unless QT_QPA_PLATFORM names a platform. Without a
 // line, the first shipped line of the database is taken. --change opens
 // the line in change mode with a pending edit made from its row, as the
 // list does for a row set to 変更. Message boxes the screen raises are
 // answered at once and printed to standard error.
 #include "SC030310.h"
 #include "SC030310Rules.h"
+#include "ShotSetup.h"
 #include "bEditedLines.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
@@ -23,6 +26,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOffscreenPlatformUnlessNamed();
     QApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool change = false;
@@ -34,7 +38,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sc030310shot [--change] OUT.png [AccNo ShpSubNo AccSubNo]\n");
         return 2;
     }
-    if (!OpenShotInstallation("sc030310shot"))
+    const ShotDemoInstallation demo("sc030310shot");
+    if (!demo.ok() || !OpenShotInstallation("sc030310shot"))
         return 1;
 
     const std::optional<ShotLineKey> key = ShotLine(args, "sc030310shot");

@@ -65,7 +65,9 @@ protected:
     }
 
     // The texts of `expected` that the PDF's text layer does not give back
-    // as printed, and every code point of the CJK radical blocks in it.
+    // as printed, every code point of the CJK radical blocks in it, and
+    // every control character a glyph of the PDF is named (a copy in a
+    // viewer gives that name; pdftotext turns a tab into a word gap).
     static Texts Unreadable(const std::string& pdf, const Texts& expected)
     {
         const std::string text = PdfText(pdf);
@@ -73,9 +75,14 @@ protected:
         for (const std::string& e : expected)
             if (text.find(e) == std::string::npos)
                 bad.push_back(e);
+        const auto hex = [](char32_t c) { return QString::number(c, 16).toUpper().rightJustified(4, u'0').toStdString(); };
         for (const QChar c : QString::fromStdString(text))
             if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-                bad.push_back("radical U+" + QString::number(c.unicode(), 16).toUpper().toStdString());
+                bad.push_back("radical U+" + hex(c.unicode()));
+        // U+0000 names the font's missing glyph, which nothing printed.
+        for (const char32_t c : PdfGlyphCodePoints(pdf))
+            if (c > 0 && c < 0x20)
+                bad.push_back("a glyph named U+" + hex(c));
         return bad;
     }
 
@@ -86,7 +93,8 @@ protected:
 
 // A search or a copy in the PDF finds every code, number, amount and name
 // exactly as printed: digits inside a code, kanji with their own code
-// points (青, 一, 子 and 工 above all), half-width kana.
+// points (青, 一, 子 and 工 above all), half-width kana, and blanks as
+// blanks, never as tabs.
 TEST_F(PrintedPdf, ReportAndGraphReadBackAsPrinted)
 {
     SKIP_WITHOUT_PDF_TOOLS();
@@ -96,12 +104,13 @@ TEST_F(PrintedPdf, ReportAndGraphReadBackAsPrinted)
     const std::string report = PrintOutput::lastJob().file;
     EXPECT_EQ(Unreadable(report, {"出荷遅延一覧表", "2026/12/14", "09:05:03", "C001", "青葉電子工業株式会社",
                                   "SP-RL24V-02", "ﾘﾚｰ 24V 2ｸﾞﾁ", "PO-260002", "K260002", "381.75", "（USD）", "3",
-                                  "1,145.25", "1,145.25 （USD）", "26/12/01", "東和精機株式会社"}),
+                                  "1,145.25", "1,145.25 （USD）", "1 確定", "※※※ 金額合計 ※※※", "26/12/01",
+                                  "東和精機株式会社"}),
               Texts{});
 
     ASSERT_TRUE(PrintMonthlyGraphs(false));
     const std::string graph = PrintOutput::lastJob().file;
-    EXPECT_EQ(Unreadable(graph, {"月度別出荷グラフ", "（2026/01～2026/12）", "2026/12/14", "C001",
+    EXPECT_EQ(Unreadable(graph, {"月度別出荷グラフ", "（2026/01～2026/12）", "2026/12/14", "得意先 : C001",
                                  "青葉電子工業株式会社", "SP-RL24V-02", "ﾘﾚｰ 24V 2ｸﾞﾁ", "120", "1/1",
                                  "東和精機株式会社"}),
               Texts{});

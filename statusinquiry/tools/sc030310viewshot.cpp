@@ -2,15 +2,18 @@
 // SC030310 出荷照会 of one line to a PNG file, without a display, for
 // documentation and review.
 //
-//   QT_QPA_PLATFORM=offscreen QV_SYSTEM_DIR=DIR build/bin/sc030310viewshot OUT.png [AccNo ShpSubNo AccSubNo] [--tab N]
+//   [QV_SYSTEM_DIR=DIR] build/bin/sc030310viewshot OUT.png [AccNo ShpSubNo AccSubNo] [--tab N]
 //
-// DIR is an installation folder (such as one made by qvdemo). Without a
+// DIR is an installation folder (such as one made by qvdemo); without it
+// the tool draws from a demo installation made for the run (ShotSetup.h).
+// It draws offscreen unless QT_QPA_PLATFORM names a platform. Without a
 // line, the first shipped line of the database is taken. --tab shows that
 // remark tab (1 to 3) instead of the first. The view is opened as the
 // status list opens it (the Dtl keys and ViewOpening); message boxes it
 // raises are answered at once and printed to standard error.
 #include "InquiryLinks.h"
 #include "SC030310View.h"
+#include "ShotSetup.h"
 #include "bStartup.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOffscreenPlatformUnlessNamed();
     QApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     int tab = 1;
@@ -33,7 +37,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sc030310viewshot OUT.png [AccNo ShpSubNo AccSubNo] [--tab 1|2|3]\n");
         return 2;
     }
-    if (!OpenShotInstallation("sc030310viewshot"))
+    const ShotDemoInstallation demo("sc030310viewshot");
+    if (!demo.ok() || !OpenShotInstallation("sc030310viewshot"))
         return 1;
 
     const std::optional<ShotLineKey> key = ShotLine(args, "sc030310viewshot");
