@@ -30,6 +30,7 @@
 # first; needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/lib/utf8-locale.sh
 . scripts/lib/road-setup.sh
 road_setup entry-road QV030102 "$@"
 

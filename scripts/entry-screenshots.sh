@@ -21,6 +21,7 @@
 # xdotool and ImageMagick's import (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/lib/utf8-locale.sh
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-shots}")
 sh scripts/build.sh qvdemo QV030102

@@ -57,6 +57,7 @@ if [ "${INQUIRY_ROAD_INSIDE:-}" != 1 ]; then
     [ $# -ge 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
     OUT=$(realpath -m "$1")   # from where the caller stands
     cd "$(dirname "$0")/.."
+    . scripts/lib/utf8-locale.sh
     BUILD_DIR=${BUILD_DIR:-build}
     sh scripts/build.sh qvdemo QV030201
     mkdir -p "$OUT"

@@ -14,6 +14,7 @@
 # installs them).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/lib/utf8-locale.sh
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-shots}")
 sh scripts/build.sh printsample

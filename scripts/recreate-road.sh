@@ -20,6 +20,7 @@
 # Builds bin/qvdemo and bin/QV030601 in $BUILD_DIR (default build) first.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/lib/utf8-locale.sh
 . scripts/lib/road-setup.sh
 road_setup recreate-road QV030601 "$@"
 
