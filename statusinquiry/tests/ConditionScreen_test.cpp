@@ -321,6 +321,106 @@ TEST_F(ConditionScreenTest, EachTabKeepsItsRangeAndAllThreeAreStored)
     EXPECT_EQ(CondDateKindName, "指定納期");
 }
 
+// How a wrong date stands when the clerk clicks.
+enum class WrongDate {
+    InItsBox,      // just typed, the focus still in its box: the click leaves it
+    LeftForBack,   // typed, then the focus to 戻 る, which checks nothing
+    Saved,         // the tab's saved range; the screen opens on 出荷(予定)
+};
+enum class DateClick { OtherTab, List, Graph, Print, PrintGraph };
+const char* const kWrongDateNames[] = {"InItsBox", "LeftForBack", "Saved"};
+const char* const kDateClickNames[] = {"OtherTab", "List", "Graph", "Print", "PrintGraph"};
+
+TEST_F(ConditionScreenTest, AWrongDateOfAnyTabRefusesTheTabSwitchAndEveryButtonOnce)
+{
+    const char* const wrong[2] = {"08023", "080230"};   // From cut short, To of 30 February
+    std::vector<std::string> runs;
+    PrintShippedList = [&] { runs.push_back("出荷一覧表"); };
+    PrintMonthlyGraphs = [&](bool) {
+        runs.push_back("graph");
+        return true;
+    };
+    for (const DateClick click : {DateClick::OtherTab, DateClick::List, DateClick::Graph, DateClick::Print,
+                                  DateClick::PrintGraph})
+        for (const WrongDate how : {WrongDate::InItsBox, WrongDate::LeftForBack, WrongDate::Saved})
+            for (int tab = 0; tab < 3; ++tab)
+                for (int box = 0; box < 2; ++box) {
+                    // A saved range under another tab is no hindrance to switching.
+                    if (click == DateClick::OtherTab && how == WrongDate::Saved && tab != 0)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << kDateClickNames[int(click)] << ", "
+                                                    << kWrongDateNames[int(how)] << ", tab " << tab << ", box " << box);
+                    ResetConditionRecord();
+                    NextScreen = 7;
+                    runs.clear();
+                    DateRange savedRange;
+                    if (how == WrongDate::Saved) {
+                        (box == 0 ? savedRange.From : savedRange.To) = wrong[box];
+                        CondDateRange(tab + 1) = savedRange;
+                    }
+                    open();
+                    screen->txtAccHinCD->setText("P-100");   // a product of the master, for 表 示
+                    screen->txtOdrNo->setText("ODR");
+                    screen->chkSumi->setChecked(true);
+                    QLineEdit* faulty = screen->txtDate[static_cast<std::size_t>(box)];
+                    if (how != WrongDate::Saved) {
+                        QTest::mouseClick(screen->TabStrip1, Qt::LeftButton, {},
+                                          screen->TabStrip1->tabRect(tab).center());
+                        faulty->setFocus(Qt::MouseFocusReason);
+                        Pump();
+                        QTest::keyClicks(faulty, wrong[box]);
+                        if (how == WrongDate::LeftForBack)
+                            screen->cmdExit->setFocus(Qt::MouseFocusReason);
+                        Pump();
+                    }
+                    ASSERT_EQ(screen->CurrentDateTab(), how == WrongDate::Saved ? 1 : tab + 1);
+                    ASSERT_TRUE(MsgBoxService::shown().empty());
+
+                    switch (click) {
+                    case DateClick::OtherTab: {
+                        const int other = (tab + 1) % 3;
+                        QTest::mouseClick(screen->TabStrip1, Qt::LeftButton, {},
+                                          screen->TabStrip1->tabRect(other).center());
+                        break;
+                    }
+                    case DateClick::List:
+                        QTest::mouseClick(screen->cmdList, Qt::LeftButton);
+                        break;
+                    case DateClick::Graph:
+                        QTest::mouseClick(screen->cmdShpGraph, Qt::LeftButton);
+                        break;
+                    case DateClick::Print:
+                        QTest::mouseClick(screen->cmdPrint, Qt::LeftButton);
+                        break;
+                    case DateClick::PrintGraph:
+                        QTest::mouseClick(screen->cmdPrintGraph[1], Qt::LeftButton);
+                        break;
+                    }
+                    Pump();
+
+                    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"日付の入力が間違っています"});
+                    EXPECT_EQ(QApplication::focusWidget(), faulty);
+                    EXPECT_EQ(S(faulty), wrong[box]);
+                    EXPECT_EQ(screen->TabStrip1->currentIndex(), tab);
+                    EXPECT_EQ(screen->CurrentDateTab(), tab + 1);
+                    EXPECT_EQ(screen->Label1_1->text().toStdString(), DateKindCaption(tab + 1));
+                    // Nothing ran and nothing was saved: the wrong date reached
+                    // no range, no list, no print.
+                    EXPECT_TRUE(screen->isVisible());
+                    EXPECT_EQ(NextScreen, 7);
+                    EXPECT_TRUE(runs.empty());
+                    EXPECT_EQ(CondOdrNo, "");
+                    for (int kind = DateKindShip; kind <= DateKindOrder; ++kind) {
+                        const DateRange& range = CondDateRange(kind);
+                        const DateRange& want = kind == tab + 1 ? savedRange : DateRange{};
+                        EXPECT_EQ(range.From, want.From) << kind;
+                        EXPECT_EQ(range.To, want.To) << kind;
+                    }
+                    screen.reset();
+                    MsgBoxService::clear();
+                }
+}
+
 TEST_F(ConditionScreenTest, ListStoresTheBoxesAsTheyStand)
 {
     open();
