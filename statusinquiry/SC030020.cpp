@@ -1,5 +1,6 @@
 #include "SC030020.h"
 
+#include "FixedDialog.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
@@ -93,7 +94,8 @@ void SC030020::buildForm()
 {
     setObjectName("SC030020");
     setWindowTitle(Q("出荷状況検索条件入力"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // It ends only by the buttons that set NextScreen.
+    MakeFixedDialog(this, WindowClose::Refused);
     setModal(true);
     setFont(InquiryGothicFont());
 

@@ -72,8 +72,9 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    // The screen has no cancel button: Esc and the window's close do nothing,
-    // so it is only ever left through a button that sets NextScreen.
+    // The screen has no cancel button: Esc does nothing, as a window's close
+    // (FixedDialog.h), so it is only ever left through a button that sets
+    // NextScreen.
     void reject() override;
 
 private:

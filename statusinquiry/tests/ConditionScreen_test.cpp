@@ -8,6 +8,7 @@
 #include "SC040220R.h"
 #include "SearchDateCases.h"
 #include "StatusPanels.h"
+#include "WindowManagerSteps.h"
 #include "bPlovan.h"
 #include "bScreen.h"
 
@@ -444,15 +445,18 @@ TEST_F(ConditionScreenTest, ListStoresTheBoxesAsTheyStand)
     EXPECT_EQ(CondDateKindName, "出荷(予定)");
 }
 
-TEST_F(ConditionScreenTest, BackSavesNothingAndEscapeDoesNotLeave)
+TEST_F(ConditionScreenTest, BackSavesNothingAndNeitherEscapeNorAWindowsCloseLeaves)
 {
     CondAccHinCD = "P-1";
     NextScreen = ScreenStatusList;
     open();
+    ExpectFixedDialogHints(screen.get());
     screen->txtAccHinCD->setText("CHANGED");
     screen->chkTien->setChecked(true);
     QTest::keyClick(screen->txtOdrNo, Qt::Key_Escape);
     Pump();
+    CloseAsTheWindowManagerDoes(screen.get());
+    EXPECT_FALSE(screen->close());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(NextScreen, ScreenStatusList);
 
