@@ -684,20 +684,24 @@ bool IsSearchDateText(const std::string& text)
 
 bool SearchDatesHold(std::initializer_list<QLineEdit*> boxes)
 {
+    // The box the user is in: its window's focus widget, which it stays
+    // while a message box has the activation (and the application's focus
+    // widget is none).
+    const auto userIn = [](const QLineEdit* box) { return box->window()->focusWidget() == box; };
     // The box the user is in comes first: sending the focus from it to
     // another wrong box would have its leave rule refuse it once more.
     QLineEdit* wrong = nullptr;
     for (QLineEdit* box : boxes) {
         if (IsSearchDateText(box->text().toStdString()))
             continue;
-        if (!wrong || box->hasFocus())
+        if (!wrong || userIn(box))
             wrong = box;
-        if (box->hasFocus())
+        if (userIn(box))
             break;
     }
     if (!wrong)
         return true;
-    if (wrong->hasFocus()) {
+    if (userIn(wrong)) {
         if (!wrong->property(kToldWrongDate).toBool())
             TellWrongSearchDate(wrong);
         return false;
