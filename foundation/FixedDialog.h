@@ -27,7 +27,7 @@
 // closing its windows: an end asked from outside the program (a signal at
 // a logout or shutdown) has to leave the event loops itself
 // (QCoreApplication::exit), not close the screens or call quit(), which
-// asks every window to close and is refused here.
+// asks every window to close and which the first screen of a round refuses.
 #pragma once
 
 class QDialog;

@@ -618,8 +618,8 @@ void ClearTextBoxes(QWidget* screen)
 
 namespace {
 
-// Set on a condition date box while the text it holds is the wrong date its
-// leave rule refused last (SearchDatesHold); any change of the text clears it.
+// Set on a condition date box while the text it holds is a wrong date the
+// user has been told of (SearchDatesHold); any change of the text clears it.
 constexpr const char* kToldWrongDate = "qvToldWrongDate";
 
 void TellWrongSearchDate(QLineEdit* box)

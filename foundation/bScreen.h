@@ -116,9 +116,9 @@ bool IsSearchDateText(const std::string& text);
 // another date tab): true when every box holds a date or nothing. Else the
 // first box with a wrong date is refused as leaving it is: the focus goes
 // into it and message 8 is shown, once. The user has been told already when
-// that box's leave rule refused this very text and the focus has stayed in
-// it since: a click on a button or a tab moves the focus before it acts, so
-// the leave rule speaks first and the refusal here keeps silent.
+// that box's leave rule refused this very text and the box has kept its
+// window's focus since: a click on a button or a tab moves the focus before
+// it acts, so the leave rule speaks first and the refusal here keeps silent.
 bool SearchDatesHold(std::initializer_list<QLineEdit*> boxes);
 // Enter in a condition screen's key preview: on a push button it presses
 // the button, anywhere else it walks the form (MoveNextControl); either way
