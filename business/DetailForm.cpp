@@ -1,6 +1,7 @@
 #include "DetailForm.h"
 
 #include "BoxFocusRules.h"
+#include "FixedDialog.h"
 #include "GridControl.h"
 #include "MsgBox.h"
 #include "SC030310Rules.h"
@@ -219,7 +220,7 @@ void ShipmentDetailForm::BuildDetailForm(QDialog* screen, const QString& caption
 {
     form = screen;
     screen->setWindowTitle(caption);
-    screen->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    MakeFixedDialog(screen, WindowClose::AsEscape);
     screen->setFixedSize(Twips(12090), Twips(8130));
     screen->setFont(DetailFormFont());
 

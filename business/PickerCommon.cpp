@@ -102,8 +102,3 @@ void InstallPickerEnterKey(QDialog* screen)
     };
     InstallKeyPreview(screen, std::move(keys));
 }
-
-void SetPickerWindowFlags(QDialog* screen)
-{
-    screen->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-}

@@ -51,7 +51,3 @@ void ShowPickMatch(GridControl* grid, int matchedRow);
 // Enter walks the screen (MoveNextControl) and goes no further; on a
 // focused push button it presses the button, as a user of a form expects.
 void InstallPickerEnterKey(QDialog* screen);
-
-// The window flags of a picker: a title bar without the close box, owned by
-// its caller so it does not appear in the task bar.
-void SetPickerWindowFlags(QDialog* screen);

@@ -1,5 +1,6 @@
 #include "SC040220R.h"
 
+#include "FixedDialog.h"
 #include "PickerCommon.h"
 #include "SC040230R.h"
 #include "SjisText.h"
@@ -102,7 +103,7 @@ SC040220R::SC040220R(QWidget* parent) : QDialog(parent)
 {
     setObjectName("SC040220R");
     setWindowTitle(QStringLiteral("商品マスタメンテ"));
-    SetPickerWindowFlags(this);
+    MakeFixedDialog(this, WindowClose::AsEscape);
 
     Label7_1 = new QLabel(QStringLiteral("得意先"), this);
     Label7_1->setObjectName("Label7_1");
@@ -195,6 +196,7 @@ SC040220R::SC040220R(QWidget* parent) : QDialog(parent)
         if (!spdPrdt->isColumnHidden(c - 1))
             width += spdPrdt->columnWidth(c - 1);
     resize(width, 460);
+    setFixedSize(size());
 }
 
 SC040220R::~SC040220R() = default;

@@ -1,5 +1,6 @@
 #include "SC040230R.h"
 
+#include "FixedDialog.h"
 #include "PickerCommon.h"
 #include "bDAO.h"
 #include "bMessage.h"
@@ -51,7 +52,7 @@ SC040230R::SC040230R(QWidget* parent) : QDialog(parent)
 {
     setObjectName("SC040230R");
     setWindowTitle(QStringLiteral("得意先一覧"));
-    SetPickerWindowFlags(this);
+    MakeFixedDialog(this, WindowClose::AsEscape);
 
     spdTokui = new GridControl(this);
     spdTokui->setObjectName("spdTokui");
@@ -89,6 +90,7 @@ SC040230R::SC040230R(QWidget* parent) : QDialog(parent)
     for (int c = 1; c <= spdTokui->MaxCols(); ++c)
         width += spdTokui->columnWidth(c - 1);
     resize(width, 420);
+    setFixedSize(size());
 }
 
 SC040230R::~SC040230R() = default;

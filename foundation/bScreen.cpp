@@ -627,6 +627,16 @@ void ClearTextBoxes(QWidget* screen)
 
 namespace {
 
+// Set on a condition date box while the text it holds is a wrong date the
+// user has been told of (SearchDatesHold); any change of the text clears it.
+constexpr const char* kToldWrongDate = "qvToldWrongDate";
+
+void TellWrongSearchDate(QLineEdit* box)
+{
+    box->setProperty(kToldWrongDate, true);
+    ShowMsg(8);
+}
+
 // The focus rules of a condition screen's date boxes (WatchSearchDateBoxes).
 class SearchDateBoxes : public BoxFocusRules {
 public:
@@ -647,12 +657,12 @@ private:
         const std::string text = box->text().toStdString();
         if (text.find_first_not_of(' ') == std::string::npos)
             return;
-        if (IsDate8(AddCentury(text))) {
+        if (IsSearchDateText(text)) {
             DateLostFocus(box, DateModeYYMMDD);
             return;
         }
         FocusBack(box);
-        ShowMsg(8);
+        TellWrongSearchDate(box);
     }
 
     const QWidget* exitButton_;
@@ -671,7 +681,43 @@ void WatchSearchDateBoxes(QWidget* screen, std::initializer_list<QLineEdit*> box
                 DateKeyPress(b, DateModeYYMMDD, k, "");
         });
         rules->Watch(box);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setProperty(kToldWrongDate, QVariant()); });
     }
+}
+
+bool IsSearchDateText(const std::string& text)
+{
+    return text.find_first_not_of(' ') == std::string::npos ||
+           IsDate8(AddCentury(DateDelSlash(text, DateModeYYMMDD)));
+}
+
+bool SearchDatesHold(std::initializer_list<QLineEdit*> boxes)
+{
+    // The box the user is in: its window's focus widget, which it stays
+    // while a message box has the activation (and the application's focus
+    // widget is none).
+    const auto userIn = [](const QLineEdit* box) { return box->window()->focusWidget() == box; };
+    // The box the user is in comes first: sending the focus from it to
+    // another wrong box would have its leave rule refuse it once more.
+    QLineEdit* wrong = nullptr;
+    for (QLineEdit* box : boxes) {
+        if (IsSearchDateText(box->text().toStdString()))
+            continue;
+        if (!wrong || userIn(box))
+            wrong = box;
+        if (userIn(box))
+            break;
+    }
+    if (!wrong)
+        return true;
+    if (userIn(wrong)) {
+        if (!wrong->property(kToldWrongDate).toBool())
+            TellWrongSearchDate(wrong);
+        return false;
+    }
+    wrong->setFocus(Qt::OtherFocusReason);
+    TellWrongSearchDate(wrong);
+    return false;
 }
 
 void ConditionScreenEnter(int16_t& keyAscii)

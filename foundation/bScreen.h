@@ -111,6 +111,17 @@ void ClearTextBoxes(QWidget* screen);
 // and giving the focus back makes no other date box count as left (or two
 // boxes would refuse each other without end).
 void WatchSearchDateBoxes(QWidget* screen, std::initializer_list<QLineEdit*> boxes, const QWidget* exitButton);
+// A condition date as such a box holds it: blank (an open bound), or a
+// valid date as the box shows it ("YY/MM/DD") or edits it ("YYMMDD").
+bool IsSearchDateText(const std::string& text);
+// Before a condition screen acts on its dates (a list, a graph, a print,
+// another date tab): true when every box holds a date or nothing. Else the
+// first box with a wrong date is refused as leaving it is: the focus goes
+// into it and message 8 is shown, once. The user has been told already when
+// that box's leave rule refused this very text and the box has kept its
+// window's focus since: a click on a button or a tab moves the focus before
+// it acts, so the leave rule speaks first and the refusal here keeps silent.
+bool SearchDatesHold(std::initializer_list<QLineEdit*> boxes);
 // Enter in a condition screen's key preview: on a push button it presses
 // the button, anywhere else it walks the form (MoveNextControl); either way
 // it goes no further. Other keys pass.

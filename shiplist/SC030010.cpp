@@ -1,5 +1,6 @@
 #include "SC030010.h"
 
+#include "FixedDialog.h"
 #include "PickerLink.h"
 #include "ScreenLook.h"
 #include "SjisText.h"
@@ -70,10 +71,11 @@ SC030010::SC030010(SearchScreenKind kind, QWidget* parent) : QDialog(parent), ki
     buildForm();
     // Opening: the busy pointer while the screen fills itself.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    adjustSize();
-    CenterForm(this);
     AdjustLayout();
     ShowConditions();
+    // Its size settled with what it shows, before a window manager maps it.
+    adjustSize();
+    CenterForm(this);
     QApplication::restoreOverrideCursor();
 }
 
@@ -81,7 +83,8 @@ void SC030010::buildForm()
 {
     setObjectName("SC030010");
     setWindowTitle(QString::fromUtf8("出荷検索条件入力"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // It ends only by 一 覧 or 戻　る, which say what comes next.
+    MakeFixedDialog(this, WindowClose::Refused);
     setModal(true);
     // The font of the list it leads to.
     setFont(ScreenFont(kGothicFace, 12));
@@ -203,6 +206,8 @@ void SC030010::buildForm()
     outer->addLayout(form);
     outer->addLayout(buttons);
     outer->addWidget(stbMain);
+    // A fixed dialog: its size is always the one its form asks for.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     // Focus order: the tab strip, the boxes, the sort grid column by column,
     // then the two buttons.

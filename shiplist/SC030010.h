@@ -74,7 +74,9 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void reject() override;   // Esc and the window's close: only where 戻　る is the cancel button
+    // Esc: only where 戻　る is the cancel button (a window's close is
+    // refused in every program, FixedDialog.h).
+    void reject() override;
 
 private:
     void buildForm();

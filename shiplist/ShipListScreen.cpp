@@ -1,5 +1,6 @@
 #include "ShipListScreen.h"
 
+#include "FixedDialog.h"
 #include "GridControl.h"
 #include "ScreenLook.h"
 #include "SjisText.h"
@@ -64,7 +65,7 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
 {
     setObjectName("SC030111");
     setWindowTitle(QString::fromUtf8("出荷一覧"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    MakeFixedDialog(this, WindowClose::AsEscape);
     setModal(true);
     setFont(ScreenFont(kGothicFace, 12));
 
@@ -147,6 +148,8 @@ ShipListScreen::ShipListScreen(QWidget* parent) : QDialog(parent)
     outer->addWidget(lblMSG1111_1);
     outer->addWidget(lblMSG);
     outer->addLayout(buttonRow_);
+    // A fixed dialog: its size is always the one its form asks for.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->addWidget(stbMain);
 
     spdDetail->OnChange = [this](int c, int r) { spdDetail_Change(c, r); };

@@ -1,5 +1,6 @@
 #include "SC030020.h"
 
+#include "FixedDialog.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -92,7 +94,8 @@ void SC030020::buildForm()
 {
     setObjectName("SC030020");
     setWindowTitle(Q("出荷状況検索条件入力"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // It ends only by the buttons that set NextScreen.
+    MakeFixedDialog(this, WindowClose::Refused);
     setModal(true);
     setFont(InquiryGothicFont());
 
@@ -291,8 +294,26 @@ std::string SC030020::pickedNameUnlessBlank(const std::string& name) const
     return IsBlank(Text(txtAccHinName)) ? std::string() : name;
 }
 
+bool SC030020::datesHold()
+{
+    if (!SearchDatesHold({txtDate[0], txtDate[1]}))
+        return false;
+    // The other tabs keep what was last typed under them: a wrong date there
+    // is shown under its tab and refused in its box.
+    for (int kind = DateKindShip; kind <= DateKindOrder; ++kind) {
+        const DateRange& range = CondDateRange(kind);
+        if (kind == currentDateTab_ || (IsSearchDateText(range.From) && IsSearchDateText(range.To)))
+            continue;
+        TabStrip1->setCurrentIndex(kind - 1);
+        return SearchDatesHold({txtDate[0], txtDate[1]});
+    }
+    return true;
+}
+
 void SC030020::cmdList_Click()
 {
+    if (!datesHold())
+        return;
     SaveConditions();
     NextScreen = ScreenStatusList;
     accept();
@@ -308,12 +329,16 @@ void SC030020::reject() {}
 
 void SC030020::cmdPrint_Click()
 {
+    if (!datesHold())
+        return;
     SaveConditions();
     PrintTickedReports();
 }
 
 void SC030020::cmdShpGraph_Click()
 {
+    if (!datesHold())
+        return;
     // The graph is of one product of the master, of any customer.
     if (!DBExists("Select AccHinCD From QVMT0020 Where AccHinCD = '" + SqlQuote(Text(txtAccHinCD)) + "'")) {
         ShowMsg(10);
@@ -328,6 +353,8 @@ void SC030020::cmdShpGraph_Click()
 
 void SC030020::cmdPrintGraph_Click(int index)
 {
+    if (!datesHold())
+        return;
     SaveConditions();
     CondHinName = pickedNameUnlessBlank(PickAccHinName);
     const std::string firstYM = FirstGraphMonth(CondShpDate.From, CompanyInfo.CloseDay);
@@ -368,10 +395,23 @@ void SC030020::cmdSSansho_Click()
 
 void SC030020::TabStrip1_Click()
 {
+    const int chosen = TabStrip1->currentIndex() + 1;
+    if (chosen == currentDateTab_)
+        return;
+    // A wrong date keeps the clerk on its tab: switching would store it
+    // under the tab left, out of sight, for the list and the prints to run on.
+    if (!IsSearchDateText(Text(txtDate[0])) || !IsSearchDateText(Text(txtDate[1]))) {
+        {
+            const QSignalBlocker stay(TabStrip1);
+            TabStrip1->setCurrentIndex(currentDateTab_ - 1);
+        }
+        SearchDatesHold({txtDate[0], txtDate[1]});
+        return;
+    }
     CondDateRange(currentDateTab_) = {Text(txtDate[0]), Text(txtDate[1])};
     for (QLineEdit* box : txtDate)
         SetTextBoxMaxLength(box, 8);
-    currentDateTab_ = TabStrip1->currentIndex() + 1;
+    currentDateTab_ = chosen;
     const DateRange& range = CondDateRange(currentDateTab_);
     SetText(txtDate[0], range.From);
     SetText(txtDate[1], range.To);

@@ -3,7 +3,10 @@
 // with the company's default customer and the saved conditions (bQV030201.h)
 // and leaves its results in the condition record and NextScreen.
 //
-// Every button that uses the conditions stores them first (SaveConditions).
+// Every button that uses the conditions stores them first (SaveConditions),
+// once the dates of all three tabs hold: a wrong date refuses the button
+// with message 8, as it refuses a switch of the date tab, so that nothing
+// runs on it.
 // 一 覧 and a successful 表 示 close the screen for the list or the graph;
 // 戻 る closes it and saves nothing; 印 刷 and the graph print buttons run
 // their print jobs (InquiryLinks.h) and leave it open.
@@ -69,13 +72,18 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    // The screen has no cancel button: Esc and the window's close do nothing,
-    // so it is only ever left through a button that sets NextScreen.
+    // The screen has no cancel button: Esc does nothing, as a window's close
+    // (FixedDialog.h), so it is only ever left through a button that sets
+    // NextScreen.
     void reject() override;
 
 private:
     void buildForm();
     void showConditionRecord();
+    // The dates of all three tabs before a button acts on them (一 覧,
+    // 表 示, the prints): false after a wrong one was refused, its tab
+    // shown and the focus in its box.
+    bool datesHold();
     void applyPerCustomerPrintRule();
     void txtCustCD_LostFocus();
     void txtAccHinCD_LostFocus();

@@ -1,5 +1,6 @@
 #include "SC030202.h"
 
+#include "FixedDialog.h"
 #include "GridControl.h"
 #include "InquiryLinks.h"
 #include "PrintDocument.h"
@@ -166,9 +167,8 @@ void SC030202::buildForm()
 {
     setObjectName(QStringLiteral("SC030202"));
     setWindowTitle(QStringLiteral("月度別出荷グラフ"));
-    // Fixed single border with the icon, no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    // Fixed single border with the icon and a control box: its close is 閉じる.
+    MakeFixedDialog(this, WindowClose::AsEscape, true);
     setModal(true);
     setWindowIcon(QApplication::windowIcon());
     // The form's outer size less its border and caption.

@@ -1,5 +1,6 @@
 #include "SC030210.h"
 
+#include "FixedDialog.h"
 #include "GridControl.h"
 #include "InquiryForm.h"
 #include "InquiryLinks.h"
@@ -97,7 +98,7 @@ void SC030210::buildForm()
 {
     setObjectName("SC030210");
     setWindowTitle(QString::fromUtf8("出荷状況一覧"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    MakeFixedDialog(this, WindowClose::AsEscape);
     setModal(true);
     setFont(InquiryGothicFont());
 

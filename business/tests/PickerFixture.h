@@ -4,10 +4,13 @@
 
 #include "BusinessDbFixture.h"
 #include "GridControl.h"
+#include "WindowManagerSteps.h"
 #include "bPick.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -65,6 +68,25 @@ protected:
         return out;
     }
 };
+
+// The ways a user leaves a picker without choosing: 戻 る, Esc in the grid,
+// or the window manager's close, which does what Esc does.
+enum class Leave { Back, EscapeKey, WindowClose };
+inline void LeavePicker(QDialog* picker, QPushButton* back, GridControl* grid, Leave leave)
+{
+    switch (leave) {
+    case Leave::Back:
+        back->click();
+        break;
+    case Leave::EscapeKey:
+        QTest::keyClick(grid, Qt::Key_Escape);
+        break;
+    case Leave::WindowClose:
+        ExpectFixedDialogHints(picker);
+        CloseAsTheWindowManagerDoes(picker);
+        break;
+    }
+}
 
 // Runs `answer` on the visible dialog of type T once the event loop of its
 // exec() has handled what the showing queued; `answer` closes the dialog.

@@ -257,15 +257,13 @@ TEST_F(ProductPickerTest, CustomerWithoutProductsShowsMessage13AndNoRowToConfirm
     s->cmdEnd_Click();
 }
 
-TEST_F(ProductPickerTest, BackAndEscapeEmptyEveryResultAlsoThePresets)
+TEST_F(ProductPickerTest, BackEscapeAndAWindowsCloseEmptyEveryResultAlsoThePresets)
 {
-    for (bool escape : {false, true}) {
+    for (const Leave leave : {Leave::Back, Leave::EscapeKey, Leave::WindowClose}) {
+        SCOPED_TRACE(static_cast<int>(leave));
         auto s = Open("C001", "A");
         PickHinName = "前の値";
-        if (escape)
-            QTest::keyClick(s->spdPrdt, Qt::Key_Escape);
-        else
-            s->cmdEnd->click();
+        LeavePicker(s.get(), s->cmdEnd, s->spdPrdt, leave);
         EXPECT_FALSE(s->isVisible());
         EXPECT_EQ(Results(), Strings(8, ""));
     }

@@ -148,15 +148,13 @@ TEST_F(CustomerPickerTest, KeyboardMovesThroughTheRowsAndConfirmsWithTheButton)
     EXPECT_EQ(CustPickCD, "D001");
 }
 
-TEST_F(CustomerPickerTest, BackAndEscapeEmptyBothResults)
+TEST_F(CustomerPickerTest, BackEscapeAndAWindowsCloseEmptyBothResults)
 {
-    for (bool escape : {false, true}) {
+    for (const Leave leave : {Leave::Back, Leave::EscapeKey, Leave::WindowClose}) {
+        SCOPED_TRACE(static_cast<int>(leave));
         CustPickName = "前の名前";
         auto s = Open("C0");
-        if (escape)
-            QTest::keyClick(s->spdTokui, Qt::Key_Escape);
-        else
-            s->cmdEnd->click();
+        LeavePicker(s.get(), s->cmdEnd, s->spdTokui, leave);
         EXPECT_FALSE(s->isVisible());
         EXPECT_EQ(CustPickCD, "");
         EXPECT_EQ(CustPickName, "");

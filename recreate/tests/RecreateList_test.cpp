@@ -6,6 +6,7 @@
 
 #include "RoadFixture.h"
 #include "StatusPanels.h"
+#include "WindowManagerSteps.h"
 
 #include <QLabel>
 
@@ -86,6 +87,16 @@ TEST_F(RecreateList, EnterOpensTheActiveRowForViewingAndDeleteEmptiesNothing)
     // still the active one.
     EXPECT_EQ(grid()->ActiveRow(), 2);
     EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(RecreateList, NeitherEscNorAWindowsCloseLeavesTheList)
+{
+    openList("C100");
+    ExpectFixedDialogHints(list.get());
+    key(Qt::Key_Escape);
+    CloseAsTheWindowManagerDoes(list.get());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->Unloaded());
 }
 
 TEST_F(RecreateList, RecreateWithoutASelectedRowShowsMessage22AndAsksNothing)

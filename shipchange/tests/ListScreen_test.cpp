@@ -4,6 +4,7 @@
 #include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "StatusPanels.h"
+#include "WindowManagerSteps.h"
 #include "bListRow.h"
 #include "bSC030111.h"
 #include "bSC030310.h"
@@ -316,6 +317,20 @@ TEST_F(ListScreenTest, EnterChoosesEachRowItComesToAndDetailOpensThatRow)
     Pump();
     EXPECT_DOUBLE_EQ(LineAccSubNo, 2);
     EXPECT_DOUBLE_EQ(LineShpSubNo, 1);
+}
+
+TEST_F(ListScreenTest, NeitherEscNorAWindowsCloseLeavesTheList)
+{
+    // 戻　る is no cancel button here: only a click on it leaves the list.
+    open();
+    ExpectFixedDialogHints(list.get());
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Escape);
+    CloseAsTheWindowManagerDoes(list.get());
+    EXPECT_FALSE(list->close());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->Unloaded());
+    EXPECT_EQ(DetailRequested, -1);
 }
 
 TEST_F(ListScreenTest, BackButtonClosesAndDropsPendingEdits)

@@ -6,6 +6,7 @@
 #include "SC030111Entry.h"
 #include "ListScreenFixture.h"
 #include "StatusPanels.h"
+#include "WindowManagerSteps.h"
 #include "bListRow.h"
 #include "bSC030111.h"
 #include "bSC030111Entry.h"
@@ -409,22 +410,31 @@ TEST_F(EntryListScreen, TheRebuiltRowKeepsItsPlaceColourAndStateAndShowsTheSaved
     EXPECT_EQ(cell(ColShpSubNo, 2), "2");
 }
 
-TEST_F(EntryListScreen, EscAndBackLeaveTheListEnterOnAButtonDoesNothing)
+TEST_F(EntryListScreen, EscAndAWindowsCloseLeaveAsBackDoesEnterOnAButtonDoesNothing)
 {
-    open();
-    selectRows({1});
-    list->cmdShpSet->setFocus();
-    QTest::keyClick(list->cmdShpSet, Qt::Key_Return);
-    Pump();
-    EXPECT_TRUE(MsgBoxService::shownInputPrompts().empty());
-    EXPECT_TRUE(list->isVisible());
+    for (bool windowClose : {false, true}) {
+        SCOPED_TRACE(windowClose ? "window's close" : "Esc");
+        open();
+        selectRows({1});
+        list->cmdShpSet->setFocus();
+        QTest::keyClick(list->cmdShpSet, Qt::Key_Return);
+        Pump();
+        EXPECT_TRUE(MsgBoxService::shownInputPrompts().empty());
+        EXPECT_TRUE(list->isVisible());
 
-    grid()->setFocus();
-    QTest::keyClick(grid(), Qt::Key_Escape);
-    Pump();
-    EXPECT_TRUE(list->Unloaded());
-    EXPECT_EQ(DetailRequested, 0);
-    EXPECT_DOUBLE_EQ(LineAccNo, 0);
+        grid()->setFocus();
+        if (windowClose) {
+            ExpectFixedDialogHints(list.get());
+            CloseAsTheWindowManagerDoes(list.get());
+        } else {
+            QTest::keyClick(grid(), Qt::Key_Escape);
+            Pump();
+        }
+        EXPECT_TRUE(list->Unloaded());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(DetailRequested, 0);
+        EXPECT_DOUBLE_EQ(LineAccNo, 0);
+    }
 }
 
 }  // namespace

@@ -752,9 +752,9 @@ TEST_F(EntryDetailScreen, EnterWalksTheEditableBoxesInTabOrderAndEscapeLeaves)
     EXPECT_EQ(TableDump(), before);
 }
 
-// Esc from every kind of box presses 戻 る: nothing is written, whatever
-// the box held.
-class EntryDetailEscape : public EntryDetailScreen, public ::testing::WithParamInterface<DetailEscapeCase> {};
+// Esc from every kind of box presses 戻 る, and so does a window's close:
+// nothing is written, whatever the box held.
+class EntryDetailEscape : public EntryDetailScreen, public ::testing::WithParamInterface<DetailEscapeParam> {};
 
 TEST_P(EntryDetailEscape, PressesBackFromTheBoxAndWritesNothing)
 {
@@ -768,7 +768,9 @@ TEST_P(EntryDetailEscape, PressesBackFromTheBoxAndWritesNothing)
     EXPECT_EQ(TableDump(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBoxKind, EntryDetailEscape, ::testing::ValuesIn(kDetailEscapeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachBoxKind, EntryDetailEscape,
+                         ::testing::Combine(::testing::ValuesIn(kDetailEscapeCases),
+                                            ::testing::Values(DetailLeave::EscapeKey, DetailLeave::WindowClose)),
+                         DetailEscapeName);
 
 } // namespace

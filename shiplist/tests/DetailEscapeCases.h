@@ -1,12 +1,14 @@
 // Esc in every kind of box of a shipment detail screen (the change
 // program's and the entry program's) presses 戻 る: the screen closes
 // rejected and shows nothing, whatever the box holds; the test checks that
-// nothing was written.
+// nothing was written. A window manager's close (its close button, Alt+F4)
+// does what Esc does, from every box alike.
 #pragma once
 
 #include "DetailForm.h"
 #include "EventPump.h"
 #include "MsgBox.h"
+#include "WindowManagerSteps.h"
 #include "bScreen.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <ostream>
+#include <string>
+#include <tuple>
 
 struct DetailEscapeCase {
     const char* name;
@@ -26,6 +30,17 @@ struct DetailEscapeCase {
 };
 
 inline void PrintTo(const DetailEscapeCase& c, std::ostream* os) { *os << c.name; }
+
+enum class DetailLeave { EscapeKey, WindowClose };
+using DetailEscapeParam = std::tuple<DetailEscapeCase, DetailLeave>;
+
+// The name of a case of ::testing::Combine(ValuesIn(kDetailEscapeCases),
+// Values(DetailLeave::EscapeKey, DetailLeave::WindowClose)).
+inline std::string DetailEscapeName(const ::testing::TestParamInfo<DetailEscapeParam>& info)
+{
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) == DetailLeave::EscapeKey ? "_EscapeKey" : "_WindowClose");
+}
 
 inline const DetailEscapeCase kDetailEscapeCases[] = {
     {"NumberPrice", &ShipmentDetailForm::txtAccTan, "12.5", false},
@@ -38,9 +53,11 @@ inline const DetailEscapeCase kDetailEscapeCases[] = {
     {"KanjiRemark", &ShipmentDetailForm::txtKanBiko, "備考", false},
 };
 
-// On a shown, active screen: the box gets the focus and the typing, then Esc.
-inline void PressEscapeIn(QDialog& screen, ShipmentDetailForm& form, const DetailEscapeCase& c)
+// On a shown, active screen: the box gets the focus and the typing, then
+// Esc or the window's close.
+inline void PressEscapeIn(QDialog& screen, ShipmentDetailForm& form, const DetailEscapeParam& param)
 {
+    const auto& [c, leave] = param;
     QLineEdit* box = form.*c.box;
     ASSERT_FALSE(box->isReadOnly()) << box->objectName().toStdString();
     box->setFocus(Qt::TabFocusReason);
@@ -56,8 +73,13 @@ inline void PressEscapeIn(QDialog& screen, ShipmentDetailForm& form, const Detai
         }
     }
     MsgBoxService::clear();
-    QTest::keyClick(box, Qt::Key_Escape);
-    Pump();
+    if (leave == DetailLeave::EscapeKey) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        Pump();
+    } else {
+        ExpectFixedDialogHints(&screen);
+        CloseAsTheWindowManagerDoes(&screen);
+    }
     EXPECT_FALSE(screen.isVisible());
     EXPECT_EQ(screen.result(), QDialog::Rejected);
     EXPECT_TRUE(MsgBoxService::shown().empty());

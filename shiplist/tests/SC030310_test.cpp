@@ -852,9 +852,9 @@ TEST_F(DetailScreen, ExitStoresNothingAndKeepsAnEarlierEdit)
     EXPECT_EQ(grid->Value().toStdString(), "3");
 }
 
-// Esc from every kind of box presses 戻 る: the pending edit and the list
-// row stay as they were, whatever the box held.
-class DetailEscape : public DetailScreen, public ::testing::WithParamInterface<DetailEscapeCase> {};
+// Esc from every kind of box presses 戻 る, and so does a window's close:
+// the pending edit and the list row stay as they were, whatever the box held.
+class DetailEscape : public DetailScreen, public ::testing::WithParamInterface<DetailEscapeParam> {};
 
 TEST_P(DetailEscape, PressesBackFromTheBoxAndStoresNothing)
 {
@@ -878,8 +878,10 @@ TEST_P(DetailEscape, PressesBackFromTheBoxAndStoresNothing)
     EXPECT_EQ(CellValueOf(grid.get(), 9, 2), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBoxKind, DetailEscape, ::testing::ValuesIn(kDetailEscapeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachBoxKind, DetailEscape,
+                         ::testing::Combine(::testing::ValuesIn(kDetailEscapeCases),
+                                            ::testing::Values(DetailLeave::EscapeKey, DetailLeave::WindowClose)),
+                         DetailEscapeName);
 
 TEST_F(DetailScreen, RealFocusRunsTheRulesAndSkipsLockedBoxes)
 {

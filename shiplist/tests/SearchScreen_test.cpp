@@ -4,6 +4,7 @@
 #include "StatusPanels.h"
 #include "ScreenTestUtil.h"
 #include "SearchDateCases.h"
+#include "WindowManagerSteps.h"
 #include "ShipListDb.h"
 #include "bSC030010.h"
 #include "bSearchConditions.h"
@@ -267,6 +268,23 @@ TEST_F(SearchScreenTest, TheRealCustomerPickerFillsTheBoxes)
     EXPECT_TRUE(pickerSeen);
     EXPECT_EQ(screen->txtCustCD->text(), "A12");
     EXPECT_EQ(screen->txtCustName->text(), QString::fromUtf8("得意先A12"));
+}
+
+TEST_F(SearchScreenTest, AWindowsCloseIsRefusedInEveryProgram)
+{
+    // It ends only by 一 覧 or 戻　る, also in the entry program, whose Esc
+    // presses 戻　る (and ends the program with its hand-over).
+    for (SearchScreenKind kind : {SearchScreenKind::Change, SearchScreenKind::Entry, SearchScreenKind::Recreate}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        open(kind);
+        ExpectFixedDialogHints(screen.get());
+        screen->txtOdrNo->setText("O-9");
+        CloseAsTheWindowManagerDoes(screen.get());
+        EXPECT_FALSE(screen->close());
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(GoToList, -5);
+        EXPECT_EQ(SrchOdrNo, "");
+    }
 }
 
 TEST_F(SearchScreenTest, EnterWalksTheFormAndEscapeDoesNotCloseIt)

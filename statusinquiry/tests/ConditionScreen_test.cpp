@@ -8,6 +8,7 @@
 #include "SC040220R.h"
 #include "SearchDateCases.h"
 #include "StatusPanels.h"
+#include "WindowManagerSteps.h"
 #include "bPlovan.h"
 #include "bScreen.h"
 
@@ -321,6 +322,136 @@ TEST_F(ConditionScreenTest, EachTabKeepsItsRangeAndAllThreeAreStored)
     EXPECT_EQ(CondDateKindName, "指定納期");
 }
 
+// How a wrong date stands when the clerk clicks.
+enum class WrongDate {
+    InItsBox,      // just typed, the focus still in its box: the click leaves it
+    LeftForBack,   // typed, then the focus to 戻 る, which checks nothing
+    Saved,         // the tab's saved range; the screen opens on 出荷(予定)
+};
+enum class DateClick { OtherTab, List, Graph, Print, PrintGraph };
+const char* const kWrongDateNames[] = {"InItsBox", "LeftForBack", "Saved"};
+const char* const kDateClickNames[] = {"OtherTab", "List", "Graph", "Print", "PrintGraph"};
+
+// A real message box takes the activation, and the window manager gives it
+// back to the screen a moment after the box has gone: the click under way
+// goes on meanwhile with no window of the program active.
+QWidget* gActivationTaker = nullptr;
+void TakeTheActivation(const MsgBoxRecord&)
+{
+    gActivationTaker->show();
+    gActivationTaker->activateWindow();
+    (void)QTest::qWaitForWindowActive(gActivationTaker);
+}
+
+TEST_F(ConditionScreenTest, AWrongDateOfAnyTabRefusesTheTabSwitchAndEveryButtonOnce)
+{
+    const char* const wrong[2] = {"08023", "080230"};   // From cut short, To of 30 February
+    std::vector<std::string> runs;
+    PrintShippedList = [&] { runs.push_back("出荷一覧表"); };
+    PrintMonthlyGraphs = [&](bool) {
+        runs.push_back("graph");
+        return true;
+    };
+    QWidget elsewhere;
+    gActivationTaker = &elsewhere;
+
+    struct Case {
+        DateClick click;
+        WrongDate how;
+        int tab, box;
+        bool boxTakesActivation;
+    };
+    std::vector<Case> cases;
+    for (const DateClick click : {DateClick::OtherTab, DateClick::List, DateClick::Graph, DateClick::Print,
+                                  DateClick::PrintGraph})
+        for (const WrongDate how : {WrongDate::InItsBox, WrongDate::LeftForBack, WrongDate::Saved})
+            for (int tab = 0; tab < 3; ++tab)
+                for (int box = 0; box < 2; ++box)
+                    for (bool boxTakesActivation : {false, true})
+                        // A saved range under another tab is no hindrance to switching.
+                        if (!(click == DateClick::OtherTab && how == WrongDate::Saved && tab != 0))
+                            cases.push_back({click, how, tab, box, boxTakesActivation});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << kDateClickNames[int(c.click)] << ", " << kWrongDateNames[int(c.how)]
+                                        << ", tab " << c.tab << ", box " << c.box
+                                        << (c.boxTakesActivation ? ", the box takes the activation" : ""));
+        ResetConditionRecord();
+        NextScreen = 7;
+        runs.clear();
+        DateRange savedRange;
+        if (c.how == WrongDate::Saved) {
+            (c.box == 0 ? savedRange.From : savedRange.To) = wrong[c.box];
+            CondDateRange(c.tab + 1) = savedRange;
+        }
+        open();
+        screen->txtAccHinCD->setText("P-100");   // a product of the master, for 表 示
+        screen->txtOdrNo->setText("ODR");
+        screen->chkSumi->setChecked(true);
+        QLineEdit* faulty = screen->txtDate[static_cast<std::size_t>(c.box)];
+        const auto clickTab = [&](int tab) {
+            QTest::mouseClick(screen->TabStrip1, Qt::LeftButton, {}, screen->TabStrip1->tabRect(tab).center());
+        };
+        if (c.how != WrongDate::Saved) {
+            clickTab(c.tab);
+            faulty->setFocus(Qt::MouseFocusReason);
+            Pump();
+            QTest::keyClicks(faulty, wrong[c.box]);
+            if (c.how == WrongDate::LeftForBack)
+                screen->cmdExit->setFocus(Qt::MouseFocusReason);
+            Pump();
+        }
+        ASSERT_EQ(screen->CurrentDateTab(), c.how == WrongDate::Saved ? 1 : c.tab + 1);
+        ASSERT_TRUE(MsgBoxService::shown().empty());
+
+        if (c.boxTakesActivation)
+            MsgBoxService::setObserver(&TakeTheActivation);
+        switch (c.click) {
+        case DateClick::OtherTab:
+            clickTab((c.tab + 1) % 3);
+            break;
+        case DateClick::List:
+            QTest::mouseClick(screen->cmdList, Qt::LeftButton);
+            break;
+        case DateClick::Graph:
+            QTest::mouseClick(screen->cmdShpGraph, Qt::LeftButton);
+            break;
+        case DateClick::Print:
+            QTest::mouseClick(screen->cmdPrint, Qt::LeftButton);
+            break;
+        case DateClick::PrintGraph:
+            QTest::mouseClick(screen->cmdPrintGraph[1], Qt::LeftButton);
+            break;
+        }
+        MsgBoxService::setObserver(nullptr);
+        elsewhere.hide();
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        Pump();
+
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"日付の入力が間違っています"});
+        EXPECT_EQ(QApplication::focusWidget(), faulty);
+        EXPECT_EQ(S(faulty), wrong[c.box]);
+        EXPECT_EQ(screen->TabStrip1->currentIndex(), c.tab);
+        EXPECT_EQ(screen->CurrentDateTab(), c.tab + 1);
+        EXPECT_EQ(screen->Label1_1->text().toStdString(), DateKindCaption(c.tab + 1));
+        // Nothing ran and nothing was saved: the wrong date reached no
+        // range, no list, no print.
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(NextScreen, 7);
+        EXPECT_TRUE(runs.empty());
+        EXPECT_EQ(CondOdrNo, "");
+        for (int kind = DateKindShip; kind <= DateKindOrder; ++kind) {
+            const DateRange& range = CondDateRange(kind);
+            const DateRange& want = kind == c.tab + 1 ? savedRange : DateRange{};
+            EXPECT_EQ(range.From, want.From) << kind;
+            EXPECT_EQ(range.To, want.To) << kind;
+        }
+        screen.reset();
+        MsgBoxService::clear();
+    }
+}
+
 TEST_F(ConditionScreenTest, ListStoresTheBoxesAsTheyStand)
 {
     open();
@@ -344,15 +475,18 @@ TEST_F(ConditionScreenTest, ListStoresTheBoxesAsTheyStand)
     EXPECT_EQ(CondDateKindName, "出荷(予定)");
 }
 
-TEST_F(ConditionScreenTest, BackSavesNothingAndEscapeDoesNotLeave)
+TEST_F(ConditionScreenTest, BackSavesNothingAndNeitherEscapeNorAWindowsCloseLeaves)
 {
     CondAccHinCD = "P-1";
     NextScreen = ScreenStatusList;
     open();
+    ExpectFixedDialogHints(screen.get());
     screen->txtAccHinCD->setText("CHANGED");
     screen->chkTien->setChecked(true);
     QTest::keyClick(screen->txtOdrNo, Qt::Key_Escape);
     Pump();
+    CloseAsTheWindowManagerDoes(screen.get());
+    EXPECT_FALSE(screen->close());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(NextScreen, ScreenStatusList);
 

@@ -6,6 +6,7 @@
 #include "SC030202.h"
 #include "SC030202Layout.h"
 #include "TempDir.h"
+#include "WindowManagerSteps.h"
 #include "bPlovan.h"
 #include "bQV030201.h"
 #include "bStartup.h"
@@ -208,6 +209,21 @@ TEST_F(GraphScreenTest, ControlsAndCaptions)
     EXPECT_EQ(screen->Picture1->objectName().toStdString(), "Picture1");
     EXPECT_EQ(screen->Picture1->size(), QSize(645, 385));   // 9675 x 5775 twips
     EXPECT_TRUE(screen->isVisible());
+}
+
+TEST_F(GraphScreenTest, ItsControlBoxClosesItAsEscDoes)
+{
+    Line("C1", "20080410", 10);
+    for (bool windowClose : {false, true}) {
+        SCOPED_TRACE(windowClose ? "window's close" : "Esc");
+        open();
+        ExpectFixedDialogHints(screen.get(), true);
+        if (windowClose)
+            CloseAsTheWindowManagerDoes(screen.get());
+        else
+            QTest::keyClick(screen.get(), Qt::Key_Escape);
+        EXPECT_FALSE(screen->isVisible());
+    }
 }
 
 TEST_F(GraphScreenTest, TwelveMonthsOfTheCustomersProduct)

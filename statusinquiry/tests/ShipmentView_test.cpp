@@ -6,6 +6,7 @@
 #include "SC030310View.h"
 #include "ShipGauge.h"
 #include "ShipmentViewDb.h"
+#include "WindowManagerSteps.h"
 #include "GridControl.h"
 #include "bPlovan.h"
 #include "bScreen.h"
@@ -323,25 +324,30 @@ TEST_F(ShipmentView, BoxFontsFollowTheirTexts)
 
 // Esc presses 戻 る wherever the focus is: a box clicked into, the tab
 // strip, the button itself.
-TEST_F(ShipmentView, EscapeLeavesFromEveryControl)
+TEST_F(ShipmentView, EscapeAndAWindowsCloseLeaveFromEveryControl)
 {
     Insert(Line());
-    for (const char* name : {"txtShpVal", "txtShpDate", "txtKanBiko", "TabStrip1", "cmdExit"}) {
-        SCOPED_TRACE(name);
-        SC030310View& v = Open(Line());
-        v.show();
-        v.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-        QWidget* control = v.findChild<QWidget*>(QString::fromUtf8(name));
-        ASSERT_NE(control, nullptr);
-        control->setFocus(Qt::MouseFocusReason);
-        Pump();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        Pump();
-        EXPECT_FALSE(v.isVisible());
-        EXPECT_EQ(v.result(), QDialog::Rejected);
-        EXPECT_TRUE(MsgBoxService::shown().empty());
-    }
+    for (bool windowClose : {false, true})
+        for (const char* name : {"txtShpVal", "txtShpDate", "txtKanBiko", "TabStrip1", "cmdExit"}) {
+            SCOPED_TRACE(testing::Message() << name << (windowClose ? ", window's close" : ", Esc"));
+            SC030310View& v = Open(Line());
+            v.show();
+            v.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+            ExpectFixedDialogHints(&v);
+            QWidget* control = v.findChild<QWidget*>(QString::fromUtf8(name));
+            ASSERT_NE(control, nullptr);
+            control->setFocus(Qt::MouseFocusReason);
+            Pump();
+            if (windowClose)
+                CloseAsTheWindowManagerDoes(&v);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            Pump();
+            EXPECT_FALSE(v.isVisible());
+            EXPECT_EQ(v.result(), QDialog::Rejected);
+            EXPECT_TRUE(MsgBoxService::shown().empty());
+        }
 }
 
 TEST_F(ShipmentView, MissingLineShowsMessage13AndStaysEmpty)

@@ -7,6 +7,7 @@
 #include "SC030210.h"
 #include "StatusListDb.h"
 #include "StatusPanels.h"
+#include "WindowManagerSteps.h"
 #include "bSC030210.h"
 
 #include <QApplication>
@@ -169,6 +170,19 @@ TEST_F(StatusListScreen, FillsOnFirstActivationAndKeepsItsRowsAfterTheView)
     EXPECT_EQ(redAfter, redBefore);
     EXPECT_EQ(countAfter, countBefore);
     EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+TEST_F(StatusListScreen, NeitherEscNorAWindowsCloseLeavesTheList)
+{
+    // Only 戻　る leaves it; Esc does nothing here, and a close does what Esc does.
+    runList([&](SC030210& list) {
+        ExpectFixedDialogHints(&list);
+        QTest::keyClick(list.spdShp, Qt::Key_Escape);
+        CloseAsTheWindowManagerDoes(&list);
+        EXPECT_FALSE(list.close());
+        EXPECT_TRUE(list.isVisible());
+    });
+    ASSERT_TRUE(stepRan);
 }
 
 TEST_F(StatusListScreen, NoMatchingLineSaysSoAndCloses)
