@@ -61,8 +61,12 @@
 //     it went into. The file is cut back to where the record began (a file
 //     the record created is deleted again), so the next record takes the
 //     same number. A record a program outside this scheme changed or
-//     followed stays where it is and the run names it. A program killed
-//     outright takes nothing back (the kernel lets its holds go).
+//     followed stays where it is and the run names it.
+//   * A program that dies inside a row cannot take anything back itself
+//     (the kernel lets its holds go). Its rows' notes beside the files let
+//     the next exclusive opener of a file do it (bRowNotes.h): every
+//     exclusive open first takes out the records of rows that never
+//     committed, and a row syncs its files before its COMMIT.
 //
 // Lock order: why no wait can go round in a circle. The locks are the
 // database's write lock (taken by BEGIN IMMEDIATE at a transaction's begin,
