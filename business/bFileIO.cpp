@@ -149,16 +149,29 @@ bool readLastLineSeqNo(int fd, int recordLength, long long& result)
     const long long length = st.st_size;
     if (length == 0)
         return true;
-    const long long window = std::min<long long>(length, 65536);
-    std::string tail(static_cast<std::size_t>(window), '\0');
-    if (!readExactly(fd, length - window, tail))
-        return false;
-    std::size_t end = tail.size();
-    while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r'))
-        --end;
+    // The last line is looked for in the file's last 8 KB, which hold a
+    // line break before the last record of every layout; only a longer
+    // last line makes it look at the last 64 KB.
+    const long long widest = std::min<long long>(length, 65536);
+    long long window = std::min<long long>(length, 8192);
+    std::string tail;
+    std::size_t end = 0;
+    std::size_t brk = std::string::npos;
+    for (;;) {
+        tail.assign(static_cast<std::size_t>(window), '\0');
+        if (!readExactly(fd, length - window, tail))
+            return false;
+        end = tail.size();
+        while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r'))
+            --end;
+        if (end > 0)
+            brk = tail.find_last_of("\r\n", end - 1);
+        if ((end > 0 && brk != std::string::npos) || window == widest)
+            break;
+        window = widest;
+    }
     if (end == 0)
         return true;  // nothing but line breaks
-    const std::size_t brk = tail.find_last_of("\r\n", end - 1);
     std::size_t start;
     if (brk != std::string::npos)
         start = brk + 1;

@@ -320,7 +320,7 @@ std::optional<bool> rowCommitted(const NoteText& n)
         return false;
     const std::optional<long long> marks = DBNativeCountQuietly(std::string("SELECT COUNT(*) FROM ") + kMarkTable
                                                                 + " WHERE RunId = '" + n.runId
-                                                                + "' AND RowNo = " + std::to_string(n.row));
+                                                                + "' AND RowNo >= " + std::to_string(n.row));
     if (!marks)
         return std::nullopt;
     return *marks > 0;
@@ -398,10 +398,14 @@ bool MarkRowCommitted()
     if (!s.rowNoted)
         return true;
     const std::string table = kMarkTable;
+    // One row a program: the number of its last committed row. Rows
+    // commit in order and a rolled-back row's notes are emptied before the
+    // next row begins, so a note names a committed row exactly when its
+    // number is not above this one.
     if (!DBExecuteNative("CREATE TABLE IF NOT EXISTS " + table
-                            + " (RunId TEXT NOT NULL, RowNo INTEGER NOT NULL, PRIMARY KEY (RunId, RowNo))"))
+                         + " (RunId TEXT NOT NULL PRIMARY KEY, RowNo INTEGER NOT NULL) WITHOUT ROWID"))
         return false;
-    if (!DBExecuteNative("INSERT INTO " + table + " (RunId, RowNo) VALUES ('" + runId() + "', "
+    if (!DBExecuteNative("INSERT OR REPLACE INTO " + table + " (RunId, RowNo) VALUES ('" + runId() + "', "
                          + std::to_string(s.rowNo) + ")"))
         return false;
     s.runHasMarks = true;

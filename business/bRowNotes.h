@@ -20,10 +20,13 @@
 //     is taken back empties its notes before it lets its files go. At the
 //     end of a run the program deletes its notes.
 //   * Before the COMMIT, each file the row appended to is synced
-//     (fdatasync; a file the row made, its folder too), and the row's mark
-//     (run id, row number) is written into the table EdiRowMarks inside the
-//     row's transaction: the mark exists exactly when the row committed, and
-//     a committed row's records are on the disk before the mark is.
+//     (fdatasync; a file the row made, its folder too), and the program's
+//     mark in the table EdiRowMarks (its run id, and the number of its last
+//     committed row) is set to the row inside the row's transaction. Rows
+//     commit in order and a row taken back empties its notes before the
+//     next row begins, so a note names a committed row exactly when the
+//     mark's number is not below the note's; and a committed row's records
+//     are on the disk before the mark is.
 //   * Every opener that holds a file exclusively (the writers and the
 //     delivery-slip hand-over, under the file's hold) first looks at the
 //     notes of that file. A note that is locked belongs to a running program
@@ -39,9 +42,9 @@
 //     format not known) or whose row the database cannot be asked about is
 //     not guessed at: the open fails with EBADMSG and the opener names the
 //     note (LastUnreadableRowNote).
-//   * A mark must outlive every note that names its row: the marks of a run
-//     are deleted only after its notes are deleted and that is durable.
-//     Marks of a program that died stay; they are a few bytes each.
+//   * A mark must outlive every note that names its rows: the mark of a run
+//     is deleted only after its notes are deleted and that is durable.
+//     The mark of a program that died stays; it is a few bytes.
 #pragma once
 
 #include <string>
@@ -62,8 +65,8 @@ bool NoteFirstRecord(const std::string& path, const struct stat& before, const s
 // Whether the open row has made a note (it appended to a file).
 bool RowNoted();
 
-// Inside the row's transaction, before its COMMIT: the row's mark. False
-// after the database layer's box.
+// Inside the row's transaction, before its COMMIT: the program's mark set
+// to the row. False after the database layer's box.
 bool MarkRowCommitted();
 
 // The row's records are taken back (and the cut is on the disk): its notes

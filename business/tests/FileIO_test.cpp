@@ -265,6 +265,12 @@ TEST_F(FileIO, NumberingContinuesFromTheLastRecordUnderTheHold)
     EXPECT_EQ(given, 43);
     EXPECT_EQ(ReadFileBytes(path), Lines({Record(41, 5, 742), Record(42, 5, 1168), Record(43, 5, 1438, 'N')}));
 
+    // A last line longer than the first look at the file's end (8 KB) still
+    // gives its own number, not one found inside it.
+    WriteFileBytes(path, Lines({Record(50, 5, 742), Record(51, 5, 9000)}));
+    EXPECT_EQ(AppendNumberedRecord(path, 1438, build(1438), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
+    EXPECT_EQ(given, 52);
+
     // Ten digits for the delivery lengths.
     const std::string nohin = dir.file("FORM.TXT");
     WriteFileBytes(nohin, Lines({Record(120, 10, 1000)}));
