@@ -6,6 +6,7 @@
 #include "DbEngine.h"
 #include "JetSql.h"
 #include "Schema.h"
+#include "SqlParams.h"
 #include "SjisText.h"
 
 #include <algorithm>
@@ -513,7 +514,7 @@ struct DbConnection::StatementCache {
         sqlite3_stmt* st;
         std::list<std::string>::iterator use;
     };
-    std::unordered_map<std::string, Entry> byText;   // by the dialect text
+    std::unordered_map<std::string, Entry> byText;   // by the SQLite text, its values taken out
     std::list<std::string> uses;                     // most recent first
 
     ~StatementCache() { clear(); }
@@ -580,25 +581,64 @@ bool keptInCache(const std::string& sqliteSql)
 
 } // namespace
 
+namespace {
+
+bool bindValues(sqlite3_stmt* st, const std::vector<SqlLiteral>& values)
+{
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const int at = static_cast<int>(k + 1);
+        const SqlLiteral& v = values[k];
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case SqlLiteral::Kind::Integer:
+            rc = sqlite3_bind_int64(st, at, v.integer);
+            break;
+        case SqlLiteral::Kind::Real:
+            rc = sqlite3_bind_double(st, at, v.real);
+            break;
+        case SqlLiteral::Kind::Text:
+            rc = sqlite3_bind_text(st, at, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 DbConnection::Prepared DbConnection::prepare(const std::string& jetSql)
 {
     Prepared p;
     if (!cache_)
         cache_ = std::make_unique<StatementCache>();
-    if (sqlite3_stmt* st = cache_->take(jetSql)) {
-        p.st = st;
-        p.cached = true;
-        p.key = jetSql;
-        return p;
-    }
     JetTranslation t = TranslateJetSql(jetSql);
     if (!t.ok) {
         DbAddError(DbErr::Generic, "SQL 文を解釈できません: " + t.error);
         return p;
     }
+    const bool keep = keptInCache(t.sql);
+    ParameterizedSql ps;
+    if (keep) {
+        ps = ParameterizeSql(t.sql);
+        if (sqlite3_stmt* st = cache_->take(ps.sql)) {
+            if (!bindValues(st, ps.values)) {
+                fail();
+                cache_->drop(ps.sql);
+                return p;
+            }
+            p.st = st;
+            p.cached = true;
+            p.key = ps.sql;
+            return p;
+        }
+    } else {
+        ps.sql = t.sql;
+    }
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, t.sql.c_str(), static_cast<int>(t.sql.size()), &st, &tail) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, ps.sql.c_str(), static_cast<int>(ps.sql.size()), &st, &tail) != SQLITE_OK) {
         fail();
         return p;
     }
@@ -612,11 +652,16 @@ DbConnection::Prepared DbConnection::prepare(const std::string& jetSql)
         DbAddError(DbErr::Misuse, "実行する SQL 文がありません。");
         return p;
     }
+    if (!bindValues(st, ps.values)) {
+        fail();
+        sqlite3_finalize(st);
+        return p;
+    }
     p.st = st;
-    if (keptInCache(t.sql)) {
-        cache_->put(jetSql, st);
+    if (keep) {
+        cache_->put(ps.sql, st);
         p.cached = true;
-        p.key = jetSql;
+        p.key = ps.sql;
     }
     return p;
 }
