@@ -171,9 +171,11 @@ private:
     bool run(const std::string& sqliteSql, long long* rowsAffected);
     bool fail();   // takes SQLite's error into the list; returns false
 
-    // A dialect statement ready to step: reused from the cache when its
-    // text ran before, else translated and prepared (null with the error
-    // set). done() gives it back: reset for the next use, or finalized.
+    // A dialect statement ready to step: translated, its values bound as
+    // parameters (SqlParams.h), the compiled form reused from the cache when
+    // a statement of the same text but for its values ran before, else
+    // prepared (null with the error set). done() gives it back: reset for
+    // the next use, or finalized.
     struct Prepared;
     Prepared prepare(const std::string& jetSql);
     void done(Prepared& p, bool failed);
