@@ -90,23 +90,6 @@ std::size_t seqNoWidth(int recordLength)
     return (recordLength == 450 || recordLength == 1000 || recordLength == 2000) ? 10 : 5;
 }
 
-// Fills `out` (its size says how many) with the file's bytes from `offset`
-// on; false when the file ends before or the read fails.
-bool readExactly(int fd, long long offset, std::string& out)
-{
-    std::size_t have = 0;
-    while (have < out.size()) {
-        const ssize_t got =
-            pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(offset + static_cast<long long>(have)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        have += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // Reads the last record's number through an open descriptor.
 bool readLastSeqNo(int fd, int recordLength, long long& result)
 {
@@ -159,7 +142,7 @@ bool readLastLineSeqNo(int fd, int recordLength, long long& result)
     std::size_t brk = std::string::npos;
     for (;;) {
         tail.assign(static_cast<std::size_t>(window), '\0');
-        if (!readExactly(fd, length - window, tail))
+        if (!ReadBytesAt(fd, length - window, tail))
             return false;
         end = tail.size();
         while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r'))
@@ -713,7 +696,7 @@ bool takeBack(const NotedRecord& r)
               && st.st_size == r.offset + static_cast<long long>(r.bytes.size());
     if (ok) {
         std::string there(r.bytes.size(), '\0');
-        ok = readExactly(fd, r.offset, there) && there == r.bytes;
+        ok = ReadBytesAt(fd, r.offset, there) && there == r.bytes;
     }
     if (ok) {
         int rc;

@@ -1,5 +1,6 @@
 #include "bRowNotes.h"
 
+#include "WholeFile.h"
 #include "bDAO.h"
 
 #include <cerrno>
@@ -129,38 +130,6 @@ bool syncFolder(const std::string& folder)
     const bool ok = fsync(fd) == 0;
     close(fd);
     return ok;
-}
-
-bool writeWhole(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool readAt(int fd, long long offset, std::size_t count, std::string& out)
-{
-    out.assign(count, '\0');
-    std::size_t have = 0;
-    while (have < count) {
-        const ssize_t n = pread(fd, out.data() + have, count - have, static_cast<off_t>(offset + static_cast<long long>(have)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        have += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // ---- the note's text ------------------------------------------------------------
@@ -378,7 +347,7 @@ bool NoteFirstRecord(const std::string& path, const struct stat& before, const s
     t.firstPrefix = record.substr(0, kPrefixBytes);
     t.fileName = nameOf(path);
     const std::string text = formatNote(t);
-    if (!writeWhole(note->fd, text)
+    if (lseek(note->fd, 0, SEEK_SET) != 0 || !WriteAllBytes(note->fd, text)
         || (text.size() != note->size && ftruncate(note->fd, static_cast<off_t>(text.size())) != 0)
         || fdatasync(note->fd) != 0)
         return false;
@@ -538,8 +507,8 @@ Recovery RecoverFile(const std::string& path, int fd)
             continue;   // dealt with by another opener meanwhile
         if (held.st_size > static_cast<off_t>(kMaxNoteBytes))
             return unreadable(notePath, "too long");
-        std::string bytes;
-        if (!readAt(nfd, 0, static_cast<std::size_t>(held.st_size), bytes))
+        std::string bytes(static_cast<std::size_t>(held.st_size), '\0');
+        if (!ReadBytesAt(nfd, 0, bytes))
             return unreadable(notePath, std::strerror(errno ? errno : EIO));
         NoteText n;
         switch (parseNote(bytes, n)) {
@@ -570,13 +539,15 @@ Recovery RecoverFile(const std::string& path, int fd)
                     const long long there = size - n.offset;
                     std::string got;
                     if (there >= n.firstLength) {
-                        cut = readAt(fd, n.offset, static_cast<std::size_t>(n.firstLength), got)
+                        got.resize(static_cast<std::size_t>(n.firstLength));
+                        cut = ReadBytesAt(fd, n.offset, got)
                               && hex64(fnv1a(got.data(), got.size())) == n.firstHash;
                     } else {
                         // Cut short by the crash: what is there must begin as the record did.
                         const std::size_t compare = static_cast<std::size_t>(
                             std::min<long long>(there, static_cast<long long>(n.firstPrefix.size())));
-                        cut = readAt(fd, n.offset, compare, got) && got == n.firstPrefix.substr(0, compare);
+                        got.resize(compare);
+                        cut = ReadBytesAt(fd, n.offset, got) && got == n.firstPrefix.substr(0, compare);
                     }
                     if (cut) {
                         if (ftruncate(fd, static_cast<off_t>(n.offset)) != 0 || fsync(fd) != 0)

@@ -77,6 +77,21 @@ bool WriteAllBytes(int fd, std::string_view bytes)
     return true;
 }
 
+bool ReadBytesAt(int fd, long long offset, std::string& out)
+{
+    std::size_t have = 0;
+    while (have < out.size()) {
+        const ssize_t got =
+            ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(offset + static_cast<long long>(have)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        have += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 bool DirectoryEntryExists(const std::string& path)
 {
     struct stat st {};

@@ -32,6 +32,11 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
 // makes no progress).
 bool WriteAllBytes(int fd, std::string_view bytes);
 
+// Fills `out` (its size says how many bytes) with the file's bytes from
+// `offset` on, retrying short and interrupted reads; false when the file
+// ends before or the read fails.
+bool ReadBytesAt(int fd, long long offset, std::string& out);
+
 // Whether a directory entry of any kind (a dangling link included) has the
 // name.
 bool DirectoryEntryExists(const std::string& path);

@@ -28,7 +28,10 @@
 // meanwhile, so a take-back is always possible. Only a record that a
 // program outside the locking scheme changed or moved stays; the result
 // box then names its file and the record. The counts in the box are those
-// of the records that are in the files.
+// of the records that are in the files. A program that dies inside a row
+// leaves notes beside the files, and the next desk takes the row's records
+// out (bRowNotes.h); a program asked to end finishes the row first, and no
+// box is up while a row holds the write lock or a file (ProgramEnd.h).
 //
 // The functions here work on plain values (the selected rows as the list
 // read them, the pending detail edits) so that they run without a screen;

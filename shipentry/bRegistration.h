@@ -23,7 +23,10 @@
 // its take-back, so another desk's writer and a hand-over wait for it and
 // a take-back is always possible; only a record a program outside the
 // locking scheme changed or moved stays, and the summary (message 95) names
-// its file and the record.
+// its file and the record. A program that dies inside a row leaves notes
+// beside the files, and the next desk takes the row's records out
+// (bRowNotes.h); a program asked to end finishes the row first, and no box
+// is up while a row holds the write lock or a file (ProgramEnd.h).
 //
 // Several desks share the database. A row is registered only while its line
 // is still unshipped: the registration checks the line right after BEGIN

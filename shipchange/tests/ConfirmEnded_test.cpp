@@ -24,17 +24,7 @@ constexpr double kChanged = 10001;         // its row: 変更, 10 shipped again 
 constexpr int kFirstCancellation = 1;
 constexpr int kReshipment = 3;
 
-struct EndCase {
-    const char* name;
-    int row;
-    RowStep step;
-    int nth;
-    int signal;
-};
-
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
-
-class ConfirmEnded : public ConfirmDb, public ::testing::WithParamInterface<EndCase> {
+class ConfirmEnded : public ConfirmDb, public ::testing::WithParamInterface<EndedRowCase> {
 protected:
     std::string shp = dir.file("SHP.TXT");
     std::string noh = dir.file("NOH.TXT");
@@ -66,7 +56,7 @@ protected:
 
 TEST_P(ConfirmEnded, TheFilesHoldExactlyWhatTheDatabaseCommittedAfterTheNextRunAndTheHandOver)
 {
-    const EndCase c = GetParam();
+    const EndedRowCase c = GetParam();
     const ConfirmSetup setup = Setup();
     const std::vector<ConfirmRow> first = RowsStillListed();
     ASSERT_EQ(first.size(), 2u);
@@ -128,18 +118,18 @@ TEST_P(ConfirmEnded, TheFilesHoldExactlyWhatTheDatabaseCommittedAfterTheNextRunA
 INSTANTIATE_TEST_SUITE_P(
     EachPointOfARow, ConfirmEnded,
     ::testing::Values(
-        EndCase{"CancellationKilledBeforeItsAppend", kFirstCancellation, RowStep::Begun, 1, SIGKILL},
-        EndCase{"CancellationKilledWithItsNoteWritten", kFirstCancellation, RowStep::NoteWritten, 1, SIGKILL},
-        EndCase{"CancellationKilledAfterItsAppend", kFirstCancellation, RowStep::RecordWritten, 1, SIGKILL},
-        EndCase{"CancellationKilledAfterItsCommit", kFirstCancellation, RowStep::Committed, 1, SIGKILL},
-        EndCase{"ReshipmentKilledBeforeItsFirstAppend", kReshipment, RowStep::Begun, 1, SIGKILL},
-        EndCase{"ReshipmentKilledBetweenItsAppends", kReshipment, RowStep::RecordWritten, 1, SIGKILL},
-        EndCase{"ReshipmentKilledWithItsSecondNoteWritten", kReshipment, RowStep::NoteWritten, 2, SIGKILL},
-        EndCase{"ReshipmentKilledAfterItsLastAppend", kReshipment, RowStep::RecordWritten, 2, SIGKILL},
-        EndCase{"ReshipmentKilledAfterItsCommit", kReshipment, RowStep::Committed, 1, SIGKILL},
-        EndCase{"CancellationAskedToEndAfterItsAppend", kFirstCancellation, RowStep::RecordWritten, 1, SIGTERM},
-        EndCase{"ReshipmentAskedToEndBetweenItsAppends", kReshipment, RowStep::RecordWritten, 1, SIGTERM},
-        EndCase{"ReshipmentAskedToEndAfterItsCommit", kReshipment, RowStep::Committed, 1, SIGTERM}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+        EndedRowCase{"CancellationKilledBeforeItsAppend", kFirstCancellation, RowStep::Begun, 1, SIGKILL},
+        EndedRowCase{"CancellationKilledWithItsNoteWritten", kFirstCancellation, RowStep::NoteWritten, 1, SIGKILL},
+        EndedRowCase{"CancellationKilledAfterItsAppend", kFirstCancellation, RowStep::RecordWritten, 1, SIGKILL},
+        EndedRowCase{"CancellationKilledAfterItsCommit", kFirstCancellation, RowStep::Committed, 1, SIGKILL},
+        EndedRowCase{"ReshipmentKilledBeforeItsFirstAppend", kReshipment, RowStep::Begun, 1, SIGKILL},
+        EndedRowCase{"ReshipmentKilledBetweenItsAppends", kReshipment, RowStep::RecordWritten, 1, SIGKILL},
+        EndedRowCase{"ReshipmentKilledWithItsSecondNoteWritten", kReshipment, RowStep::NoteWritten, 2, SIGKILL},
+        EndedRowCase{"ReshipmentKilledAfterItsLastAppend", kReshipment, RowStep::RecordWritten, 2, SIGKILL},
+        EndedRowCase{"ReshipmentKilledAfterItsCommit", kReshipment, RowStep::Committed, 1, SIGKILL},
+        EndedRowCase{"CancellationAskedToEndAfterItsAppend", kFirstCancellation, RowStep::RecordWritten, 1, SIGTERM},
+        EndedRowCase{"ReshipmentAskedToEndBetweenItsAppends", kReshipment, RowStep::RecordWritten, 1, SIGTERM},
+        EndedRowCase{"ReshipmentAskedToEndAfterItsCommit", kReshipment, RowStep::Committed, 1, SIGTERM}),
+    [](const ::testing::TestParamInfo<EndedRowCase>& info) { return std::string(info.param.name); });
 
 } // namespace

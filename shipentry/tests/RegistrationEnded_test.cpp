@@ -17,16 +17,10 @@ constexpr int kOrders = 4;
 constexpr std::size_t kShpLength = 1438;    // "2G"
 constexpr std::size_t kNohLength = 2000;    // "999G", both delivery files
 
-struct EndCase {
-    const char* name;
-    RowStep step;
-    int nth;
-    int signal;
-};
+// Every case ends the program in the second row: the first one is committed.
+constexpr int kSecondRow = 2;
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
-
-class RegistrationEnded : public EntryDb, public ::testing::WithParamInterface<EndCase> {
+class RegistrationEnded : public EntryDb, public ::testing::WithParamInterface<EndedRowCase> {
 protected:
     std::string shp = dir.file("SHP-C1.TXT");
     std::string noh = dir.file("NOH-C1.TXT");
@@ -61,14 +55,13 @@ protected:
 
 TEST_P(RegistrationEnded, TheFilesHoldExactlyTheCommittedRowsAfterTheNextRunAndTheHandOver)
 {
-    const EndCase c = GetParam();
+    const EndedRowCase c = GetParam();
     const entry::RegistrationSetup setup = EntrySetup();
     const std::vector<entry::EntryRow> first = RowsToShip();
     ASSERT_EQ(first.size(), static_cast<std::size_t>(kOrders));
 
-    // Ended in the second row: the first one is committed.
     int status = 0;
-    ASSERT_NO_FATAL_FAILURE(RunInChildAndEndAt({2, c.step, c.nth}, c.signal, [&] {
+    ASSERT_NO_FATAL_FAILURE(RunInChildAndEndAt({c.row, c.step, c.nth}, c.signal, [&] {
         std::vector<entry::EntryRow> mine = first;
         entry::RegisterShipments(mine, setup);
     }, status));
@@ -118,16 +111,16 @@ TEST_P(RegistrationEnded, TheFilesHoldExactlyTheCommittedRowsAfterTheNextRunAndT
 
 INSTANTIATE_TEST_SUITE_P(
     EachPointOfARow, RegistrationEnded,
-    ::testing::Values(EndCase{"KilledBeforeItsFirstAppend", RowStep::Begun, 1, SIGKILL},
-                      EndCase{"KilledWithItsFirstNoteWritten", RowStep::NoteWritten, 1, SIGKILL},
-                      EndCase{"KilledBetweenItsFirstTwoAppends", RowStep::RecordWritten, 1, SIGKILL},
-                      EndCase{"KilledWithItsThirdNoteWritten", RowStep::NoteWritten, 3, SIGKILL},
-                      EndCase{"KilledAfterItsLastAppend", RowStep::RecordWritten, 3, SIGKILL},
-                      EndCase{"KilledAfterItsCommit", RowStep::Committed, 1, SIGKILL},
-                      EndCase{"AskedToEndBeforeItsFirstAppend", RowStep::Begun, 1, SIGTERM},
-                      EndCase{"AskedToEndBetweenItsFirstTwoAppends", RowStep::RecordWritten, 1, SIGTERM},
-                      EndCase{"AskedToEndAfterItsLastAppend", RowStep::RecordWritten, 3, SIGTERM},
-                      EndCase{"AskedToEndAfterItsCommit", RowStep::Committed, 1, SIGTERM}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(EndedRowCase{"KilledBeforeItsFirstAppend", kSecondRow, RowStep::Begun, 1, SIGKILL},
+                      EndedRowCase{"KilledWithItsFirstNoteWritten", kSecondRow, RowStep::NoteWritten, 1, SIGKILL},
+                      EndedRowCase{"KilledBetweenItsFirstTwoAppends", kSecondRow, RowStep::RecordWritten, 1, SIGKILL},
+                      EndedRowCase{"KilledWithItsThirdNoteWritten", kSecondRow, RowStep::NoteWritten, 3, SIGKILL},
+                      EndedRowCase{"KilledAfterItsLastAppend", kSecondRow, RowStep::RecordWritten, 3, SIGKILL},
+                      EndedRowCase{"KilledAfterItsCommit", kSecondRow, RowStep::Committed, 1, SIGKILL},
+                      EndedRowCase{"AskedToEndBeforeItsFirstAppend", kSecondRow, RowStep::Begun, 1, SIGTERM},
+                      EndedRowCase{"AskedToEndBetweenItsFirstTwoAppends", kSecondRow, RowStep::RecordWritten, 1, SIGTERM},
+                      EndedRowCase{"AskedToEndAfterItsLastAppend", kSecondRow, RowStep::RecordWritten, 3, SIGTERM},
+                      EndedRowCase{"AskedToEndAfterItsCommit", kSecondRow, RowStep::Committed, 1, SIGTERM}),
+    [](const ::testing::TestParamInfo<EndedRowCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -42,6 +42,19 @@ inline std::string VariantTextOf(const Variant& v)
     return v.toString();
 }
 
+// A program ended from outside inside a row, as the tests of each write
+// run name it: its transaction numbered `row` (from 1, in the order they
+// begin), the `nth` time that transaction comes to `step`, by `signal`.
+struct EndedRowCase {
+    const char* name;
+    int row;
+    RowStep step;
+    int nth;
+    int signal;
+};
+
+inline void PrintTo(const EndedRowCase& c, std::ostream* os) { *os << c.name; }
+
 class ListRunDb : public TempDatabase {
 protected:
     // programId: the program the test runs as (QV030104, QV030102, QV030601).
