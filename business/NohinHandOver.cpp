@@ -6,6 +6,7 @@
 #include "bFileIO.h"
 #include "bMessage.h"
 #include "bPlovan.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -74,15 +75,6 @@ bool readWhole(int fd, std::string& out)
             return true;
         out.append(buf, static_cast<std::size_t>(n));
         offset += n;
-    }
-}
-
-void syncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
     }
 }
 
@@ -166,7 +158,7 @@ std::vector<HeldSource> holdDeliveryFiles(const std::vector<std::string>& paths)
                 told.push_back(path);
                 ShowUnreadableRowNote(path);
             }
-            if (errno == ELOOP && std::find(told.begin(), told.end(), path) == told.end()) {
+            else if (errno == ELOOP && std::find(told.begin(), told.end(), path) == told.end()) {
                 // A link in a delivery file's place is nobody's delivery data:
                 // joining it would copy whatever file it points at into the
                 // merged file. It is neither joined nor deleted, and said.
@@ -340,7 +332,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         showOpenError(target, err);
         return HandOverResult::MergeFailed;
     }
-    syncFolder(folder);
+    SyncFolder(folder);
     notify(HandOverStep::MergedInPlace, target);
 
     if (expected == 0) {

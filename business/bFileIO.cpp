@@ -209,6 +209,9 @@ void SetFileOpenRaceHookForTest(FileOpenRaceHook hook)
 
 namespace {
 
+// Whether the last OpenLockedDescriptor that succeeded made the file: an
+// append's open tells its row's take-back to remove a file it brought
+// into being.
 bool g_lastOpenCreated = false;
 
 // open(2), telling whether the open made the file: a file that may be
@@ -235,8 +238,6 @@ int openNoting(const std::string& path, int flags, bool& created)
 }
 
 } // namespace
-
-bool LastOpenCreatedFile() { return g_lastOpenCreated; }
 
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
 {
@@ -733,24 +734,6 @@ bool rowHasRecordIn(const struct stat& st)
     return false;
 }
 
-std::string folderOfPath(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool syncFolderOf(const std::string& path)
-{
-    const int fd = open(folderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
 } // namespace
 
 void SetRowStepHookForTest(std::function<void(RowStep)> hook) { g_rowStepHook = std::move(hook); }
@@ -824,7 +807,7 @@ AppendTarget openForAppend(const std::string& path)
     }
     {
         std::lock_guard<std::mutex> lock(tableMutex());
-        openFiles()[no].created = LastOpenCreatedFile();
+        openFiles()[no].created = g_lastOpenCreated;
     }
     RowNotes& notes = rowNotes();
     struct stat st {};
@@ -910,7 +893,7 @@ bool PrepareRowCommit()
         }
     }
     for (const NotedRecord& r : notes.records) {
-        if (r.createdFile && !syncFolderOf(r.path)) {
+        if (r.createdFile && !SyncFolder(FolderOfPath(r.path))) {
             ShowFileWriteError(r.path, errno);
             return false;
         }
@@ -993,15 +976,11 @@ void TakeBackRecordsOfDeadRows()
     for (const std::string& path : paths) {
         if (!rownotes::HasOtherNotes(path))
             continue;
-        int fd;
-        {
-            const HeldSection holding;
-            fd = OpenLockedDescriptorWaiting(path, O_RDWR, true, deadline);
-            if (fd >= 0)
-                close(fd);
-        }
+        const int fd = OpenLockedDescriptorWaiting(path, O_RDWR, true, deadline);
+        if (fd >= 0)
+            close(fd);
         // Another desk that has the file takes care of it on its own open.
-        if (fd < 0 && errno == EBADMSG)
+        else if (errno == EBADMSG)
             ShowUnreadableRowNote(path);
     }
 }

@@ -290,8 +290,6 @@ std::string NotedRecordNumber(const NotedRecord& record);
 // descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
 // file; ELOOP: the name is a symbolic link). Never waits.
 int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
-// Whether the last OpenLockedDescriptor that succeeded made the file.
-bool LastOpenCreatedFile();
 // An exclusive open first takes out the records that a program which died
 // inside a row left without their committed row (bRowNotes.h). A note of
 // that program that cannot be resolved fails the open with EBADMSG; this

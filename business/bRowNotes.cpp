@@ -103,14 +103,6 @@ std::string randomHex(std::size_t digits)
     return toHex(bytes);
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string nameOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -120,16 +112,6 @@ std::string nameOf(const std::string& path)
 std::string notePrefixFor(const std::string& fileName)
 {
     return std::string(kNotePrefix) + fileName.substr(0, kNameInNoteName) + ".";
-}
-
-bool syncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
 }
 
 // ---- the note's text ------------------------------------------------------------
@@ -325,7 +307,7 @@ bool NoteFirstRecord(const std::string& path, const struct stat& before, const s
     bool fresh = false;
     if (!note) {
         OwnNote n;
-        n.folder = folderOf(path);
+        n.folder = FolderOfPath(path);
         n.device = device;
         n.inode = inode;
         n.fd = createNote(n.folder, nameOf(path), n.path);
@@ -352,14 +334,12 @@ bool NoteFirstRecord(const std::string& path, const struct stat& before, const s
         || fdatasync(note->fd) != 0)
         return false;
     note->size = text.size();
-    if (fresh && !syncFolder(note->folder))
+    if (fresh && !SyncFolder(note->folder))
         return false;
     note->inRow = true;
     s.rowNoted = true;
     return true;
 }
-
-bool RowNoted() { return state().rowNoted; }
 
 bool MarkRowCommitted()
 {
@@ -419,7 +399,7 @@ void FinishRun()
     State& s = state();
     bool durable = true;
     for (const std::string& folder : dropNotes())
-        durable = syncFolder(folder) && durable;
+        durable = SyncFolder(folder) && durable;
     if (s.runHasMarks && durable
         && DBExecuteNativeQuietly(std::string("DELETE FROM ") + kMarkTable + " WHERE RunId = '" + runId() + "'"))
         s.runHasMarks = false;
@@ -432,7 +412,7 @@ namespace {
 // The notes beside the file that are not this program's own.
 std::vector<std::string> otherNotesOf(const std::string& path)
 {
-    const std::string folder = folderOf(path);
+    const std::string folder = FolderOfPath(path);
     const std::string prefix = notePrefixFor(nameOf(path));
     std::vector<std::string> notes;
     if (DIR* d = opendir(folder.c_str())) {
@@ -477,7 +457,7 @@ Recovery RecoverFile(const std::string& path, int fd)
     const auto known = state().letGo.find(path);
     if (known != state().letGo.end() && known->second == fileState(file))
         return Recovery::Done;
-    const std::string folder = folderOf(path);
+    const std::string folder = FolderOfPath(path);
     const std::string fileName = nameOf(path);
     const std::vector<std::string> candidates = otherNotesOf(path);
 
@@ -514,7 +494,7 @@ Recovery RecoverFile(const std::string& path, int fd)
         switch (parseNote(bytes, n)) {
         case Parsed::Nothing:
             unlink(notePath.c_str());
-            syncFolder(folder);
+            SyncFolder(folder);
             continue;
         case Parsed::Unreadable:
             return unreadable(notePath, "unknown format");
@@ -566,7 +546,7 @@ Recovery RecoverFile(const std::string& path, int fd)
         // The note goes, and for good before another record can follow the
         // cut: one that came back would judge that record by the old row.
         unlink(notePath.c_str());
-        syncFolder(folder);
+        SyncFolder(folder);
         if (removed)
             return Recovery::FileRemoved;
     }

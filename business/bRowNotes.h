@@ -62,9 +62,6 @@ void BeginRow();
 // errno set: the record must not be written then.
 bool NoteFirstRecord(const std::string& path, const struct stat& before, const std::string& record, bool created);
 
-// Whether the open row has made a note (it appended to a file).
-bool RowNoted();
-
 // Inside the row's transaction, before its COMMIT: the program's mark set
 // to the row. False after the database layer's box.
 bool MarkRowCommitted();

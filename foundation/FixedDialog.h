@@ -25,9 +25,9 @@
 //     閉じる), or does nothing where Esc does nothing.
 // So no program's end depends on a window manager, and none can be ended by
 // closing its windows: an end asked from outside the program (a signal at
-// a logout or shutdown) has to leave the event loops itself
-// (QCoreApplication::exit), not close the screens or call quit(), which
-// asks every window to close and which the first screen of a round refuses.
+// a logout or shutdown) ends it without closing its screens (ProgramEnd.h),
+// never through quit(), which asks every window to close and which the
+// first screen of a round refuses.
 #pragma once
 
 class QDialog;

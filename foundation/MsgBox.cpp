@@ -152,13 +152,11 @@ MsgAnswer MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
     }
     EndProgramIfRequested();
     if (s.testMode) {
-        const auto answers = buttonAnswers(buttons);
         if (!s.answers.empty()) {
             r.answer = s.answers.front();
             s.answers.pop_front();
         } else {
-            const int def = std::clamp(defaultButton, 1, static_cast<int>(answers.size()));
-            r.answer = answers[def - 1];
+            r.answer = defaultAnswer(buttons, defaultButton);
         }
         s.shown.push_back(r);
         if (s.observer)

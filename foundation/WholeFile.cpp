@@ -77,6 +77,26 @@ bool WriteAllBytes(int fd, std::string_view bytes)
     return true;
 }
 
+std::string FolderOfPath(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
 bool ReadBytesAt(int fd, long long offset, std::string& out)
 {
     std::size_t have = 0;
@@ -143,11 +163,7 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
         ::unlink(temp.c_str());
         return err;
     }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    SyncFolder(dir.string());
     return 0;
 }
 

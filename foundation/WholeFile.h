@@ -32,6 +32,13 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
 // makes no progress).
 bool WriteAllBytes(int fd, std::string_view bytes);
 
+// The folder part of a path: "." for a bare name, "/" for a name at the root.
+std::string FolderOfPath(const std::string& path);
+
+// Makes what happened to the folder's entries (a file made, renamed or
+// deleted in it) durable; false with errno set when that failed.
+bool SyncFolder(const std::string& folder);
+
 // Fills `out` (its size says how many bytes) with the file's bytes from
 // `offset` on, retrying short and interrupted reads; false when the file
 // ends before or the read fails.
