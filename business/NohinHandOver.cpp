@@ -8,16 +8,28 @@
 #include "bPlovan.h"
 #include "WholeFile.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <random>
+#include <set>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 bool DeliveryFileWritten = false;
+
+namespace {
+constexpr const char* kWaitingSuffix = ".wait";
+} // namespace
 
 namespace {
 
@@ -156,7 +168,7 @@ std::vector<HeldSource> holdDeliveryFiles(const std::vector<std::string>& paths)
                 // Records a dead program may have left there cannot be told
                 // from committed ones: the file waits for a later hand-over.
                 told.push_back(path);
-                ShowUnreadableRowNote(path);
+                ShowUnresolvedRowNote(path);
             }
             else if (errno == ELOOP && std::find(told.begin(), told.end(), path) == told.end()) {
                 // A link in a delivery file's place is nobody's delivery data:
@@ -195,7 +207,8 @@ std::string FormProgramPath(const std::string& exePathSetting)
     return trimBlanks(value);
 }
 
-bool StartFormProgram(const std::string& programPath, const std::string& dataPath)
+bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
+                      const std::function<void()>& started)
 {
     if (trimBlanks(programPath).empty() || !isRegularFile(programPath))
         return false;
@@ -203,11 +216,231 @@ bool StartFormProgram(const std::string& programPath, const std::string& dataPat
     const std::string program =
         programPath.find('/') == std::string::npos ? "./" + programPath : programPath;
     if (trimBlanks(dataPath).empty())
-        ShellAndWait(program);
+        ShellAndWait(program, {}, started);
     else
-        ShellAndWait(program, {dataPath});
+        ShellAndWait(program, {dataPath}, started);
     return true;
 }
+
+namespace {
+
+// What a hand-over left for the next one (the waiting file): merged records
+// not yet given to the form program, and what it did with the delivery
+// files whose records those are. Our own file; the form program never
+// reads it.
+//
+//   qvwait 1
+//   moved <path>                        a delivery file moved aside, whose records are below
+//   emptied <inode> <length> <sha-256> <path>
+//                                       a delivery file to be emptied in place, whose first
+//                                       <length> bytes (of that hash) are below
+//   data
+//   <the merged records>
+struct Emptied {
+    std::string path;
+    unsigned long long inode = 0;
+    long long length = 0;
+    std::string hash;
+};
+
+struct Waiting {
+    std::vector<std::string> moved;
+    std::vector<Emptied> emptied;
+    std::string data;
+};
+
+std::string sha256(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string waitingText(const Waiting& w)
+{
+    std::string t = "qvwait 1\n";
+    for (const std::string& m : w.moved)
+        t += "moved " + m + "\n";
+    for (const Emptied& e : w.emptied)
+        t += "emptied " + std::to_string(e.inode) + " " + std::to_string(e.length) + " " + e.hash + " " + e.path + "\n";
+    return t + "data\n" + w.data;
+}
+
+bool parseWaiting(const std::string& bytes, Waiting& w)
+{
+    std::size_t at = 0;
+    std::string line;
+    const auto next = [&] {
+        const auto end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        line = bytes.substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    if (!next() || line != "qvwait 1")
+        return false;
+    while (next()) {
+        if (line == "data") {
+            w.data = bytes.substr(at);
+            return true;
+        }
+        if (line.rfind("moved ", 0) == 0) {
+            w.moved.push_back(line.substr(6));
+            continue;
+        }
+        std::istringstream in(line);
+        std::string word;
+        Emptied e;
+        if (!(in >> word >> e.inode >> e.length >> e.hash) || word != "emptied" || in.get() != ' ')
+            return false;
+        std::getline(in, e.path);
+        w.emptied.push_back(e);
+    }
+    return false;
+}
+
+// The name a delivery file is moved aside under, in its own folder, while
+// its records go into the waiting file: a name no writer opens, so nothing
+// is appended to it any more, and one of its own for each move.
+constexpr const char* kMovedPrefix = ".qvhand.";
+
+std::string movedName(const std::string& path)
+{
+    std::string tag = "XXXXXXXXXXXXXXXX";
+    static const char* digits = "0123456789abcdef";
+    unsigned char bytes[8] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device rd;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(rd());
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        tag[2 * i] = digits[bytes[i] >> 4];
+        tag[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    const std::string name = std::filesystem::path(path).filename().string();
+    return FolderOfPath(path) + "/" + kMovedPrefix + name + "." + tag;
+}
+
+// Delivery files moved aside by a hand-over that did not finish, beside the
+// delivery file at `path`.
+std::vector<std::string> movedFilesOf(const std::string& path)
+{
+    const std::string prefix = std::string(kMovedPrefix) + std::filesystem::path(path).filename().string() + ".";
+    std::vector<std::string> found;
+    if (DIR* d = opendir(FolderOfPath(path).c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() == prefix.size() + 16 && name.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(FolderOfPath(path) + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A file's bytes through a descriptor that is no link; false when it is
+// not a regular file or cannot be read.
+bool readRegular(const std::string& path, std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readWhole(fd, bytes);
+    close(fd);
+    return ok;
+}
+
+// Leftovers of WriteWholeFile's new files beside `name` from a hand-over
+// that was killed while it wrote one: copies only.
+void removeHalfWritten(const std::string& folder, const std::string& name)
+{
+    const std::string prefix = "." + name + ".";
+    if (DIR* d = opendir(folder.c_str())) {
+        std::vector<std::string> stale;
+        while (const dirent* e = readdir(d)) {
+            const std::string entry = e->d_name;
+            if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0)
+                stale.push_back(folder + "/" + entry);
+        }
+        closedir(d);
+        for (const std::string& s : stale)
+            RemoveEntry(s);
+    }
+}
+
+// The records handed over in this hand-over, and what must happen to the
+// delivery files they came from, once the waiting file holds them.
+struct Gathered {
+    Waiting waiting;
+    std::vector<std::string> toRemove;   // moved files whose records are in `waiting`
+    std::vector<HeldSource> toEmpty;     // delivery files emptied in place
+    std::set<std::string> folders;       // of the delivery files touched
+};
+
+// Everything a hand-over leaves must stay: the waiting file's records, the
+// moved files it does not know, and the delivery files that can be held.
+// Each delivery file is moved aside under its hold (a writer opens the
+// name anew and finds a new file); one that cannot be moved (a folder the
+// desk may not rename in) is emptied in place once the waiting file holds
+// its records, and one that can be neither is left for a desk that may.
+void gather(const Waiting& before, const std::vector<std::string>& paths, std::vector<HeldSource>& held,
+            Gathered& g, const HandOverObserver& notify)
+{
+    g.waiting.data = before.data;
+    g.waiting.moved = before.moved;
+    // What is known of a file emptied in place stays until the file is held
+    // and looked at again.
+    for (const Emptied& e : before.emptied)
+        if (std::none_of(held.begin(), held.end(), [&](const HeldSource& h) { return h.path == e.path; }))
+            g.waiting.emptied.push_back(e);
+    for (const std::string& path : paths) {
+        for (const std::string& moved : movedFilesOf(path)) {
+            g.folders.insert(FolderOfPath(path));
+            g.toRemove.push_back(moved);
+            if (std::find(before.moved.begin(), before.moved.end(), moved) != before.moved.end())
+                continue;   // its records are waiting already
+            std::string bytes;
+            if (!readRegular(moved, bytes)) {
+                g.toRemove.pop_back();
+                continue;
+            }
+            appendLines(bytes, g.waiting.data);
+            g.waiting.moved.push_back(moved);
+        }
+    }
+    for (HeldSource& h : held) {
+        struct stat st {};
+        std::string bytes;
+        if (fstat(h.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(h.fd, bytes) || bytes.empty())
+            continue;
+        // Records an emptying that never happened left in place are waiting already.
+        std::size_t from = 0;
+        for (const Emptied& e : before.emptied)
+            if (e.path == h.path && e.inode == static_cast<unsigned long long>(st.st_ino)
+                && static_cast<long long>(bytes.size()) >= e.length
+                && sha256(bytes.substr(0, static_cast<std::size_t>(e.length))) == e.hash)
+                from = static_cast<std::size_t>(e.length);
+        const std::string moved = movedName(h.path);
+        if (RenameEntry(h.path, moved, false)) {
+            g.waiting.moved.push_back(moved);
+            g.toRemove.push_back(moved);
+        } else if ((fcntl(h.fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
+            g.waiting.emptied.push_back(
+                {h.path, static_cast<unsigned long long>(st.st_ino), static_cast<long long>(bytes.size()), sha256(bytes)});
+            g.toEmpty.push_back(h);
+        } else {
+            continue;
+        }
+        g.folders.insert(FolderOfPath(h.path));
+        appendLines(bytes.substr(from), g.waiting.data);
+        if (notify)
+            notify(HandOverStep::SourceMoved, h.path);
+    }
+}
+
+} // namespace
 
 HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                                      const std::vector<std::string>& nohinPaths,
@@ -226,6 +459,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         return HandOverResult::NoDataFileName;
     const std::string folder = settings.programFolder.empty() ? std::string(".") : settings.programFolder;
     const std::string target = folder + "/" + dataName;
+    const std::string waitingPath = target + kWaitingSuffix;
 
     // One hand-over per folder at a time, up to the end of the form program,
     // so a second one cannot replace the merged file under the first.
@@ -243,118 +477,82 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         ~FolderLock() { close(fd); }
     } folderLock{folderFd};
 
-    // While it holds delivery files no box is shown and the program is not
-    // ended: both wait until the files are handed over or let go.
-    struct Holding {
-        bool in = true;
-        Holding() { EnterHeldSection(); }
-        ~Holding() { leave(); }
-        void leave()
-        {
-            if (in) {
-                in = false;
-                LeaveHeldSection();
+    {
+        // While it holds delivery files no box is shown; a request to end
+        // is carried out once they are let go, and then every record is in
+        // a delivery file, a moved one or the waiting file.
+        const HeldSection holding;
+        removeHalfWritten(folder, dataName);
+        removeHalfWritten(folder, dataName + kWaitingSuffix);
+
+        Waiting before;
+        if (DirectoryEntryExists(waitingPath)) {
+            std::string bytes;
+            if (!readRegular(waitingPath, bytes) || !parseWaiting(bytes, before)) {
+                // Never replaced unread: its records would be lost.
+                showOpenError(waitingPath, errno ? errno : EIO);
+                return HandOverResult::MergeFailed;
             }
         }
-    } holding;
 
-    // New merged data is written beside the merged file under a name of its
-    // own. Such a file left by a hand-over that was killed holds only copies
-    // (its delivery files were not deleted yet), so it is cleared away here,
-    // where no other hand-over can be writing one.
-    const std::string tempPrefix = dataName + ".merge-";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == tempPrefix.size() + 6 && name.compare(0, tempPrefix.size(), tempPrefix) == 0)
-            std::filesystem::remove(entry.path(), ec);
-    }
-    std::string tempPath = folder + "/" + tempPrefix + "XXXXXX";
-    const int tempFd = mkostemp(tempPath.data(), O_CLOEXEC);
-    if (tempFd < 0) {
-        showOpenError(target, errno);
-        return HandOverResult::MergeFailed;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(tempFd, 0666 & ~mask);
-
-    // Every delivery file that can be held, each once.
-    std::vector<std::string> paths;
-    for (const std::string& raw : nohinPaths) {
-        const std::string path = trimBlanks(raw);
-        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end())
-            paths.push_back(path);
-    }
-    std::vector<HeldSource> candidates = holdDeliveryFiles(paths);
-
-    // Copy them, keeping the holds.
-    std::vector<HeldSource> held;
-    long long expected = 0;
-    int writeErr = 0;
-    for (const HeldSource& h : candidates) {
-        struct stat st {};
-        std::string bytes;
-        if (writeErr != 0 || fstat(h.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(h.fd, bytes)) {
-            close(h.fd);
-            continue;
+        std::vector<std::string> paths;
+        for (const std::string& raw : nohinPaths) {
+            const std::string path = trimBlanks(raw);
+            if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
         }
-        held.push_back(h);
-        std::string lines;
-        appendLines(bytes, lines);
-        if (!WriteAllBytes(tempFd, lines)) {
-            writeErr = errno ? errno : EIO;
-            continue;
-        }
-        expected += static_cast<long long>(lines.size());
-        notify(HandOverStep::SourceCopied, h.path);
-    }
+        std::vector<HeldSource> held = holdDeliveryFiles(paths);
 
-    struct stat tempSt {};
-    if (writeErr == 0 && fsync(tempFd) != 0)
-        writeErr = errno;
-    if (writeErr == 0 && (fstat(tempFd, &tempSt) != 0 || tempSt.st_size != expected))
-        writeErr = EIO;
-    if (close(tempFd) != 0 && writeErr == 0)
-        writeErr = errno;
-    if (writeErr != 0) {
-        unlink(tempPath.c_str());
-        release(held);
-        ShowFileWriteError(target, writeErr);
-        return HandOverResult::MergeFailed;
-    }
-    notify(HandOverStep::MergedWritten, tempPath);
-
-    if (rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        unlink(tempPath.c_str());
-        release(held);
-        showOpenError(target, err);
-        return HandOverResult::MergeFailed;
-    }
-    SyncFolder(folder);
-    notify(HandOverStep::MergedInPlace, target);
-
-    if (expected == 0) {
-        release(held);
-        return HandOverResult::NothingToHandOver;
-    }
-
-    // Every record is in the merged file now; the delivery files go, still
-    // held, so nothing can be appended to them on the way out.
-    for (const HeldSource& h : held) {
-        if (unlink(h.path.c_str()) != 0) {
-            // A file that cannot be deleted is emptied instead, so its
-            // records are not handed over a second time.
-            while (ftruncate(h.fd, 0) != 0 && errno == EINTR) {
+        Gathered g;
+        gather(before, paths, held, g, observer);
+        if (g.waiting.data.empty()) {
+            release(held);
+            if (const int err = WriteWholeFile(target, "", WholeFileRule::Replace)) {
+                showOpenError(target, err);
+                return HandOverResult::MergeFailed;
             }
+            return HandOverResult::NothingToHandOver;
         }
-        notify(HandOverStep::SourceDeleted, h.path);
-    }
-    release(held);
-    holding.leave();
+        // Moved aside for good before the waiting file names them.
+        for (const std::string& f : g.folders)
+            SyncFolder(f);
+        if (const int err = WriteWholeFile(waitingPath, waitingText(g.waiting), WholeFileRule::Replace)) {
+            release(held);
+            ShowFileWriteError(waitingPath, err);
+            return HandOverResult::MergeFailed;
+        }
+        notify(HandOverStep::WaitingWritten, waitingPath);
 
-    StartFormProgram(program, target);
+        // The records wait in one place now: the delivery files go, for good
+        // before the form program can have them.
+        for (const std::string& moved : g.toRemove) {
+            RemoveEntry(moved);
+            notify(HandOverStep::SourceDeleted, moved);
+        }
+        for (const HeldSource& h : g.toEmpty) {
+            CutFile(h.fd, 0);
+            SyncFile(h.fd);
+            notify(HandOverStep::SourceDeleted, h.path);
+        }
+        for (const std::string& f : g.folders)
+            SyncFolder(f);
+        release(held);
+
+        if (const int err = WriteWholeFile(target, g.waiting.data, WholeFileRule::Replace)) {
+            ShowFileWriteError(target, err);
+            return HandOverResult::MergeFailed;
+        }
+        notify(HandOverStep::MergedInPlace, target);
+    }
+
+    // Given to the form program once it runs: only then do the records stop
+    // waiting. A kill between its start and the removal below is the one
+    // moment that can hand them a second time.
+    StartFormProgram(program, target, [&] {
+        notify(HandOverStep::FormStarted, target);
+        RemoveEntry(waitingPath);
+        SyncFolder(folder);
+    });
     return HandOverResult::FormProgramRun;
 }
 

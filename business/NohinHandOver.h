@@ -5,26 +5,48 @@
 // own folder, deletes them and starts the form program with that file,
 // waiting until it ends.
 //
-// No record is ever lost on the way:
-//   * each delivery file is held (the EDI files' exclusive hold, bFileIO.h)
-//     from before its copy until after its deletion, so no program can append
-//     to it in between;
-//   * a file another program holds is waited for (bounded, as every opener
-//     of the EDI files waits, with the hourglass): a writer's row holds its
-//     delivery file until its commit or its take-back, so the hand-over
-//     takes only records the database has committed, and a desk's run is
-//     never stopped by another desk's hand-over. The hand-over never waits
-//     while it holds a file: it lets go of what it has, waits for the one
-//     file alone and starts again (the lock order of bFileIO.h). A file
-//     still taken after the wait is left for a later hand-over;
-//   * the merged data is written to a new file beside the merged file
-//     ("<NouhinData>.merge-" and six characters), flushed to disk, its length
-//     checked, and only then renamed over the merged file (which is replaced,
-//     never appended to); such a file left by a killed hand-over holds only
-//     copies and is removed by the next hand-over;
-//   * a delivery file is deleted only after the merged file with its bytes is
-//     in place. A hand-over killed at any moment leaves every record in its
-//     delivery file or in the merged file.
+// No record is ever lost on the way, whatever ends the hand-over (a signal,
+// a kill, a power cut at any step), and none is handed over twice but in
+// one moment (below). At every step each record is in exactly one place
+// where it waits: its delivery file, the delivery file moved aside, or the
+// waiting file; only the start of the form program takes it out of them.
+//   * Each delivery file is held (the EDI files' exclusive hold, bFileIO.h)
+//     from before it is read until it is gone, so no program can append to
+//     it in between. A file another program holds is waited for (bounded,
+//     as every opener of the EDI files waits, with the hourglass): a
+//     writer's row holds its delivery file until its commit or its
+//     take-back, so the hand-over takes only records the database has
+//     committed, and a desk's run is never stopped by another desk's
+//     hand-over. The hand-over never waits while it holds a file: it lets
+//     go of what it has, waits for the one file alone and starts again (the
+//     lock order of bFileIO.h). A file still taken after the wait is left
+//     for a later hand-over.
+//   * Under its hold each delivery file with records is moved aside in its
+//     own folder (".qvhand.<name>.<16 hex digits>"), a name no writer opens;
+//     a writer then makes a new delivery file. A file the desk may not
+//     rename is emptied in place instead, later; one it may neither rename
+//     nor write is left for a desk that may.
+//   * Once the moves are on the disk, the waiting file ("<NouhinData>.wait"
+//     beside the merged file, our own format) is written whole (a new file
+//     renamed over it, and on the disk): the records it waited with before,
+//     those of moved files an unfinished hand-over left, and those of the
+//     files just moved, together with the names of the moved files whose
+//     records it holds and, for a file to be emptied in place, its length
+//     and a hash of its bytes. A hand-over that ends before this leaves the
+//     moved files, which the next one joins; one that ends after it leaves
+//     files the waiting file names, which the next one only deletes (and a
+//     file not yet emptied, whose bytes the hash recognises, is not joined a
+//     second time).
+//   * Then the moved files are deleted (a file to be emptied, emptied) and
+//     their folders synced, the merged file is written whole from the
+//     waiting file's records, and the form program is started with it.
+//     Only once it runs is the waiting file deleted: a kill between the
+//     start and that deletion (and its sync) hands those records a second
+//     time at the next hand-over, the one moment that can. A start that
+//     fails leaves them waiting.
+//   * A request to end (a signal) during the hand-over lets it go on until
+//     it lets the delivery files go; then the program ends without starting
+//     the form program, and the waiting file waits for the next hand-over.
 // A symbolic link standing in a delivery file's place is never followed:
 // it is neither joined nor deleted, and the open-error box names it.
 // Started programs never get the database key (ShellAndWait).
@@ -64,10 +86,11 @@ enum class HandOverResult {
 
 // Points a test can stop at (the hand-over is killed there).
 enum class HandOverStep {
-    SourceCopied,   // a delivery file's lines are in the new file (path: the delivery file)
-    MergedWritten,  // the new file is complete and flushed (path: the new file)
-    MergedInPlace,  // it has been renamed over the merged file (path: the merged file)
-    SourceDeleted,  // a delivery file has been deleted (path: the delivery file)
+    SourceMoved,     // a delivery file was moved aside (path: the delivery file)
+    WaitingWritten,  // the waiting file is in place (path: the waiting file)
+    SourceDeleted,   // a moved file was deleted, or a delivery file emptied (path: that file)
+    MergedInPlace,   // the merged file is in place (path: the merged file)
+    FormStarted,     // the form program runs; the waiting file is not deleted yet (path: the merged file)
 };
 using HandOverObserver = std::function<void(HandOverStep, const std::string& path)>;
 
@@ -87,9 +110,11 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 // (ShellAndWait: no shell; an empty dataPath gives no argument) and waits
 // until it ends. Does nothing when the program path is blank or names no
 // file. A start that fails shows ShellAndWait's box titled "エラー" whose
-// last line is the command line followed by " 実行エラー". True when the
-// program was started.
-bool StartFormProgram(const std::string& programPath, const std::string& dataPath);
+// last line is the command line followed by " 実行エラー". `started` is
+// called once the program runs, before the wait. True when the program path
+// names a file.
+bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
+                      const std::function<void()>& started = {});
 
 // The hand-over at program end: nothing when DeliveryFileWritten is not set
 // (the settings file is not even read) or when there is no settings file;

@@ -1,5 +1,7 @@
 #include "bEdiWriters.h"
 
+#include <cerrno>
+
 #include "bLineGuard.h"
 
 #include "LeadingNumber.h"
@@ -195,6 +197,10 @@ void ShowLineWriteError(const EdiLine& line, const std::string& path = {}, int e
 // the file after the wait, a full disk).
 void ShowAppendError(const EdiLine& line, const std::string& path, AppendResult r)
 {
+    // A dead program's note that could not be judged: its own box has said
+    // everything, and the system has no reason of its own to add.
+    if (r == AppendResult::OpenFailed && LastAppendErrno() == EBADMSG)
+        return;
     ShowLineWriteError(line, path,
                        r == AppendResult::WriteFailed || r == AppendResult::OpenFailed ? LastAppendErrno() : 0);
 }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,7 +36,6 @@ struct OpenFile {
     bool exclusive = false;  // opened with the hold
     int recordLength = 0;
     std::string path;      // trimmed, as opened
-    bool created = false;  // a writer's append open made the file
 };
 
 // The program's open files by file number. The programs are single-threaded;
@@ -209,23 +209,23 @@ void SetFileOpenRaceHookForTest(FileOpenRaceHook hook)
 
 namespace {
 
-// Whether the last OpenLockedDescriptor that succeeded made the file: an
-// append's open tells its row's take-back to remove a file it brought
-// into being.
-bool g_lastOpenCreated = false;
-
 // open(2), telling whether the open made the file: a file that may be
 // created is first opened as it is, and made (O_EXCL) only when missing.
 int openNoting(const std::string& path, int flags, bool& created)
 {
     created = false;
-    if (!(flags & O_CREAT) || (flags & O_EXCL))
+    if (!(flags & O_CREAT))
         return open(path.c_str(), flags, 0666);
+    if (flags & O_EXCL) {
+        const int fd = CreateNewFile(path, flags & ~(O_CREAT | O_EXCL));
+        created = fd >= 0;
+        return fd;
+    }
     for (int round = 0; round < 16; ++round) {
         const int fd = open(path.c_str(), flags & ~O_CREAT, 0666);
         if (fd >= 0 || errno != ENOENT)
             return fd;
-        const int made = open(path.c_str(), flags | O_EXCL, 0666);
+        const int made = CreateNewFile(path, flags & ~O_CREAT);
         if (made >= 0) {
             created = true;
             return made;
@@ -239,9 +239,10 @@ int openNoting(const std::string& path, int flags, bool& created)
 
 } // namespace
 
-int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
+int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive, bool* created)
 {
-    g_lastOpenCreated = false;
+    if (created)
+        *created = false;
     const bool truncate = (openFlags & O_TRUNC) != 0;
     // A symbolic link planted under the file's name in a shared output
     // folder would make us append to, read, empty or hand over whatever file
@@ -251,8 +252,8 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
     // deleted or replaced between our open() and our lock, or was a dead
     // row's and went in its recovery.
     for (int round = 0; round < 16; ++round) {
-        bool created = false;
-        const int fd = openNoting(path, flags, created);
+        bool made = false;
+        const int fd = openNoting(path, flags, made);
         if (fd < 0)
             return -1;
         if (raceHook)
@@ -286,19 +287,20 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive)
             case rownotes::Recovery::FileRemoved:
                 close(fd);
                 continue;
-            case rownotes::Recovery::Unreadable:
+            case rownotes::Recovery::Unresolved:
                 close(fd);
                 errno = EBADMSG;
                 return -1;
             }
         }
-        if (truncate && S_ISREG(held.st_mode) && ftruncate(fd, 0) != 0) {
+        if (truncate && S_ISREG(held.st_mode) && !CutFile(fd, 0)) {
             const int err = errno;
             close(fd);
             errno = err;
             return -1;
         }
-        g_lastOpenCreated = created;
+        if (created)
+            *created = made;
         return fd;
     }
     errno = EBUSY;
@@ -348,14 +350,15 @@ void SetFileLockWaitForTest(int ms) { g_waitMs = ms; }
 
 void SetFileLockWaitHookForTest(std::function<void(const std::string&)> hook) { g_waitHook = std::move(hook); }
 
-int OpenLockedDescriptorWaiting(const std::string& path, int openFlags, bool exclusive, FileLockDeadline deadline)
+int OpenLockedDescriptorWaiting(const std::string& path, int openFlags, bool exclusive, FileLockDeadline deadline,
+                                bool* created)
 {
     HourglassWhileWaiting hourglass;
     bool waiting = false;
     // Short pauses at first: the other opener is most often a writer that
     // holds the file for one record or one row.
     for (auto pause = std::chrono::milliseconds(2);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
-        const int fd = OpenLockedDescriptor(path, openFlags, exclusive);
+        const int fd = OpenLockedDescriptor(path, openFlags, exclusive, created);
         if (fd >= 0 || errno != EWOULDBLOCK)
             return fd;
         const auto now = std::chrono::steady_clock::now();
@@ -389,7 +392,7 @@ int g_lastOpenErrno = 0;
 void showOpenError(const std::string& path, int err)
 {
     if (err == EBADMSG) {
-        ShowUnreadableRowNote(path);
+        ShowUnresolvedRowNote(path);
         return;
     }
     if (err == EWOULDBLOCK)
@@ -402,18 +405,20 @@ void showOpenError(const std::string& path, int err)
 
 } // namespace
 
-void ShowUnreadableRowNote(const std::string& path)
+void ShowUnresolvedRowNote(const std::string& path)
 {
-    const std::string reason = rownotes::LastUnreadableReason();
     MsgBox("途中で終了したプログラムの処理中メモを確認できないため、ファイルを開けません。\r\n"
            "システム管理者に連絡して下さい。\r\n"
            "ﾌｧｲﾙ名：" + path + "\r\n"
-           "処理中ﾒﾓ：" + rownotes::LastUnreadableRowNote() + "\r\n"
-           "ｴﾗｰ内容：" + (reason == "database" ? std::string("データベースに問い合わせできません") : reason),
+           "処理中ﾒﾓ：" + rownotes::LastUnresolvedRowNote() + "\r\n"
+           "ｴﾗｰ内容：" + rownotes::LastUnresolvedReason(),
            MsgButtons::OK, MsgIcon::Critical, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", 1, true);
 }
 
-int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength)
+namespace {
+
+// OpenFileNo, telling whether the open made the file.
+int openFileNo(const std::string& path, int mode, int access, bool lock, int recordLength, bool* created)
 {
     int flags = 0;
     switch (mode) {
@@ -439,7 +444,7 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
         return 0;
     }
     const std::string trimmed = TrimAsciiBlanks(path);
-    const int fd = OpenLockedDescriptorWaiting(trimmed, flags, lock, FileLockDeadlineFromNow());
+    const int fd = OpenLockedDescriptorWaiting(trimmed, flags, lock, FileLockDeadlineFromNow(), created);
     if (fd < 0) {
         g_lastOpenErrno = errno;
         showOpenError(trimmed, g_lastOpenErrno);
@@ -459,6 +464,13 @@ int OpenFileNo(const std::string& path, int mode, int access, bool lock, int rec
     return no;
 }
 
+} // namespace
+
+int OpenFileNo(const std::string& path, int mode, int access, bool lock, int recordLength)
+{
+    return openFileNo(path, mode, access, lock, recordLength, nullptr);
+}
+
 bool CloseFileNo(int fileNo)
 {
     OpenFile f;
@@ -470,9 +482,6 @@ bool CloseFileNo(int fileNo)
         f = it->second;
         openFiles().erase(it);
     }
-    struct stat st {};
-    if (f.exclusive && fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode))
-        rownotes::FileLetGo(f.path, st);
     return close(f.fd) == 0;
 }
 
@@ -608,112 +617,65 @@ namespace {
 
 int g_lastAppendErrno = 0;
 
-// A file a row holds from its first append until its commit or take-back.
-struct RowHold {
+// A file the open row holds, from its first append until its commit or
+// take-back: the one place that knows the file (its device and inode as
+// this program holds it), whether the row's open made it, and where the
+// row's records in it begin.
+struct RowFile {
     int fileNo = 0;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool created = false;
+    long long offset = -1;   // the file's length before the row's first record there; -1: none yet
+    std::string first;       // that record, CR LF included
 };
 
-// The open row's notes and holds (BeginRowRecords to KeepRowRecords or
-// TakeBackRowRecords); the programs are single-threaded. A held file keeps
-// its inode as well, so a file deleted by a program outside the scheme can
-// never be mistaken for a new file that got the same inode number.
-struct RowNotes {
+// The open row's records and files (BeginRowRecords to KeepRowRecords or
+// TakeBackRowRecords); the programs are single-threaded.
+struct Row {
     bool open = false;
     std::vector<NotedRecord> records;
-    std::vector<RowHold> holds;
+    std::vector<RowFile> files;
 };
 
-RowNotes& rowNotes()
+Row& row()
 {
-    static RowNotes notes;
-    return notes;
+    static Row r;
+    return r;
 }
 
-void closeNotes(RowNotes& notes)
+void letRowFilesGo(Row& r)
 {
-    for (const RowHold& h : notes.holds)
-        CloseFileNo(h.fileNo);
-    notes.holds.clear();
-    notes.records.clear();
-    notes.open = false;
+    for (const RowFile& f : r.files)
+        CloseFileNo(f.fileNo);
+    r.files.clear();
+    r.records.clear();
+    r.open = false;
 }
 
-// The row's hold of the file (device and inode), or nullptr.
-const RowHold* holdOfFile(unsigned long long device, unsigned long long inode)
-{
-    for (const RowHold& h : rowNotes().holds)
-        if (h.device == device && h.inode == inode)
-            return &h;
-    return nullptr;
-}
+bool isFile(const RowFile& f, const struct stat& st) { return f.device == st.st_dev && f.inode == st.st_ino; }
 
 // The row's hold of the file the path names, or nullptr.
-const RowHold* heldByRow(const std::string& path)
+RowFile* heldByRow(const std::string& path)
 {
-    if (!rowNotes().open)
+    if (!row().open)
         return nullptr;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
         return nullptr;
-    return holdOfFile(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
-}
-
-const RowHold* holdOf(int fileNo)
-{
-    for (const RowHold& h : rowNotes().holds)
-        if (h.fileNo == fileNo)
-            return &h;
+    for (RowFile& f : row().files)
+        if (isFile(f, st))
+            return &f;
     return nullptr;
 }
 
-// The file at the path of a file number (while its hold is held), for the
-// note of a record appended to it.
-std::string pathOf(int fileNo)
+RowFile* rowFileOf(int fileNo)
 {
-    std::lock_guard<std::mutex> lock(tableMutex());
-    auto it = openFiles().find(fileNo);
-    return it == openFiles().end() ? std::string() : it->second.path;
-}
-
-bool createdByOpen(int fileNo)
-{
-    std::lock_guard<std::mutex> lock(tableMutex());
-    auto it = openFiles().find(fileNo);
-    return it != openFiles().end() && it->second.created;
-}
-
-// Takes one noted record out of its file through the row's hold of it.
-// False when it is no longer the file's last record as written.
-bool takeBack(const NotedRecord& r)
-{
-    const RowHold* hold = holdOfFile(r.device, r.inode);
-    const int fd = hold ? fdOf(hold->fileNo) : -1;
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0
-              && st.st_size == r.offset + static_cast<long long>(r.bytes.size());
-    if (ok) {
-        std::string there(r.bytes.size(), '\0');
-        ok = ReadBytesAt(fd, r.offset, there) && there == r.bytes;
-    }
-    if (ok) {
-        int rc;
-        while ((rc = ftruncate(fd, static_cast<off_t>(r.offset))) != 0 && errno == EINTR) {
-        }
-        ok = rc == 0;
-    }
-    // A file this record brought into being goes again: the customer's
-    // transfer must not find an empty file the database never backed. Only
-    // while the path still names the held file.
-    if (ok && r.createdFile && r.offset == 0) {
-        struct stat named {};
-        if (lstat(r.path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
-            unlink(r.path.c_str());
-    }
-    return ok;
+    for (RowFile& f : row().files)
+        if (f.fileNo == fileNo)
+            return &f;
+    return nullptr;
 }
 
 std::function<void(RowStep)> g_rowStepHook;
@@ -722,16 +684,6 @@ void rowStep(RowStep step)
 {
     if (g_rowStepHook)
         g_rowStepHook(step);
-}
-
-// Whether the open row has written a record into the file already.
-bool rowHasRecordIn(const struct stat& st)
-{
-    for (const NotedRecord& r : rowNotes().records)
-        if (r.device == static_cast<unsigned long long>(st.st_dev)
-            && r.inode == static_cast<unsigned long long>(st.st_ino))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -751,24 +703,21 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
         return false;
     }
     const std::string line = sjisRecord + "\r\n";
-    RowNotes& notes = rowNotes();
-    const bool rowRecord = notes.open && holdOf(fileNo);
-    const bool createdFile = createdByOpen(fileNo) && st.st_size == 0;
+    RowFile* rowFile = row().open ? rowFileOf(fileNo) : nullptr;
     // The row's first record in a file: the note that lets another desk
     // take it back should this program die before the row ends goes first.
-    if (rowRecord && !rowHasRecordIn(st)) {
-        if (!rownotes::NoteFirstRecord(pathOf(fileNo), st, line, createdFile)) {
+    if (rowFile && rowFile->offset < 0) {
+        if (!rownotes::NoteFirstRecord(rowFile->path, st, line, rowFile->created)) {
             g_lastAppendErrno = errno ? errno : EIO;
             return false;
         }
+        rowFile->offset = st.st_size;
+        rowFile->first = line;
         rowStep(RowStep::NoteWritten);
     }
     if (WriteAllBytes(fd, line)) {
-        if (rowRecord) {
-            notes.records.push_back({.kind = kind, .path = pathOf(fileNo), .offset = st.st_size, .bytes = line,
-                                     .createdFile = createdFile,
-                                     .device = static_cast<unsigned long long>(st.st_dev),
-                                     .inode = static_cast<unsigned long long>(st.st_ino)});
+        if (rowFile) {
+            row().records.push_back({.kind = kind, .path = rowFile->path, .offset = st.st_size, .bytes = line});
             rowStep(RowStep::RecordWritten);
         }
         return true;
@@ -777,8 +726,7 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
     // its old length leaves no partial line for the next reader to number on.
     const int err = errno;
     g_lastAppendErrno = err;
-    while (ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
-    }
+    CutFile(fd, st.st_size);
     errno = err;
     return false;
 }
@@ -786,9 +734,8 @@ bool WriteRecordLine(int fileNo, const std::string& sjisRecord, EdiRecordKind ki
 namespace {
 
 // The file held for an append: the row's own hold when the row has the file
-// already, else the file opened for append with the hold (waiting for it),
-// noting whether the open made it; a row keeps that hold. 0 after the
-// open-error box.
+// already, else the file opened for append with the hold (waiting for it);
+// a row keeps that hold. 0 after the open-error box.
 struct AppendTarget {
     int fileNo = 0;
     bool keep = false;   // the row holds it: not closed after the append
@@ -798,22 +745,18 @@ AppendTarget openForAppend(const std::string& path)
 {
     g_lastAppendErrno = 0;
     const std::string trimmed = TrimAsciiBlanks(path);
-    if (const RowHold* h = heldByRow(trimmed))
-        return {h->fileNo, true};
-    const int no = OpenFileNo(trimmed, FileModeAppend, 2, true);
+    if (const RowFile* f = heldByRow(trimmed))
+        return {f->fileNo, true};
+    bool created = false;
+    const int no = openFileNo(trimmed, FileModeAppend, 2, true, 0, &created);
     if (no == 0) {
         g_lastAppendErrno = g_lastOpenErrno;
         return {};
     }
-    {
-        std::lock_guard<std::mutex> lock(tableMutex());
-        openFiles()[no].created = g_lastOpenCreated;
-    }
-    RowNotes& notes = rowNotes();
     struct stat st {};
-    if (notes.open && fstat(fdOf(no), &st) == 0) {
-        notes.holds.push_back({no, static_cast<unsigned long long>(st.st_dev),
-                               static_cast<unsigned long long>(st.st_ino)});
+    if (row().open && fstat(fdOf(no), &st) == 0) {
+        row().files.push_back({.fileNo = no, .path = trimmed, .device = st.st_dev, .inode = st.st_ino,
+                               .created = created});
         return {no, true};
     }
     return {no, false};
@@ -864,6 +807,8 @@ AppendResult AppendRecord(const std::string& path, const std::string& sjisRecord
 
 // ---- Records of a row's transaction -------------------------------------------
 
+bool RegisterRowRun() { return rownotes::RegisterRun(); }
+
 void BeginRowRecords()
 {
     static const bool dropAtEnd = [] {
@@ -871,30 +816,33 @@ void BeginRowRecords()
         return true;
     }();
     (void)dropAtEnd;
-    RowNotes& notes = rowNotes();
-    closeNotes(notes);
-    notes.open = true;
+    letRowFilesGo(row());
+    row().open = true;
     rownotes::BeginRow();
     rowStep(RowStep::Begun);
 }
 
 bool PrepareRowCommit()
 {
-    RowNotes& notes = rowNotes();
-    if (!notes.open)
+    Row& r = row();
+    if (!r.open)
         return true;
     // A power failure right after the COMMIT must not lose what the
     // database now says was sent.
-    for (const RowHold& h : notes.holds) {
-        const int fd = fdOf(h.fileNo);
-        if (fd >= 0 && fdatasync(fd) != 0) {
-            ShowFileWriteError(pathOf(h.fileNo), errno);
+    std::set<std::string> folders;
+    for (const RowFile& f : r.files) {
+        if (f.offset < 0)
+            continue;
+        if (!SyncFile(fdOf(f.fileNo))) {
+            ShowFileWriteError(f.path, errno);
             return false;
         }
+        if (f.created)
+            folders.insert(FolderOfPath(f.path));
     }
-    for (const NotedRecord& r : notes.records) {
-        if (r.createdFile && !SyncFolder(FolderOfPath(r.path))) {
-            ShowFileWriteError(r.path, errno);
+    for (const std::string& folder : folders) {
+        if (!SyncFolder(folder)) {
+            ShowFileWriteError(folder, errno);
             return false;
         }
     }
@@ -903,41 +851,43 @@ bool PrepareRowCommit()
 
 void KeepRowRecords()
 {
-    if (rowNotes().open)
+    if (row().open)
         rowStep(RowStep::Committed);
-    closeNotes(rowNotes());
+    letRowFilesGo(row());
 }
 
 std::vector<NotedRecord> TakeBackRowRecords()
 {
-    RowNotes& notes = rowNotes();
+    Row& r = row();
     std::vector<NotedRecord> kept;
-    // Newest first: a row's earlier record in the same file is the last one
-    // again only once the later one is out.
-    for (std::size_t i = notes.records.size(); i-- > 0;)
-        if (!takeBack(notes.records[i]))
-            kept.push_back(notes.records[i]);
+    for (const RowFile& f : r.files) {
+        if (f.offset < 0)
+            continue;
+        const int fd = fdOf(f.fileNo);
+        if (fd >= 0 && rownotes::TakeBack::Done == rownotes::TakeBackFrom(fd, f.path, f.offset, f.first, f.created))
+            continue;
+        // Changed by a program outside the scheme: the row's records in
+        // this file stay, and the run names them.
+        for (std::size_t i = r.records.size(); i-- > 0;)
+            if (r.records[i].path == f.path && r.records[i].offset >= f.offset)
+                kept.push_back(r.records[i]);
+    }
     // The cuts are on the disk before the notes stop describing the row,
     // and both before another desk may append after them.
-    for (const RowHold& h : notes.holds) {
-        const int fd = fdOf(h.fileNo);
-        if (fd >= 0)
-            fsync(fd);
-    }
     rownotes::ClearRowNotes();
-    closeNotes(notes);
+    letRowFilesGo(r);
     return kept;
 }
 
 void FinishRowRecordsOfRun()
 {
-    closeNotes(rowNotes());
+    letRowFilesGo(row());
     rownotes::FinishRun();
 }
 
 const std::vector<NotedRecord>& NotedRowRecords()
 {
-    return rowNotes().records;
+    return row().records;
 }
 
 std::string NotedRecordNumber(const NotedRecord& record)
@@ -981,6 +931,6 @@ void TakeBackRecordsOfDeadRows()
             close(fd);
         // Another desk that has the file takes care of it on its own open.
         else if (errno == EBADMSG)
-            ShowUnreadableRowNote(path);
+            ShowUnresolvedRowNote(path);
     }
 }

@@ -55,13 +55,14 @@
 //     take-back. A second append of the row to the same file goes through
 //     the hold it already has.
 //   * Taking back: when the row's transaction rolls back, its records are
-//     taken out again, newest first, through the holds the row still has
-//     (so a take-back never waits and is always possible): each only while
-//     it is still the file's last record, its bytes unchanged, in the file
-//     it went into. The file is cut back to where the record began (a file
-//     the record created is deleted again), so the next record takes the
-//     same number. A record a program outside this scheme changed or
-//     followed stays where it is and the run names it.
+//     taken out again through the holds the row still has (so a take-back
+//     never waits and is always possible), by the one rule a dead row's
+//     records are taken back by as well (rownotes::TakeBackFrom): each file
+//     is cut back to where the row's records in it begin, while the bytes
+//     there are still the row's first record in it (a file the row created
+//     is deleted again), so the next record takes the same number. Records
+//     in a file a program outside this scheme changed there stay where they
+//     are and the run names them.
 //   * A program that dies inside a row cannot take anything back itself
 //     (the kernel lets its holds go). Its rows' notes beside the files let
 //     the next exclusive opener of a file do it (bRowNotes.h): every
@@ -224,10 +225,13 @@ struct NotedRecord {
     std::string path;             // as opened (trimmed)
     long long offset = 0;         // the file's length before the append: where the record begins
     std::string bytes;            // the record and its CR LF, as written
-    bool createdFile = false;     // the file did not exist before this append
-    unsigned long long device = 0;  // the file the record went into
-    unsigned long long inode = 0;
 };
+
+// Before the transaction of a run's first row: the run is made known to
+// the database, so that another desk can trust the notes its rows leave
+// beside the files (bRowNotes.h). Once a run, until FinishRowRecordsOfRun;
+// false after the database layer's box (no row may begin then).
+bool RegisterRowRun();
 
 // Notes every record appended from now on (AppendRecord and
 // AppendNumberedRecord), for the row whose transaction has just begun, and
@@ -246,14 +250,14 @@ bool PrepareRowCommit();
 void KeepRowRecords();
 
 // The row's transaction rolled back: its records are taken out of their
-// files, newest first, through the row's holds, as the locking scheme above
-// says; then the files are let go. Returns the records that could not be
-// taken back (newest first); the notes are closed. Shows nothing: the run
+// files through the row's holds, as the locking scheme above says; then
+// the files are let go. Returns the records that could not be taken back
+// (newest first); the notes are emptied. Shows nothing: the run
 // names what stays in its result box.
 std::vector<NotedRecord> TakeBackRowRecords();
 
 // The run is over: the notes beside the files that its rows made are
-// deleted, then the rows' marks (bRowNotes.h).
+// deleted, then the run's registration (bRowNotes.h).
 void FinishRowRecordsOfRun();
 
 // At a program's start: every EDI file the settings name (the customers'
@@ -288,13 +292,14 @@ std::string NotedRecordNumber(const NotedRecord& record);
 // added, and O_NOFOLLOW), then the exclusive hold or the shared lock, then
 // the check that the path still names the locked file. Returns the
 // descriptor, or -1 with errno set (EWOULDBLOCK: another opener has the
-// file; ELOOP: the name is a symbolic link). Never waits.
-int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive);
+// file; ELOOP: the name is a symbolic link). Never waits. `created`, when
+// given, tells whether the open made the file.
+int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive, bool* created = nullptr);
 // An exclusive open first takes out the records that a program which died
 // inside a row left without their committed row (bRowNotes.h). A note of
-// that program that cannot be resolved fails the open with EBADMSG; this
-// box names the file and the note.
-void ShowUnreadableRowNote(const std::string& path);
+// that program that cannot be judged fails the open with EBADMSG; this
+// box names the file, the note and why.
+void ShowUnresolvedRowNote(const std::string& path);
 
 // ---- Waiting for a file --------------------------------------------------------
 
@@ -309,7 +314,7 @@ FileLockDeadline FileLockDeadlineFromNow();
 // short pauses until `deadline`, with the hourglass up while it waits.
 // EWOULDBLOCK only when it is still taken then.
 int OpenLockedDescriptorWaiting(const std::string& path, int openFlags, bool exclusive,
-                                FileLockDeadline deadline);
+                                FileLockDeadline deadline, bool* created = nullptr);
 
 // Tests only: the wait (milliseconds; below 0 the default again), and a
 // hook called once each time an opener begins to wait for a file.

@@ -1,16 +1,21 @@
 #include "bRowNotes.h"
 
+#include "Schema.h"
 #include "WholeFile.h"
 #include "bDAO.h"
+#include "bMessage.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
@@ -23,31 +28,13 @@ namespace rownotes {
 namespace {
 
 constexpr const char* kNotePrefix = ".qvrow.";
+constexpr const char* kMagic = "qvrow ";
+constexpr const char* kVersion = "2";
 // The file's name in a note's name is cut to this many bytes, so the whole
 // name stays within a folder entry's limit; the note holds the whole name.
 constexpr std::size_t kNameInNoteName = 100;
 constexpr std::size_t kRandomDigits = 16;
-// The first bytes of the row's first record kept in the note, to know a
-// record that a crash cut short.
-constexpr std::size_t kPrefixBytes = 64;
 constexpr std::size_t kMaxNoteBytes = 65536;
-
-std::uint64_t fnv1a(const char* data, std::size_t n)
-{
-    std::uint64_t h = 1469598103934665603ULL;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-std::string hex64(std::uint64_t v)
-{
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
 
 std::string toHex(const std::string& bytes)
 {
@@ -57,28 +44,6 @@ std::string toHex(const std::string& bytes)
     for (unsigned char c : bytes) {
         out += digits[c >> 4];
         out += digits[c & 15];
-    }
-    return out;
-}
-
-std::optional<std::string> fromHex(const std::string& text)
-{
-    if (text.size() % 2 != 0)
-        return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned v = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char c = text[i + k];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<unsigned>(c - 'a' + 10);
-            else
-                return std::nullopt;
-        }
-        out += static_cast<char>(v);
     }
     return out;
 }
@@ -100,7 +65,20 @@ std::string randomHex(std::size_t digits)
             break;
         have += static_cast<std::size_t>(n);
     }
+    if (have < bytes.size()) {
+        std::random_device rd;
+        for (; have < bytes.size(); ++have)
+            bytes[have] = static_cast<char>(rd());
+    }
     return toHex(bytes);
+}
+
+std::string signature(const std::string& secret, const std::string& body)
+{
+    return QMessageAuthenticationCode::hash(QByteArray::fromStdString(body), QByteArray::fromStdString(secret),
+                                            QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 std::string nameOf(const std::string& path)
@@ -114,120 +92,135 @@ std::string notePrefixFor(const std::string& fileName)
     return std::string(kNotePrefix) + fileName.substr(0, kNameInNoteName) + ".";
 }
 
-// ---- the note's text ------------------------------------------------------------
+// The system's reason for an errno value, in the user's words.
+std::string reasonOf(int err)
+{
+    SetRuntimeErrorFromErrno(err ? err : EIO);
+    const std::string text = CurrentRuntimeError().description;
+    ClearRuntimeError();
+    return text;
+}
 
-struct NoteText {
+// ---- the note's text ------------------------------------------------------------
+//
+//   qvrow 2
+//   run <run id>
+//   row <row number>
+//   file <inode> <offset> <created 0|1>
+//   name <file name>
+//   first <length>
+//   <the row's first record, its bytes as written>
+//   check <HMAC-SHA256 of everything above, with the run's secret>
+
+struct Note {
     std::string runId;
     long long row = 0;
-    unsigned long long device = 0;
     unsigned long long inode = 0;
     long long offset = 0;
     bool created = false;
-    long long firstLength = 0;
-    std::string firstHash;
-    std::string firstPrefix;
     std::string fileName;
+    std::string first;
 };
 
-std::string formatNote(const NoteText& n)
+std::string noteBody(const Note& n)
 {
     std::ostringstream s;
-    s << "qvrow 1\n"
+    s << kMagic << kVersion << "\n"
       << "run " << n.runId << "\n"
       << "row " << n.row << "\n"
-      << "pid " << getpid() << "\n"
-      << "file " << n.device << " " << n.inode << " " << n.offset << " " << (n.created ? 1 : 0) << "\n"
-      << "first " << n.firstLength << " " << n.firstHash << " " << toHex(n.firstPrefix) << "\n"
-      << "name " << n.fileName << "\n";
-    const std::string body = s.str();
-    return body + "check " + hex64(fnv1a(body.data(), body.size())) + "\n";
+      << "file " << n.inode << " " << n.offset << " " << (n.created ? 1 : 0) << "\n"
+      << "name " << n.fileName << "\n"
+      << "first " << n.first.size() << "\n"
+      << n.first;
+    return s.str();
 }
 
-enum class Parsed { Nothing, Note, Unreadable };
-
-// A note's bytes: Nothing for an empty note or one whose writing never
-// completed (its check line missing or wrong), Unreadable for a complete
-// note that this program does not understand.
-Parsed parseNote(const std::string& bytes, NoteText& n)
+std::string noteText(const Note& n, const std::string& secret)
 {
-    if (bytes.empty())
-        return Parsed::Nothing;
-    const auto checkAt = bytes.rfind("check ");
-    if (checkAt == std::string::npos || (checkAt > 0 && bytes[checkAt - 1] != '\n'))
-        return Parsed::Nothing;
-    const std::string body = bytes.substr(0, checkAt);
-    if (bytes.substr(checkAt) != "check " + hex64(fnv1a(body.data(), body.size())) + "\n")
-        return Parsed::Nothing;
-    std::istringstream in(body);
-    std::string line;
-    std::vector<std::string> lines;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    if (lines.size() != 7 || lines[0] != "qvrow 1")
-        return Parsed::Unreadable;
-    const auto field = [&](std::size_t i, const char* key) -> std::string {
-        const std::string k = std::string(key) + " ";
-        return lines[i].compare(0, k.size(), k) == 0 ? lines[i].substr(k.size()) : std::string();
+    const std::string body = noteBody(n);
+    return body + "\ncheck " + signature(secret, body) + "\n";
+}
+
+enum class Parsed {
+    Nothing,       // empty, or not a whole note: it describes no record
+    Note,          // whole; its signature is still to be checked
+    OtherVersion,  // a whole first line of a note this program does not know
+};
+
+// The note's bytes, and where its signature begins (body = bytes before
+// "\ncheck ").
+Parsed parseNote(const std::string& bytes, Note& n, std::string& body, std::string& check)
+{
+    std::size_t at = 0;
+    const auto line = [&](std::string& out) {
+        const auto end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        out = bytes.substr(at, end - at);
+        at = end + 1;
+        return true;
     };
-    n.runId = field(1, "run");
-    std::istringstream rowIn(field(2, "row"));
-    std::istringstream fileIn(field(4, "file"));
-    std::istringstream firstIn(field(5, "first"));
-    n.fileName = field(6, "name");
+    const auto field = [](const std::string& l, const char* key, std::string& value) {
+        const std::string k = std::string(key) + " ";
+        if (l.compare(0, k.size(), k) != 0)
+            return false;
+        value = l.substr(k.size());
+        return true;
+    };
+    std::string l, v;
+    if (!line(l) || l.compare(0, 6, kMagic) != 0)
+        return Parsed::Nothing;
+    if (l != std::string(kMagic) + kVersion)
+        return Parsed::OtherVersion;
+    std::string row, file, first;
+    if (!line(l) || !field(l, "run", n.runId) || !allHex(n.runId) || !line(l) || !field(l, "row", row)
+        || !line(l) || !field(l, "file", file) || !line(l) || !field(l, "name", n.fileName) || !line(l)
+        || !field(l, "first", first))
+        return Parsed::Nothing;
+    long long length = 0;
     int created = 0;
-    std::string prefixHex;
-    if (!(rowIn >> n.row) || !(fileIn >> n.device >> n.inode >> n.offset >> created)
-        || !(firstIn >> n.firstLength >> n.firstHash))
-        return Parsed::Unreadable;
-    firstIn >> prefixHex;
-    const std::optional<std::string> prefix = fromHex(prefixHex);
-    if (!allHex(n.runId) || n.row < 1 || n.offset < 0 || n.firstLength < 1 || n.firstHash.size() != 16
-        || !allHex(n.firstHash) || !prefix || n.fileName.empty())
-        return Parsed::Unreadable;
+    std::istringstream rowIn(row), fileIn(file), firstIn(first);
+    if (!(rowIn >> n.row) || !(fileIn >> n.inode >> n.offset >> created) || !(firstIn >> length) || n.row < 1
+        || n.offset < 0 || length < 1 || n.fileName.empty()
+        || static_cast<unsigned long long>(length) > bytes.size() - at)
+        return Parsed::Nothing;
     n.created = created != 0;
-    n.firstPrefix = *prefix;
+    n.first = bytes.substr(at, static_cast<std::size_t>(length));
+    at += static_cast<std::size_t>(length);
+    body = bytes.substr(0, at);
+    const std::string rest = bytes.substr(at);
+    if (rest.size() != 7 + 64 + 1 || rest.compare(0, 7, "\ncheck ") != 0 || rest.back() != '\n')
+        return Parsed::Nothing;
+    check = rest.substr(7, 64);
     return Parsed::Note;
 }
 
-// ---- this program's notes -------------------------------------------------------
+// ---- this program's run and notes -------------------------------------------------
 
 struct OwnNote {
     std::string path;
     std::string folder;
     int fd = -1;
-    std::size_t size = 0;           // of its text as last written
-    unsigned long long device = 0;  // of the EDI file it describes
-    unsigned long long inode = 0;
-    bool inRow = false;             // describes the open row's records
+    std::size_t size = 0;  // of its text as last written
+    dev_t device = 0;      // of the EDI file it describes
+    ino_t inode = 0;
+    bool inRow = false;    // touched by the open row
 };
 
 struct State {
-    std::string runId;
+    std::string runId;   // empty: no run registered
+    std::string secret;
     long long rowNo = 0;
     bool rowNoted = false;
-    bool runHasMarks = false;
     std::vector<OwnNote> notes;
-    // Files as this program let them go (path: device, inode, size, times).
-    std::map<std::string, std::string> letGo;
-    std::string unreadableNote;
-    std::string unreadableReason;
+    std::string unresolvedNote;
+    std::string unresolvedReason;
 };
 
 State& state()
 {
     static State s;
     return s;
-}
-
-const std::string& runId()
-{
-    State& s = state();
-    if (s.runId.empty()) {
-        s.runId = randomHex(32);
-        if (s.runId.size() != 32)
-            s.runId = hex64(static_cast<std::uint64_t>(getpid())) + hex64(fnv1a(reinterpret_cast<const char*>(&s), sizeof s));
-    }
-    return s.runId;
 }
 
 // A new note beside the file, held by this program: created new, locked,
@@ -237,7 +230,7 @@ int createNote(const std::string& folder, const std::string& fileName, std::stri
 {
     for (int round = 0; round < 8; ++round) {
         notePath = folder + "/" + notePrefixFor(fileName) + randomHex(kRandomDigits);
-        const int fd = open(notePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = CreateNewFile(notePath, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -261,129 +254,13 @@ bool isOwnNote(const std::string& path)
     return false;
 }
 
-std::optional<bool> rowCommitted(const NoteText& n)
-{
-    const std::optional<long long> table = DBNativeCountQuietly(
-        std::string("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '") + kMarkTable + "'");
-    if (!table)
-        return std::nullopt;
-    if (*table == 0)
-        return false;
-    const std::optional<long long> marks = DBNativeCountQuietly(std::string("SELECT COUNT(*) FROM ") + kMarkTable
-                                                                + " WHERE RunId = '" + n.runId
-                                                                + "' AND RowNo >= " + std::to_string(n.row));
-    if (!marks)
-        return std::nullopt;
-    return *marks > 0;
-}
-
-Recovery unreadable(const std::string& notePath, const std::string& reason)
-{
-    state().unreadableNote = notePath;
-    state().unreadableReason = reason;
-    return Recovery::Unreadable;
-}
-
-} // namespace
-
-void BeginRow()
-{
-    State& s = state();
-    ++s.rowNo;
-    s.rowNoted = false;
-    for (OwnNote& n : s.notes)
-        n.inRow = false;
-}
-
-bool NoteFirstRecord(const std::string& path, const struct stat& before, const std::string& record, bool created)
-{
-    State& s = state();
-    const auto device = static_cast<unsigned long long>(before.st_dev);
-    const auto inode = static_cast<unsigned long long>(before.st_ino);
-    OwnNote* note = nullptr;
-    for (OwnNote& n : s.notes)
-        if (n.device == device && n.inode == inode)
-            note = &n;
-    bool fresh = false;
-    if (!note) {
-        OwnNote n;
-        n.folder = FolderOfPath(path);
-        n.device = device;
-        n.inode = inode;
-        n.fd = createNote(n.folder, nameOf(path), n.path);
-        if (n.fd < 0)
-            return false;
-        s.notes.push_back(n);
-        note = &s.notes.back();
-        fresh = true;
-    }
-    NoteText t;
-    t.runId = runId();
-    t.row = s.rowNo;
-    t.device = device;
-    t.inode = inode;
-    t.offset = static_cast<long long>(before.st_size);
-    t.created = created;
-    t.firstLength = static_cast<long long>(record.size());
-    t.firstHash = hex64(fnv1a(record.data(), record.size()));
-    t.firstPrefix = record.substr(0, kPrefixBytes);
-    t.fileName = nameOf(path);
-    const std::string text = formatNote(t);
-    if (lseek(note->fd, 0, SEEK_SET) != 0 || !WriteAllBytes(note->fd, text)
-        || (text.size() != note->size && ftruncate(note->fd, static_cast<off_t>(text.size())) != 0)
-        || fdatasync(note->fd) != 0)
-        return false;
-    note->size = text.size();
-    if (fresh && !SyncFolder(note->folder))
-        return false;
-    note->inRow = true;
-    s.rowNoted = true;
-    return true;
-}
-
-bool MarkRowCommitted()
-{
-    State& s = state();
-    if (!s.rowNoted)
-        return true;
-    const std::string table = kMarkTable;
-    // One row a program: the number of its last committed row. Rows
-    // commit in order and a rolled-back row's notes are emptied before the
-    // next row begins, so a note names a committed row exactly when its
-    // number is not above this one.
-    if (!DBExecuteNative("CREATE TABLE IF NOT EXISTS " + table
-                         + " (RunId TEXT NOT NULL PRIMARY KEY, RowNo INTEGER NOT NULL) WITHOUT ROWID"))
-        return false;
-    if (!DBExecuteNative("INSERT OR REPLACE INTO " + table + " (RunId, RowNo) VALUES ('" + runId() + "', "
-                         + std::to_string(s.rowNo) + ")"))
-        return false;
-    s.runHasMarks = true;
-    return true;
-}
-
-void ClearRowNotes()
-{
-    State& s = state();
-    for (OwnNote& n : s.notes) {
-        if (!n.inRow)
-            continue;
-        if (ftruncate(n.fd, 0) == 0)
-            fdatasync(n.fd);
-        n.size = 0;
-        n.inRow = false;
-    }
-    s.rowNoted = false;
-}
-
-namespace {
-
 // Deletes this program's notes; the folders they were in, once each.
 std::set<std::string> dropNotes()
 {
     State& s = state();
     std::set<std::string> folders;
     for (OwnNote& n : s.notes) {
-        unlink(n.path.c_str());
+        RemoveEntry(n.path);
         close(n.fd);
         folders.insert(n.folder);
     }
@@ -394,18 +271,155 @@ std::set<std::string> dropNotes()
 
 } // namespace
 
+bool RegisterRun()
+{
+    State& s = state();
+    if (!s.runId.empty())
+        return true;
+    const std::string table = kMarkTable;
+    // A database made before the table was in the schema gets it here.
+    if (!DBTableExists(table) && !DBExecuteNative(SchemaTableDDL(*FindSchemaTable(table))))
+        return false;
+    const std::string runId = randomHex(32);
+    const std::string secret = randomHex(64);
+    if (!DBExecuteNative("INSERT INTO " + table + " (RunId, Secret, RowNo) VALUES (?1, ?2, 0)", {runId, secret}))
+        return false;
+    s.runId = runId;
+    s.secret = secret;
+    s.rowNo = 0;
+    return true;
+}
+
+void BeginRow()
+{
+    State& s = state();
+    ++s.rowNo;
+    s.rowNoted = false;
+    for (OwnNote& n : s.notes)
+        n.inRow = false;
+}
+
+bool NoteFirstRecord(const std::string& path, const struct stat& held, const std::string& record, bool created)
+{
+    State& s = state();
+    if (s.runId.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    OwnNote* note = nullptr;
+    for (OwnNote& n : s.notes)
+        if (n.device == held.st_dev && n.inode == held.st_ino)
+            note = &n;
+    bool fresh = false;
+    if (!note) {
+        OwnNote n;
+        n.folder = FolderOfPath(path);
+        n.device = held.st_dev;
+        n.inode = held.st_ino;
+        n.fd = createNote(n.folder, nameOf(path), n.path);
+        if (n.fd < 0)
+            return false;
+        s.notes.push_back(n);
+        note = &s.notes.back();
+        fresh = true;
+    }
+    // Touched before it is written: a note whose writing fails half-way is
+    // emptied by the take-back like the others.
+    note->inRow = true;
+    s.rowNoted = true;
+    Note t;
+    t.runId = s.runId;
+    t.row = s.rowNo;
+    t.inode = static_cast<unsigned long long>(held.st_ino);
+    t.offset = static_cast<long long>(held.st_size);
+    t.created = created;
+    t.fileName = nameOf(path);
+    t.first = record;
+    const std::string text = noteText(t, s.secret);
+    if (lseek(note->fd, 0, SEEK_SET) != 0 || !WriteAllBytes(note->fd, text)
+        || (text.size() < note->size && !CutFile(note->fd, static_cast<long long>(text.size())))
+        || !SyncFile(note->fd))
+        return false;
+    note->size = text.size();
+    return !fresh || SyncFolder(note->folder);
+}
+
+bool MarkRowCommitted()
+{
+    State& s = state();
+    if (!s.rowNoted)
+        return true;
+    // One row a run: the number of its last committed row. Written whole,
+    // so a registration removed by hand comes back with the mark.
+    return DBExecuteNative(std::string("INSERT OR REPLACE INTO ") + kMarkTable
+                               + " (RunId, Secret, RowNo) VALUES (?1, ?2, ?3)",
+                           {s.runId, s.secret, std::to_string(s.rowNo)});
+}
+
+void ClearRowNotes()
+{
+    State& s = state();
+    for (OwnNote& n : s.notes) {
+        if (!n.inRow)
+            continue;
+        if (!CutFile(n.fd, 0) || !SyncFile(n.fd)) {
+            // A note that cannot be emptied must not outlive its row
+            // otherwise: it goes.
+            RemoveEntry(n.path);
+            SyncFolder(n.folder);
+        }
+        n.size = 0;
+        n.inRow = false;
+    }
+    s.rowNoted = false;
+}
+
 void FinishRun()
 {
     State& s = state();
     bool durable = true;
     for (const std::string& folder : dropNotes())
         durable = SyncFolder(folder) && durable;
-    if (s.runHasMarks && durable
-        && DBExecuteNativeQuietly(std::string("DELETE FROM ") + kMarkTable + " WHERE RunId = '" + runId() + "'"))
-        s.runHasMarks = false;
+    // The registration outlives every note that names its rows.
+    if (!s.runId.empty() && durable)
+        DBNativeRowQuietly(std::string("DELETE FROM ") + kMarkTable + " WHERE RunId = ?1", {s.runId});
+    s.runId.clear();
+    s.secret.clear();
+    s.rowNo = 0;
 }
 
 void DropNotesAtEnd() { dropNotes(); }
+
+TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const std::string& first, bool created)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return TakeBack::Failed;
+    // Deleted meanwhile (by a program outside the scheme): the records went
+    // where the file went, and the name may hold another file now.
+    if (st.st_nlink == 0)
+        return TakeBack::NotThere;
+    if (st.st_size > offset) {
+        const long long there = std::min<long long>(st.st_size - offset, static_cast<long long>(first.size()));
+        std::string got(static_cast<std::size_t>(there), '\0');
+        if (!ReadBytesAt(fd, offset, got))
+            return TakeBack::Failed;
+        if (got != first.substr(0, got.size()))
+            return TakeBack::NotThere;
+        if (!CutFile(fd, offset) || !SyncFile(fd))
+            return TakeBack::Failed;
+    }
+    // A file the row brought into being goes again: the customer's transfer
+    // must not find an empty file the database never backed. Only while the
+    // path still names the held file, and only when it is empty.
+    if (created && offset == 0) {
+        struct stat now {}, named {};
+        if (fstat(fd, &now) == 0 && now.st_size == 0 && lstat(path.c_str(), &named) == 0
+            && named.st_dev == now.st_dev && named.st_ino == now.st_ino)
+            RemoveEntry(path);
+    }
+    return TakeBack::Done;
+}
 
 namespace {
 
@@ -427,49 +441,62 @@ std::vector<std::string> otherNotesOf(const std::string& path)
     return notes;
 }
 
+Recovery unresolved(const std::string& notePath, const std::string& reason)
+{
+    state().unresolvedNote = notePath;
+    state().unresolvedReason = reason;
+    return Recovery::Unresolved;
+}
+
+// What the database says of a note's run: nullopt when it cannot be asked;
+// an empty secret when it does not know the run.
+struct RunMark {
+    std::string secret;
+    long long rowNo = 0;
+};
+
+std::optional<RunMark> markOf(const std::string& runId)
+{
+    if (!DBIsOpen())
+        return std::nullopt;
+    if (!DBTableExists(kMarkTable))
+        return RunMark{};
+    const auto row = DBNativeRowQuietly(std::string("SELECT Secret, RowNo FROM ") + kMarkTable + " WHERE RunId = ?1",
+                                        {runId});
+    if (!row)
+        return std::nullopt;
+    if (row->size() < 2)
+        return RunMark{};
+    return RunMark{(*row)[0].toString(), static_cast<long long>((*row)[1].toDouble())};
+}
+
+// The note goes, and for good before another record can follow a cut: a
+// note that came back would judge that record by the old row.
+void deleteNote(const std::string& notePath, const std::string& folder)
+{
+    RemoveEntry(notePath);
+    SyncFolder(folder);
+}
+
 } // namespace
 
 bool HasOtherNotes(const std::string& path) { return !otherNotesOf(path).empty(); }
-
-namespace {
-
-std::string fileState(const struct stat& st)
-{
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":"
-           + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":"
-           + std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
-}
-
-} // namespace
-
-void FileLetGo(const std::string& path, const struct stat& st)
-{
-    state().letGo[path] = fileState(st);
-}
 
 Recovery RecoverFile(const std::string& path, int fd)
 {
     struct stat file {};
     if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
         return Recovery::Done;
-    // A dead row's records got there by an append, which changes the
-    // file: one just as this program let it go holds none.
-    const auto known = state().letGo.find(path);
-    if (known != state().letGo.end() && known->second == fileState(file))
-        return Recovery::Done;
     const std::string folder = FolderOfPath(path);
     const std::string fileName = nameOf(path);
-    const std::vector<std::string> candidates = otherNotesOf(path);
-
-    bool removed = false;
-    for (const std::string& notePath : candidates) {
+    for (const std::string& notePath : otherNotesOf(path)) {
         int nfd = open(notePath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (nfd < 0 && (errno == EACCES || errno == EROFS))
             nfd = open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (nfd < 0) {
             if (errno == ENOENT)
                 continue;
-            return unreadable(notePath, std::strerror(errno));
+            return unresolved(notePath, reasonOf(errno));
         }
         struct NoteFd {
             int fd;
@@ -479,81 +506,58 @@ Recovery RecoverFile(const std::string& path, int fd)
         if (flock(nfd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK || errno == EAGAIN)
                 continue;
-            return unreadable(notePath, std::strerror(errno));
+            return unresolved(notePath, reasonOf(errno));
         }
         struct stat held {}, named {};
         if (fstat(nfd, &held) != 0 || held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0
             || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
             continue;   // dealt with by another opener meanwhile
-        if (held.st_size > static_cast<off_t>(kMaxNoteBytes))
-            return unreadable(notePath, "too long");
+        if (!S_ISREG(held.st_mode) || held.st_size > static_cast<off_t>(kMaxNoteBytes))
+            return unresolved(notePath, "処理中ﾒﾓの形式が正しくありません");
         std::string bytes(static_cast<std::size_t>(held.st_size), '\0');
         if (!ReadBytesAt(nfd, 0, bytes))
-            return unreadable(notePath, std::strerror(errno ? errno : EIO));
-        NoteText n;
-        switch (parseNote(bytes, n)) {
+            return unresolved(notePath, reasonOf(errno));
+        Note n;
+        std::string body, check;
+        switch (parseNote(bytes, n, body, check)) {
         case Parsed::Nothing:
-            unlink(notePath.c_str());
-            SyncFolder(folder);
+            deleteNote(notePath, folder);
             continue;
-        case Parsed::Unreadable:
-            return unreadable(notePath, "unknown format");
+        case Parsed::OtherVersion:
+            return unresolved(notePath, "処理中ﾒﾓの形式が正しくありません");
         case Parsed::Note:
             break;
         }
         if (n.fileName != fileName)
             continue;   // a file whose name begins the same: not ours to judge
-        const bool sameFile = n.device == static_cast<unsigned long long>(file.st_dev)
-                              && n.inode == static_cast<unsigned long long>(file.st_ino);
-        if (sameFile) {
-            const std::optional<bool> committed = rowCommitted(n);
-            if (!committed)
-                return unreadable(notePath, "database");
-            if (!*committed) {
-                struct stat now {};
-                if (fstat(fd, &now) != 0)
-                    return unreadable(notePath, std::strerror(errno));
-                const long long size = now.st_size;
-                bool cut = size <= n.offset;
-                if (size > n.offset) {
-                    const long long there = size - n.offset;
-                    std::string got;
-                    if (there >= n.firstLength) {
-                        got.resize(static_cast<std::size_t>(n.firstLength));
-                        cut = ReadBytesAt(fd, n.offset, got)
-                              && hex64(fnv1a(got.data(), got.size())) == n.firstHash;
-                    } else {
-                        // Cut short by the crash: what is there must begin as the record did.
-                        const std::size_t compare = static_cast<std::size_t>(
-                            std::min<long long>(there, static_cast<long long>(n.firstPrefix.size())));
-                        got.resize(compare);
-                        cut = ReadBytesAt(fd, n.offset, got) && got == n.firstPrefix.substr(0, compare);
-                    }
-                    if (cut) {
-                        if (ftruncate(fd, static_cast<off_t>(n.offset)) != 0 || fsync(fd) != 0)
-                            return unreadable(notePath, std::strerror(errno));
-                    }
-                }
-                // A file the dead row made and left empty goes, as a take-back removes it.
-                if (cut && n.created && n.offset == 0) {
-                    struct stat named2 {};
-                    if (lstat(path.c_str(), &named2) == 0 && named2.st_dev == file.st_dev
-                        && named2.st_ino == file.st_ino && unlink(path.c_str()) == 0)
-                        removed = true;
-                }
+        const std::optional<RunMark> mark = markOf(n.runId);
+        if (!mark)
+            return unresolved(notePath, "データベースに問い合わせできません");
+        if (mark->secret.empty())
+            return unresolved(notePath, "データベースに記録のない処理の処理中ﾒﾓです");
+        // A row that did not commit in a file the note names: take its
+        // records out. A wrong signature means the note was never whole.
+        if (signature(mark->secret, body) == check && mark->rowNo < n.row
+            && n.inode == static_cast<unsigned long long>(file.st_ino)) {
+            switch (TakeBackFrom(fd, path, n.offset, n.first, n.created)) {
+            case TakeBack::Done:
+            case TakeBack::NotThere:
+                break;
+            case TakeBack::Failed:
+                return unresolved(notePath, reasonOf(errno));
+            }
+            struct stat after {};
+            if (lstat(path.c_str(), &after) != 0 && errno == ENOENT) {
+                deleteNote(notePath, folder);
+                return Recovery::FileRemoved;
             }
         }
-        // The note goes, and for good before another record can follow the
-        // cut: one that came back would judge that record by the old row.
-        unlink(notePath.c_str());
-        SyncFolder(folder);
-        if (removed)
-            return Recovery::FileRemoved;
+        deleteNote(notePath, folder);
     }
     return Recovery::Done;
 }
 
-std::string LastUnreadableRowNote() { return state().unreadableNote; }
-std::string LastUnreadableReason() { return state().unreadableReason; }
+std::string LastUnresolvedRowNote() { return state().unresolvedNote; }
+std::string LastUnresolvedReason() { return state().unresolvedReason; }
 
 } // namespace rownotes

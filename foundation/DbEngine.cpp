@@ -64,8 +64,9 @@ void DbAddError(long number, const std::string& description, const char* source)
 
 bool DbErrorIsBusy(long number)
 {
-    const long primary = number & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    // Only another connection's lock: SQLITE_LOCKED is a conflict inside
+    // this one (a table in use by its own statement), no other desk's doing.
+    return (number & 0xff) == SQLITE_BUSY;
 }
 
 std::optional<std::string> ConnectPassword(const std::string& connect)
@@ -103,6 +104,9 @@ struct UserLock {
 };
 
 std::map<long, UserLock> g_userLocks;
+
+// Set once the program is asked to end: its waits on another program stop.
+bool (*g_waitCancelled)() = nullptr;
 long g_nextLockKey = 1;
 
 bool setLock(int fd, short type)
@@ -161,7 +165,7 @@ long acquireUserLock(const std::string& path, bool readOnly)
             continue;
         }
         close(fd);
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline || (g_waitCancelled && g_waitCancelled())) {
             DbAddError(DbErr::Busy, "データベースは最適化中のため開けません。");
             return -1;
         }
@@ -235,6 +239,10 @@ std::string fileState(const std::string& path)
 int openBusyHandler(void* arg, int tries)
 {
     auto* w = static_cast<OpenWait*>(arg);
+    // A program asked to end does not wait on another desk, at its start
+    // neither.
+    if (g_waitCancelled && g_waitCancelled())
+        return 0;
     const auto now = std::chrono::steady_clock::now();
     const std::string state = fileState(w->path) + "|" + fileState(w->journal);
     if (tries == 0 || state != w->seen) {
@@ -247,8 +255,6 @@ int openBusyHandler(void* arg, int tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return 1;
 }
-
-bool (*g_waitCancelled)() = nullptr;
 
 // ---- SQL functions --------------------------------------------------------
 
@@ -486,6 +492,12 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& path, bool r
     // open itself fails.
     if (!c->run("SELECT count(*) FROM sqlite_master", nullptr))
         return nullptr;
+    // A commit is on the disk when it returns, the removal of its journal
+    // included: what a program does next on the strength of it (a row's
+    // note reused or deleted, the next row's records) can never outlive it
+    // in a power cut.
+    if (!readOnly && !c->run("PRAGMA synchronous = EXTRA", nullptr))
+        return nullptr;
     sqlite3_busy_handler(c->db_, &DbConnection::statementBusyHandler, c.get());
     sqlite3_create_function(c->db_, "qv_likepat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             likePatternFunction, nullptr, nullptr);
@@ -618,10 +630,17 @@ DbConnection::Prepared DbConnection::prepare(const std::string& jetSql)
         DbAddError(DbErr::Generic, "SQL 文を解釈できません: " + t.error);
         return p;
     }
-    const bool keep = keptInCache(t.sql);
+    bool keep = keptInCache(t.sql);
     ParameterizedSql ps;
     if (keep) {
         ps = ParameterizeSql(t.sql);
+        // More values than the engine binds: the statement runs as written.
+        if (ps.values.size() > static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1))) {
+            keep = false;
+            ps = ParameterizedSql{t.sql, {}};
+        }
+    }
+    if (keep) {
         if (sqlite3_stmt* st = cache_->take(ps.sql)) {
             if (!bindValues(st, ps.values)) {
                 fail();
@@ -772,7 +791,8 @@ bool DbConnection::ExecuteNative(const std::string& sql)
     return true;
 }
 
-std::optional<long long> DbConnection::NativeCount(const std::string& sql)
+std::optional<std::vector<Variant>> DbConnection::NativeRow(const std::string& sql,
+                                                           const std::vector<std::string>& texts)
 {
     FailureScope scope;
     if (!db_) {
@@ -784,16 +804,22 @@ std::optional<long long> DbConnection::NativeCount(const std::string& sql)
         fail();
         return std::nullopt;
     }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i) + 1, texts[i].data(), static_cast<int>(texts[i].size()),
+                          SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
-    std::optional<long long> value;
-    if (rc == SQLITE_ROW)
-        value = sqlite3_column_int64(st, 0);
-    else if (rc == SQLITE_DONE)
-        value = 0;
-    else
+    std::optional<std::vector<Variant>> row;
+    if (rc == SQLITE_ROW) {
+        row.emplace();
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            row->push_back(columnValue(st, i));
+    } else if (rc == SQLITE_DONE) {
+        row.emplace();
+    } else {
         fail();
+    }
     sqlite3_finalize(st);
-    return value;
+    return row;
 }
 
 RecordsetPtr DbConnection::OpenRecordset(const std::string& sql)

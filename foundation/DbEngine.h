@@ -52,7 +52,7 @@ void DbClearErrors();
 void DbAddError(long number, const std::string& description, const char* source = kDbSourceEngine);
 
 // True for an error number that says another program holds the database
-// (SQLite's busy or locked codes, extended ones included).
+// (SQLite's busy codes, extended ones included).
 bool DbErrorIsBusy(long number);
 
 // The password of a connect string such as ";PWD=secret" (key names
@@ -118,7 +118,7 @@ public:
     // probe read refuses a wrong key here. The open gives up on another
     // program that holds the file locked after kOpenBusyTimeoutMs without a
     // change to the file (the error is then DbErr::Busy or SQLite's
-    // busy/locked code, see DbErrorIsBusy); statements of the open
+    // busy code, see DbErrorIsBusy); statements of the open
     // connection wait kBusyTimeoutMs.
     // nullptr with the error list set.
     static std::unique_ptr<DbConnection> Open(const std::string& path, bool readOnly,
@@ -135,9 +135,11 @@ public:
     RecordsetPtr OpenRecordset(const std::string& sql);
     // SQLite SQL as written, for schema set-up by tools and tests.
     bool ExecuteNative(const std::string& sqliteSql);
-    // The first column of the first row of an SQLite query as written, as
-    // a whole number (0 for no row); nullopt with the error list set.
-    std::optional<long long> NativeCount(const std::string& sqliteSql);
+    // One SQLite statement as written, with ?1, ?2, ... bound to the texts
+    // given: the values of its first row (none for a statement that gives
+    // no row); nullopt with the error list set.
+    std::optional<std::vector<Variant>> NativeRow(const std::string& sqliteSql,
+                                                  const std::vector<std::string>& texts = {});
 
     // Begin takes the write lock at once (BEGIN IMMEDIATE), waiting up to
     // the busy timeout for another program's transaction to end.

@@ -17,6 +17,7 @@ namespace {
 volatile sig_atomic_t g_signal = 0;
 int g_pipe[2] = {-1, -1};
 int g_depth = 0;
+bool g_ending = false;
 
 std::vector<std::function<void()>>& endFunctions()
 {
@@ -38,6 +39,9 @@ extern "C" void onEndSignal(int sig)
 
 [[noreturn]] void endNow()
 {
+    // Closing the database below ends an open transaction's section: that
+    // must not end the program a second time.
+    g_ending = true;
     const int sig = g_signal != 0 ? static_cast<int>(g_signal) : SIGTERM;
     auto& fs = endFunctions();
     for (auto it = fs.rbegin(); it != fs.rend(); ++it)
@@ -84,11 +88,11 @@ bool EndRequested() { return g_signal != 0; }
 
 void AtProgramEnd(std::function<void()> f) { endFunctions().push_back(std::move(f)); }
 
-void EnterHeldSection() { ++g_depth; }
+HeldSection::HeldSection() { ++g_depth; }
 
-void LeaveHeldSection()
+HeldSection::~HeldSection()
 {
-    if (g_depth == 0 || --g_depth > 0)
+    if (--g_depth > 0 || g_ending)
         return;
     if (EndRequested()) {
         DropHeldBoxes();

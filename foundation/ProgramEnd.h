@@ -26,9 +26,8 @@
 // Ending runs the functions given to AtProgramEnd (newest first), closes
 // the database and raises the signal again with its default action, so
 // whoever sent it sees the program ended by it. Nothing is handed over to
-// the delivery-slip form program then: the delivery files keep their
-// records for the next program that ends after writing delivery
-// information.
+// the delivery-slip form program then: the delivery files (and a merged
+// file not yet given to it) keep their records for the next hand-over.
 #pragma once
 
 #include <functional>
@@ -44,19 +43,17 @@ bool EndRequested();
 // Runs `f` when the program ends on a request (not at a normal end).
 void AtProgramEnd(std::function<void()> f);
 
-// Held sections (see above); the guard enters on construction and leaves
-// on destruction.
-void EnterHeldSection();
-void LeaveHeldSection();
-bool InHeldSection();
-
+// A held section (see above) from the guard's making to its end. It is the
+// one way into a section: a transaction (bDAO.h), a row of a write run, an
+// append and the hand-over each keep one for as long as they hold a lock.
 class HeldSection {
 public:
-    HeldSection() { EnterHeldSection(); }
-    ~HeldSection() { LeaveHeldSection(); }
+    HeldSection();
+    ~HeldSection();
     HeldSection(const HeldSection&) = delete;
     HeldSection& operator=(const HeldSection&) = delete;
 };
+bool InHeldSection();
 
 // Ends the program now when an end has been asked for and no section is
 // held; returns otherwise.

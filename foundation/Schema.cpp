@@ -176,6 +176,11 @@ std::vector<TableDef> BuildTables()
     // its content is never read.
     t.push_back({"QVMJ0010", Cols("MarkerID:I"), {}, {}});
 
+    // The write runs under way or ended by a crash: a run's random id, the
+    // secret its notes beside the EDI files are signed with, and the number
+    // of its last committed row (business/bRowNotes.h).
+    t.push_back({"EdiRowMarks", Cols("RunId:T Secret:T RowNo:I"), {"RunId"}, {}});
+
     return t;
 }
 

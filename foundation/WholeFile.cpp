@@ -9,6 +9,31 @@
 
 namespace {
 
+std::function<void(const DiskChange*)>& recorder()
+{
+    static std::function<void(const DiskChange*)> r;
+    return r;
+}
+
+void aboutToChange()
+{
+    if (recorder())
+        recorder()(nullptr);
+}
+
+unsigned long long inodeOf(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
+void changed(DiskChange c)
+{
+    const int saved = errno;
+    recorder()(&c);
+    errno = saved;
+}
+
 std::string& testSink()
 {
     static std::string device;
@@ -32,7 +57,7 @@ int fillFile(int fd, std::string_view bytes, mode_t mode)
             return errno;
     }
     int err = 0;
-    if (!WriteAllBytes(target, bytes) || ::fsync(target) != 0)
+    if (!WriteAllBytes(target, bytes) || (target == fd ? !SyncFile(target) : ::fsync(target) != 0))
         err = errno;
     if (target != fd)
         ::close(target);
@@ -46,13 +71,13 @@ int fillFile(int fd, std::string_view bytes, mode_t mode)
 // name just as well.
 int placeUnderNewName(const std::string& temp, const std::string& path)
 {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    if (RenameEntry(temp, path, false))
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
     if (::link(temp.c_str(), path.c_str()) != 0)
         return errno;
-    ::unlink(temp.c_str());
+    RemoveEntry(temp);
     return 0;
 }
 
@@ -62,6 +87,7 @@ bool WriteAllBytes(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
+        aboutToChange();
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
@@ -72,10 +98,73 @@ bool WriteAllBytes(int fd, std::string_view bytes)
             errno = EIO;
             return false;
         }
+        if (recorder())
+            changed({.kind = DiskChange::Kind::Write, .inode = inodeOf(fd),
+                     .offset = static_cast<long long>(::lseek(fd, 0, SEEK_CUR)) - n,
+                     .bytes = std::string(bytes.substr(done, static_cast<std::size_t>(n)))});
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
+
+int CreateNewFile(const std::string& path, int flags)
+{
+    aboutToChange();
+    const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 && recorder())
+        changed({.kind = DiskChange::Kind::Create, .path = path, .inode = inodeOf(fd)});
+    return fd;
+}
+
+int CreateTempFile(std::string& pathTemplate)
+{
+    aboutToChange();
+    const int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
+    if (fd >= 0 && recorder())
+        changed({.kind = DiskChange::Kind::Create, .path = pathTemplate, .inode = inodeOf(fd)});
+    return fd;
+}
+
+bool CutFile(int fd, long long length)
+{
+    aboutToChange();
+    int rc;
+    while ((rc = ::ftruncate(fd, static_cast<off_t>(length))) != 0 && errno == EINTR) {
+    }
+    if (rc == 0 && recorder())
+        changed({.kind = DiskChange::Kind::Cut, .inode = inodeOf(fd), .offset = length});
+    return rc == 0;
+}
+
+bool SyncFile(int fd)
+{
+    aboutToChange();
+    const bool ok = ::fdatasync(fd) == 0;
+    if (ok && recorder())
+        changed({.kind = DiskChange::Kind::Sync, .inode = inodeOf(fd)});
+    return ok;
+}
+
+bool RenameEntry(const std::string& from, const std::string& to, bool replace)
+{
+    aboutToChange();
+    const bool ok = replace ? ::rename(from.c_str(), to.c_str()) == 0
+                            : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (ok && recorder())
+        changed({.kind = DiskChange::Kind::Rename, .path = from, .to = to});
+    return ok;
+}
+
+bool RemoveEntry(const std::string& path)
+{
+    aboutToChange();
+    const bool ok = ::unlink(path.c_str()) == 0;
+    if (ok && recorder())
+        changed({.kind = DiskChange::Kind::Remove, .path = path});
+    return ok;
+}
+
+void SetDiskRecorderForTest(std::function<void(const DiskChange*)> r) { recorder() = std::move(r); }
 
 std::string FolderOfPath(const std::string& path)
 {
@@ -90,9 +179,12 @@ bool SyncFolder(const std::string& folder)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    aboutToChange();
     const bool ok = ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
+    if (ok && recorder())
+        changed({.kind = DiskChange::Kind::SyncFolder, .path = folder});
     errno = err;
     return ok;
 }
@@ -147,7 +239,7 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = CreateTempFile(temp);
     if (fd < 0)
         return errno;
     int err = fillFile(fd, bytes, mode);
@@ -155,12 +247,12 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
         err = errno;
     if (err == 0) {
         if (rule == WholeFileRule::Replace)
-            err = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+            err = RenameEntry(temp, target.string()) ? 0 : errno;
         else
             err = placeUnderNewName(temp, target.string());
     }
     if (err != 0) {
-        ::unlink(temp.c_str());
+        RemoveEntry(temp);
         return err;
     }
     SyncFolder(dir.string());

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,44 @@ bool ReadBytesAt(int fd, long long offset, std::string& out);
 // Whether a directory entry of any kind (a dangling link included) has the
 // name.
 bool DirectoryEntryExists(const std::string& path);
+
+// ---- Changes to the disk, in one place ----------------------------------------
+//
+// The files whose state after a crash matters (the EDI files, the notes of
+// their rows, the hand-over's files) change on the disk only through these,
+// WriteAllBytes, SyncFolder and WriteWholeFile: the calls that make, write,
+// cut, sync, rename or delete. So a test can record every change and every
+// sync in order and build each state a power cut could leave behind.
+
+// open(2) of a file that must not exist yet (O_CREAT | O_EXCL, mode 0666
+// less the umask) with the flags given; -1 with errno set.
+int CreateNewFile(const std::string& path, int flags);
+// mkostemp(3) with O_CLOEXEC: the template's Xs replaced by the name made.
+int CreateTempFile(std::string& pathTemplate);
+// ftruncate(2), retried when interrupted.
+bool CutFile(int fd, long long length);
+// fdatasync(2): the file's bytes and length are on the disk.
+bool SyncFile(int fd);
+// rename(2); with `replace` false an entry under `to` fails it (EEXIST).
+bool RenameEntry(const std::string& from, const std::string& to, bool replace = true);
+// unlink(2).
+bool RemoveEntry(const std::string& path);
+
+// One change as a test's recorder sees it, after it was made.
+struct DiskChange {
+    enum class Kind { Create, Write, Cut, Sync, SyncFolder, Rename, Remove };
+    Kind kind = Kind::Write;
+    std::string path;             // Create, Rename (from), Remove; SyncFolder: the folder
+    std::string to;               // Rename
+    unsigned long long inode = 0; // Create, Write, Cut, Sync
+    long long offset = 0;         // Write: where the bytes went; Cut: the new length
+    std::string bytes;            // Write
+};
+
+// Tests only: the recorder is called with nullptr right before each change
+// (so the test can look at what else stands then, the database say) and
+// with the change once it is made; empty: nothing is recorded.
+void SetDiskRecorderForTest(std::function<void(const DiskChange*)> recorder);
 
 // Tests only: while set, the bytes of every file written go to this device
 // (such as /dev/full, which refuses them as a full disk does) in place of

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -19,15 +20,16 @@ bool g_lastFailed = false;
 bool g_lastFailedBusy = false;
 bool g_transFailed = false;
 // The open transaction holds the write lock: a held section (ProgramEnd.h)
-// from its begin until it is no longer open.
-bool g_transSection = false;
+// for as long as the engine has it open, however it ends. A commit, a
+// rollback, and the engine's own rollback after a full disk or an I/O
+// error (seen by the failing call itself) all end the section, so the
+// boxes that follow reach the clerk and a request to end is carried out.
+std::optional<HeldSection> g_transSection;
 
-void leaveTransactionSectionIfEnded()
+void followTransaction()
 {
-    if (g_transSection && !(g_db && g_db->InTransaction())) {
-        g_transSection = false;
-        LeaveHeldSection();
-    }
+    if (g_transSection && !(g_db && g_db->InTransaction()))
+        g_transSection.reset();
 }
 
 const char* const kErrorTitle = "ﾃﾞｰﾀﾍﾞｰｽｱｸｾｽｴﾗｰ";
@@ -37,6 +39,7 @@ std::function<bool(TransactionStep)> g_transactionHook;
 // Shows the engine's errors, forgets them and notes the failure.
 bool report()
 {
+    followTransaction();
     g_lastFailedBusy = false;
     for (const DbError& e : DbErrors())
         g_lastFailedBusy = g_lastFailedBusy || DbErrorIsBusy(e.number);
@@ -127,7 +130,7 @@ bool DBClose()
         return report();
     g_db.reset();
     g_isOpen = false;
-    leaveTransactionSectionIfEnded();
+    followTransaction();
     return true;
 }
 
@@ -155,30 +158,24 @@ bool DBExecute(const std::string& sql)
     return true;
 }
 
-bool DBExecuteNative(const std::string& sqliteSql)
+bool DBExecuteNative(const std::string& sqliteSql, const std::vector<std::string>& texts)
 {
     start();
     if (!requireOpen())
         return false;
-    if (!g_db->ExecuteNative(sqliteSql))
+    if (!g_db->NativeRow(sqliteSql, texts))
         return report();
     return true;
 }
 
-bool DBExecuteNativeQuietly(const std::string& sqliteSql)
+std::optional<std::vector<Variant>> DBNativeRowQuietly(const std::string& sqliteSql,
+                                                       const std::vector<std::string>& texts)
 {
-    const bool ok = g_isOpen && g_db && g_db->ExecuteNative(sqliteSql);
-    DbClearErrors();
-    return ok;
-}
-
-std::optional<long long> DBNativeCountQuietly(const std::string& sqliteSql)
-{
-    std::optional<long long> n;
+    std::optional<std::vector<Variant>> row;
     if (g_isOpen && g_db)
-        n = g_db->NativeCount(sqliteSql);
+        row = g_db->NativeRow(sqliteSql, texts);
     DbClearErrors();
-    return n;
+    return row;
 }
 
 DBRowsResult DBExecuteExpect(const std::string& sql, long long expectedRows)
@@ -290,7 +287,11 @@ bool DBLastFailed() { return g_lastFailed; }
 bool DBLastFailedBusy() { return g_lastFailed && g_lastFailedBusy; }
 bool DBTransactionFailed() { return g_transFailed; }
 
-bool DBInTransaction() { return g_db && g_db->InTransaction(); }
+bool DBInTransaction()
+{
+    followTransaction();
+    return g_db && g_db->InTransaction();
+}
 
 // ---- transactions -----------------------------------------------------------
 
@@ -304,10 +305,8 @@ bool DBBeginTrans()
         return report();
     if (!g_db->BeginTrans())
         return report();
-    if (!g_transSection) {
-        g_transSection = true;
-        EnterHeldSection();
-    }
+    if (!g_transSection)
+        g_transSection.emplace();
     return true;
 }
 
@@ -318,13 +317,10 @@ bool DBCommitTrans()
         return false;
     if (!allowedByTestHook(TransactionStep::Commit))
         return report();
-    if (!g_db->CommitTrans()) {
-        report();
-        leaveTransactionSectionIfEnded();
-        return false;
-    }
+    if (!g_db->CommitTrans())
+        return report();
     g_transFailed = false;
-    leaveTransactionSectionIfEnded();
+    followTransaction();
     return true;
 }
 
@@ -333,13 +329,10 @@ bool DBRollback()
     start();
     if (!requireOpen())
         return false;
-    if (!g_db->Rollback()) {
-        report();
-        leaveTransactionSectionIfEnded();
-        return false;
-    }
+    if (!g_db->Rollback())
+        return report();
     g_transFailed = false;
-    leaveTransactionSectionIfEnded();
+    followTransaction();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // ---- database and statements ----------------------------------------------
 
@@ -39,15 +40,16 @@ bool DBIsOpen();
 // a transaction the write lock taken at its begin keeps others out.
 RecordsetPtr DBOpenRecordset(const std::string& sql, bool readOnly);
 bool DBExecute(const std::string& sql);
-// An SQLite statement as written (the system's own tables, which the
-// dialect does not know), failures reported as DBExecute reports them.
-bool DBExecuteNative(const std::string& sqliteSql);
+// One SQLite statement as written (the system's own tables, which the
+// dialect does not know) with ?1, ?2, ... bound to the texts given,
+// failures reported as DBExecute reports them.
+bool DBExecuteNative(const std::string& sqliteSql, const std::vector<std::string>& texts = {});
 // The same for the system's own bookkeeping, which the user never asked
-// for: nothing is shown and DBLastFailed is left alone; false on failure.
-bool DBExecuteNativeQuietly(const std::string& sqliteSql);
-// The first column of the first row of an SQLite query as a whole number (0
-// for no row); nullopt when it could not be read. Nothing is shown.
-std::optional<long long> DBNativeCountQuietly(const std::string& sqliteSql);
+// for: the values of the statement's first row (none when it gives no
+// row), or nullopt when it failed. Nothing is shown and DBLastFailed is
+// left alone.
+std::optional<std::vector<Variant>> DBNativeRowQuietly(const std::string& sqliteSql,
+                                                       const std::vector<std::string>& texts = {});
 
 // A statement that must change exactly `expectedRows` rows. Every write
 // that moves a row from one state to the next names the state it expects

@@ -139,7 +139,8 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
     return line;
 }
 
-void ShellAndWait(const std::string& program, const std::vector<std::string>& args)
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<void()>& started)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -177,6 +178,8 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
         SetRuntimeErrorFromErrno(rc, program.find('/') != std::string::npos ? program : "");
         ShowErrMsg("エラー", ShellCommandLine(program, args) + " 実行エラー");
     } else {
+        if (started)
+            started();
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,10 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
 // it to end. A failed start shows ShowErrMsg titled "エラー" with the detail
 // line ShellCommandLine(...) + " 実行エラー". The run-time error is cleared
 // in every case; the exit code is not read. The program gets this
-// program's environment without QV_DB_PASSWORD.
-void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {});
+// program's environment without QV_DB_PASSWORD. `started`, when given, is
+// called once the program runs, before the wait.
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
+                  const std::function<void()>& started = {});
 
 // ---- Date and time texts ----
 

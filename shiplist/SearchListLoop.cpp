@@ -1,6 +1,7 @@
 #include "SearchListLoop.h"
 
 #include "NohinHandOver.h"
+#include "ProgramEnd.h"
 #include "SjisText.h"
 #include "bFileIO.h"
 #include "bLookup.h"
@@ -34,6 +35,9 @@ int RunSearchListProgram(SearchScreenKind kind, const std::function<void()>& run
     SaveSortKeys(SettingsDir, SrchSortKeys);
     RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
                         DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
+    // Asked to end while the form program ran: ended by that signal, as
+    // anywhere else.
+    EndProgramIfRequested();
     CloseEnvironment();
     return 0;
 }

@@ -43,7 +43,7 @@ std::string Txt(const RecordsetPtr& rs, const char* name) { return rs->Field(nam
 
 void RowTransaction::Reset()
 {
-    leaveSection();
+    section_.reset();
     open_ = false;
     changedLine_.clear();
     kept_.clear();
@@ -51,24 +51,16 @@ void RowTransaction::Reset()
     counts_ = nullptr;
 }
 
-void RowTransaction::leaveSection()
-{
-    if (section_) {
-        section_ = false;
-        LeaveHeldSection();
-    }
-}
-
 bool RowTransaction::Begin(EdiCounts* counts)
 {
-    open_ = DBBeginTrans();
+    // A program asked to end begins no further row.
+    EndProgramIfRequested();
+    open_ = RegisterRowRun() && DBBeginTrans();
     if (open_) {
         // From here until its files are let go the row holds the write lock:
         // its boxes wait, and a request to end waits for the row's end.
-        if (!section_) {
-            section_ = true;
-            EnterHeldSection();
-        }
+        if (!section_)
+            section_.emplace();
         BeginRowRecords();
         counts_ = counts;
         if (counts)
@@ -84,7 +76,7 @@ bool RowTransaction::Commit()
         return false;
     KeepRowRecords();
     open_ = false;
-    leaveSection();
+    section_.reset();
     return true;
 }
 
@@ -136,7 +128,7 @@ void RowTransaction::RollbackIfOpen()
     }
     DeliveryFileWritten = deliveryWrittenAtBegin_ || deliveryStayed;
     kept_.insert(kept_.end(), kept.begin(), kept.end());
-    leaveSection();
+    section_.reset();
 }
 
 std::string RowTransaction::RunNote() const

@@ -11,8 +11,10 @@
 #include "bFileIO.h"
 #include "bLineGuard.h"
 #include "bListRow.h"
+#include "ProgramEnd.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,8 @@ struct EdiCounts {
 class RowTransaction {
 public:
     void Reset();
+    // A program asked to end from outside ends here rather than begin a
+    // row. The run's registration (RegisterRowRun) goes first, once a run.
     // `counts` are the run's counts the writers raise inside the
     // transaction (none for a transaction that writes no EDI record).
     bool Begin(EdiCounts* counts = nullptr);
@@ -98,9 +102,8 @@ public:
     bool ReportedStop() const { return reportedStop_; }
 
 private:
-    void leaveSection();
     bool open_ = false;
-    bool section_ = false;   // a held section (ProgramEnd.h) from Begin to the row's end
+    std::optional<HeldSection> section_;   // from Begin to the row's end (ProgramEnd.h)
     std::string changedLine_;
     std::vector<NotedRecord> kept_;
     bool reportedStop_ = false;

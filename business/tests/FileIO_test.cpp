@@ -1,4 +1,6 @@
 #include "bFileIO.h"
+#include "TempDatabase.h"
+#include "bDAO.h"
 
 #include "MsgBox.h"
 #include "OtherProgram.h"
@@ -354,10 +356,23 @@ TEST_F(FileIO, TwoProgramsAppendingAtOnceGiveDistinctConsecutiveNumbers)
 
 // ---- Records of a row's transaction ---------------------------------------
 
+// A row's records need the run registered in a database.
 class RowRecords : public FileIO {
 protected:
     std::string form = dir.file("FORM.TXT");
-    void TearDown() override { KeepRowRecords(); }
+    void SetUp() override
+    {
+        const std::string db = dir.file("QVDB0010.MDB");
+        ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(db, ";PWD=Row-Records"));
+        ASSERT_TRUE(DBOpen(db, false, ";PWD=Row-Records"));
+        ASSERT_TRUE(RegisterRowRun());
+    }
+    void TearDown() override
+    {
+        KeepRowRecords();
+        FinishRowRecordsOfRun();
+        DBClose();
+    }
 
     static std::optional<std::string> Numbered(long long seq, char filler)
     {
@@ -381,7 +396,6 @@ TEST_F(RowRecords, ARolledBackRowLeavesEveryFileAsItFoundIt)
     ASSERT_EQ(AppendNumbered(path, 'B'), AppendResult::Appended);
     ASSERT_EQ(NotedRowRecords().size(), 3u);
     EXPECT_EQ(NotedRowRecords()[1].offset, 0);
-    EXPECT_TRUE(NotedRowRecords()[1].createdFile);
     EXPECT_EQ(NotedRowRecords()[2].offset, 66);
     EXPECT_EQ(NotedRowRecords()[2].bytes, Record(4, 5, 20, 'B') + "\r\n");
     EXPECT_TRUE(TakeBackRowRecords().empty());

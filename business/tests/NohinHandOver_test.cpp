@@ -4,9 +4,12 @@
 #include "OtherProgram.h"
 #include "TempDir.h"
 #include "bFileIO.h"
+#include "ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -146,25 +149,25 @@ TEST_F(HandOver, FileHeldForAMomentIsWaitedForHoldingNoOtherFile)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-TEST_F(HandOver, WriterDuringTheHandOverIsRefusedAndStartsAFreshFileAfter)
+// A delivery file is moved aside under its hold: a writer meanwhile starts
+// a new one, which waits for the next hand-over; a second hand-over of the
+// folder does nothing.
+TEST_F(HandOver, AWriterDuringTheHandOverStartsAFreshFile)
 {
-    FileLockWaitForTest shortWait(100);   // the writer runs inside the hand-over here
-    AppendResult during = AppendResult::Appended;
+    AppendResult during = AppendResult::OpenFailed;
     HandOverResult second = HandOverResult::FormProgramRun;
     const auto observer = [&](HandOverStep step, const std::string& path) {
-        if (step == HandOverStep::SourceCopied && path == n1) {
+        if (step == HandOverStep::SourceMoved && path == n1) {
             during = AppendRecord(n1, "0000000009NEW!", EdiRecordKind::Delivery);
             second = HandOverDeliveryFiles(settings, Paths());
         }
     };
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths(), observer), HandOverResult::FormProgramRun);
-    EXPECT_EQ(during, AppendResult::OpenFailed);
+    EXPECT_EQ(during, AppendResult::Appended);
     EXPECT_EQ(second, HandOverResult::Busy);
-    EXPECT_EQ(MsgBoxService::shown().size(), 1u);  // the writer's open-error box
     EXPECT_EQ(LinesOf(ReadFileBytes(merged)).size(), 4u);
-
-    EXPECT_EQ(AppendRecord(n1, "0000000009NEW!", EdiRecordKind::Delivery), AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(n1), "0000000009NEW!\r\n");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 TEST_F(HandOver, EndsQuietlyWhenThereIsNothingToDo)
@@ -247,44 +250,91 @@ TEST(FormProgram, FailedStartShowsTheCommandLine)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-TEST_F(HandOver, KilledAtAnyPointLosesNoRecord)
+// Ended at each step of the hand-over, outright (a kill, a crash) or on a
+// request (a logout: SIGTERM), and then the next hand-over: every record
+// reaches the form program exactly once, and nothing is left beside the
+// files. The one exception is a kill right after the form program started,
+// before the waiting file went: those records come a second time.
+TEST_F(HandOver, EndedAtAnyStepEachRecordIsHandedOverOnce)
 {
-    const std::set<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD"};
-    // Points reached in a full run: three copies, the new file written, put
-    // in place, three deletions.
-    constexpr int kPoints = 8;
-    for (int killAt = 1; killAt <= kPoints; ++killAt) {
-        SetUp();
-        fs::remove(merged);
-        const pid_t child = StartChild([&] {
-            int reached = 0;
-            HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep, const std::string&) {
-                if (++reached == killAt)
-                    raise(SIGKILL);
+    const std::string handed = dir.file("handed.txt");
+    const std::vector<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD"};
+    // Steps of a full run: three files moved, the waiting file, three
+    // deletions, the merged file, the form program's start.
+    constexpr int kSteps = 9;
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        for (int endAt = 1; endAt <= kSteps; ++endAt) {
+            SCOPED_TRACE((signal == SIGKILL ? "killed at step " : "asked to end at step ") + std::to_string(endAt));
+            SetUp();
+            WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+            fs::remove(handed);
+            fs::remove(merged);
+            const pid_t child = StartChild([&] {
+                int reached = 0;
+                HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep step, const std::string&) {
+                    if (++reached != endAt)
+                        return;
+                    if (signal == SIGKILL)
+                        raise(SIGKILL);
+                    RequestEndForTest(SIGTERM);
+                });
+                // The program's end after its hand-over.
+                EndProgramIfRequested();
+                return 0;
             });
+            ASSERT_EQ(WaitChild(child), -100 - signal);
+
+            // A form program started before the end hands its records
+            // over; nothing is left for the next one then.
+            const HandOverResult next = HandOverDeliveryFiles(settings, Paths());
+            const bool formStarted = endAt == kSteps;
+            EXPECT_EQ(next, formStarted && signal == SIGTERM ? HandOverResult::NothingToHandOver
+                                                             : HandOverResult::FormProgramRun);
+            std::vector<std::string> expected = all;
+            if (formStarted && signal == SIGKILL)
+                expected.insert(expected.end(), all.begin(), all.end());
+            std::sort(expected.begin(), expected.end());
+            // The killed program's form program may still be writing.
+            std::vector<std::string> got;
+            for (int wait = 0; wait < 500; ++wait) {
+                got = LinesOf(ReadFileBytes(handed));
+                if (got.size() >= expected.size())
+                    break;
+                usleep(10000);
+            }
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
+            EXPECT_TRUE(MsgBoxService::shown().empty());
+            for (const char* sub : {"a", "b", "c"})
+                EXPECT_TRUE(fs::is_empty(dir.path() / sub)) << sub;
+        }
+    }
+}
+
+// Asked to end while it waits for a delivery file another desk holds: the
+// wait gives up at once, the other files' records wait for the next
+// hand-over, and that one hands every record over once.
+TEST_F(HandOver, AskedToEndWhileItWaitsForAFileLosesNothing)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    {
+        FileHeldByOtherProgram other(n2);
+        ASSERT_TRUE(other.held());
+        const pid_t child = StartChild([&] {
+            SetFileLockWaitHookForTest([](const std::string&) { RequestEndForTest(SIGTERM); });
+            HandOverDeliveryFiles(settings, Paths());
             return 0;
         });
-        ASSERT_EQ(WaitChild(child), -100 - SIGKILL) << "kill point " << killAt;
-
-        std::set<std::string> found;
-        for (const std::string& f : {n1, n2, n3, merged}) {
-            std::istringstream in(ReadFileBytes(f));
-            for (std::string line; std::getline(in, line);) {
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                EXPECT_TRUE(all.count(line)) << "kill point " << killAt << ": stray line " << line;
-                found.insert(line);
-            }
-        }
-        EXPECT_EQ(found, all) << "kill point " << killAt;
-        EXPECT_FALSE(fs::exists(log)) << "kill point " << killAt;
-
-        // The next hand-over clears away what the killed one left beside
-        // the merged file.
-        HandOverDeliveryFiles(settings, Paths());
-        EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"}) << "kill point " << killAt;
-        fs::remove(log);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(WaitChild(child), -100 - SIGTERM);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
+    EXPECT_FALSE(fs::exists(handed));
+    ASSERT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n0000000004DDDD\r\n0000000003CCCC\r\n");
+    EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
 }
 
 } // namespace

@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
 #include <filesystem>
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -42,15 +47,16 @@ protected:
 
     // A program of its own appends kRow inside a row and is killed right
     // after; with `commit` it commits the row first and is killed before
-    // it lets the file go.
-    void RowKilled(bool commit)
+    // it lets the file go; at NoteWritten it is killed with its note on the
+    // disk and its record not yet written.
+    void RowKilled(bool commit, RowStep at = RowStep::RecordWritten)
     {
         DBClose();
         const pid_t child = StartChild([&] {
-            if (!DBOpen(path, false, kConnect) || !DBBeginTrans())
+            if (!DBOpen(path, false, kConnect) || !RegisterRowRun() || !DBBeginTrans())
                 return 3;
-            SetRowStepHookForTest([commit](RowStep step) {
-                if (step == (commit ? RowStep::Committed : RowStep::RecordWritten))
+            SetRowStepHookForTest([commit, at](RowStep step) {
+                if (step == (commit ? RowStep::Committed : at))
                     raise(SIGKILL);
             });
             BeginRowRecords();
@@ -153,7 +159,7 @@ TEST_F(RowNotes, TheNoteOfARunningProgramIsLeftAlone)
     ASSERT_EQ(pipe(committed), 0);
     ASSERT_EQ(pipe(finish), 0);
     const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kConnect) || !DBBeginTrans())
+        if (!DBOpen(path, false, kConnect) || !RegisterRowRun() || !DBBeginTrans())
             return 3;
         BeginRowRecords();
         if (AppendRecord(file, kRow, EdiRecordKind::ShipmentInfo) != AppendResult::Appended || !PrepareRowCommit()
@@ -182,8 +188,122 @@ TEST_F(RowNotes, TheNoteOfARunningProgramIsLeftAlone)
         close(fd);
     EXPECT_EQ(ReadFileBytes(file), kOld + "\r\n" + kRow + "\r\n" + kNew + "\r\n");
     EXPECT_TRUE(NotesLeft().empty());
-    // The run's end took its mark with its notes.
+    // The run's end took its registration with its notes.
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM EdiRowMarks"), "0");
+}
+
+// A dead row's note is judged by the very next exclusive open of its file,
+// also by a desk that let the file go just before the note was made. So a
+// committed record that happens to have the bytes the dead row would have
+// written (the same line shipped again) is never taken for the dead row's.
+TEST_F(RowNotes, ADeadNoteIsJudgedBeforeAnythingIsAppendedAfterIt)
+{
+    EXPECT_EQ(AppendNew(), AppendResult::Appended);   // this desk had the file last
+    ASSERT_NO_FATAL_FAILURE(RowKilled(false, RowStep::NoteWritten));
+    ASSERT_EQ(ReadFileBytes(file), kOld + "\r\n" + kNew + "\r\n");
+    EXPECT_EQ(AppendRecord(file, kRow, EdiRecordKind::ShipmentInfo), AppendResult::Appended);
+    EXPECT_TRUE(NotesLeft().empty());
+
+    // Any later desk finds nothing to take back.
+    const pid_t later = StartChild([&] {
+        DBClose();
+        if (!DBOpen(path, false, kConnect))
+            return 3;
+        return AppendRecord(file, std::string(40, 'L'), EdiRecordKind::ShipmentInfo) == AppendResult::Appended ? 0 : 4;
+    });
+    EXPECT_EQ(WaitChild(later), 0);
+    EXPECT_EQ(ReadFileBytes(file), kOld + "\r\n" + kNew + "\r\n" + kRow + "\r\n" + std::string(40, 'L') + "\r\n");
+}
+
+namespace {
+
+// A note as a program writes one, for the run given, signed with `secret`
+// (a note someone made up, or one of another installation).
+std::string NoteText(const std::string& runId, long long row, unsigned long long inode, long long offset,
+                     bool created, const std::string& fileName, const std::string& first, const std::string& secret)
+{
+    const std::string body = "qvrow 2\nrun " + runId + "\nrow " + std::to_string(row) + "\nfile "
+                             + std::to_string(inode) + " " + std::to_string(offset) + " " + (created ? "1" : "0")
+                             + "\nname " + fileName + "\nfirst " + std::to_string(first.size()) + "\n" + first;
+    const std::string mac = QMessageAuthenticationCode::hash(QByteArray::fromStdString(body),
+                                                             QByteArray::fromStdString(secret),
+                                                             QCryptographicHash::Sha256)
+                                .toHex()
+                                .toStdString();
+    return body + "\ncheck " + mac + "\n";
+}
+
+} // namespace
+
+// A note only ever cuts records when the database vouches for it: its run
+// registered there, its signature made with that run's secret, its row not
+// committed. A note of a run the database does not know is left in place
+// and stops the open with one box; a note with a wrong signature describes
+// nothing of the run's and goes. Either way the committed records stay.
+TEST_F(RowNotes, ANoteTheDatabaseCannotVouchForNeverCutsARecord)
+{
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    const std::string committed = kOld + "\r\n";
+    // A registered run with no committed row: its notes would be trusted.
+    CreateSchemaTable("EdiRowMarks");
+    ASSERT_TRUE(DBExecuteNative("INSERT INTO EdiRowMarks (RunId, Secret, RowNo) VALUES (?1, ?2, 0)",
+                                {std::string(32, 'a'), std::string(64, '1')}));
+    struct Case {
+        const char* what;
+        std::string runId;
+        std::string secret;
+        bool stopsTheOpen;
+    };
+    const Case cases[] = {
+        {"a run made up", std::string(32, 'b'), std::string(64, '1'), true},
+        {"a registered run, signed without its secret", std::string(32, 'a'), std::string(64, '2'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(file, committed);
+        MsgBoxService::clear();
+        // Where the committed record begins, as if the file had been empty
+        // and the row had made it.
+        const std::string note = dir.file(".qvrow.SHP.TXT.0123456789abcdef");
+        WriteFileBytes(note, NoteText(c.runId, 1, st.st_ino, 0, true, "SHP.TXT", committed, c.secret));
+        const AppendResult r = AppendNew();
+        EXPECT_EQ(ReadFileBytes(file), c.stopsTheOpen ? committed : committed + kNew + "\r\n");
+        if (c.stopsTheOpen) {
+            EXPECT_EQ(r, AppendResult::OpenFailed);
+            ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+            const std::string& text = MsgBoxService::shown()[0].text;
+            EXPECT_NE(text.find("処理中ﾒﾓ：" + note), std::string::npos) << text;
+            EXPECT_NE(text.find("データベースに記録のない処理の処理中ﾒﾓです"), std::string::npos) << text;
+            EXPECT_EQ(NotesLeft(), std::vector<std::string>{note});
+            std::filesystem::remove(note);
+        } else {
+            EXPECT_EQ(r, AppendResult::Appended);
+            EXPECT_TRUE(MsgBoxService::shown().empty());
+            EXPECT_TRUE(NotesLeft().empty());
+        }
+    }
+}
+
+// A desk that opens another installation's database never acts on the
+// notes of this one's runs.
+TEST_F(RowNotes, ANoteOfAnotherInstallationsRunIsNeverActedOn)
+{
+    ASSERT_NO_FATAL_FAILURE(RowKilled(false));
+    const std::string other = dir.file("OTHER.MDB");
+    ASSERT_NO_FATAL_FAILURE(CreateTempDatabase(other, kConnect));
+    DBClose();
+    ASSERT_TRUE(DBOpen(other, false, kConnect));
+    EXPECT_EQ(AppendNew(), AppendResult::OpenFailed);
+    EXPECT_EQ(ReadFileBytes(file), kOld + "\r\n" + kRow + "\r\n");
+    EXPECT_EQ(NotesLeft().size(), 1u);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+
+    // Its own database takes the record back.
+    DBClose();
+    ASSERT_TRUE(DBOpen(path, false, kConnect));
+    EXPECT_EQ(AppendNew(), AppendResult::Appended);
+    EXPECT_EQ(ReadFileBytes(file), kOld + "\r\n" + kNew + "\r\n");
 }
 
 } // namespace

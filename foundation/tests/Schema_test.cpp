@@ -99,6 +99,7 @@ TEST_F(SchemaDb, CreatesEveryTableOfTheDatabase)
     std::set<std::string> expected = {
         "QVAC0010", "QVAC0020", "QVSP0010", "QVSP0012", "QVSP0022", "QVMT0010", "QVMT0020", "QVMT0040",
         "QVMT0050", "QVMT0070", "QVEI0010", "QVEI0011", "QVEI0012", "QVEI0013", "QVUA0010", "QVMJ0010",
+        "EdiRowMarks",
     };
     std::set<std::string> found;
     for (const auto& row : Query("SELECT name FROM sqlite_master WHERE type = 'table'"))

@@ -120,13 +120,20 @@ protected:
 
     // One desk's run in a program of its own: its boxes go to `out`, one
     // after the other; each begin of a transaction is told on `begins`
-    // first.
-    pid_t StartDesk(const std::vector<entry::EntryRow>& rows, const std::string& out, int begins)
+    // first. With `registered` and `go` the run is registered first, told
+    // on `registered`, and the run waits for a byte on `go`.
+    pid_t StartDesk(const std::vector<entry::EntryRow>& rows, const std::string& out, int begins,
+                    int registered = -1, int go = -1)
     {
         const entry::RegistrationSetup setup = EntrySetup();
         return StartChild([=, this] {
             if (!DBOpen(path, false, kListRunConnect) || !LoadCompanyInfo())
                 return 3;
+            if (registered >= 0) {
+                char c = 'r';
+                if (!RegisterRowRun() || write(registered, &c, 1) != 1 || read(go, &c, 1) != 1)
+                    return 6;
+            }
             MsgBoxService::clear();
             SetTransactionHookForTest([begins](TransactionStep step) {
                 const char c = 'b';
@@ -155,17 +162,25 @@ TEST_F(OverShipmentTwoDesks, TheCheckUnderTheWriteLockDecidesMessage39)
     const std::vector<entry::EntryRow> deskB{EntryRowOf(1, 2600, 3, 3, true)};   // 80
     DBClose();
 
-    int begins[2], ready[2];
+    int begins[2], runsIn[2], go[2];
     ASSERT_EQ(pipe(begins), 0);
-    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(runsIn), 0);
+    ASSERT_EQ(pipe(go), 0);
+    // Both desks have registered their runs (a run does so before its first
+    // row) and wait.
+    const pid_t a = StartDesk(deskA, dir.file("deskA.txt"), begins[1], runsIn[1], go[0]);
+    const pid_t b = StartDesk(deskB, dir.file("deskB.txt"), begins[1], runsIn[1], go[0]);
+    char r;
+    ASSERT_EQ(read(runsIn[0], &r, 1), 1);
+    ASSERT_EQ(read(runsIn[0], &r, 1), 1);
     // The third program: holds the write lock until both desks are at the
     // begin of their registration, that is past the first check.
     const pid_t holder = StartChild([&] {
         auto conn = DbConnection::Open(path, false, kListRunConnect);
         if (!conn || !conn->ExecuteNative("BEGIN IMMEDIATE"))
             return 3;
-        const char c = 'r';
-        if (write(ready[1], &c, 1) != 1)
+        const char c[2] = {'g', 'g'};
+        if (write(go[1], c, 2) != 2)
             return 4;
         int seen = 0;
         pollfd p{begins[0], POLLIN, 0};
@@ -176,14 +191,10 @@ TEST_F(OverShipmentTwoDesks, TheCheckUnderTheWriteLockDecidesMessage39)
         conn->ExecuteNative("ROLLBACK");
         return seen == 2 ? 0 : 5;
     });
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    const pid_t a = StartDesk(deskA, dir.file("deskA.txt"), begins[1]);
-    const pid_t b = StartDesk(deskB, dir.file("deskB.txt"), begins[1]);
     EXPECT_EQ(WaitChild(a), 0);
     EXPECT_EQ(WaitChild(b), 0);
     EXPECT_EQ(WaitChild(holder), 0) << "a desk did not reach its begin while the lock was held";
-    for (int fd : {begins[0], begins[1], ready[0], ready[1]})
+    for (int fd : {begins[0], begins[1], runsIn[0], runsIn[1], go[0], go[1]})
         close(fd);
     OpenDb();
 
