@@ -932,5 +932,7 @@ void TakeBackRecordsOfDeadRows()
         // Another desk that has the file takes care of it on its own open.
         else if (errno == EBADMSG)
             ShowUnresolvedRowNote(path);
+        else if (errno == ENOENT)
+            rownotes::ForgetNotesOfMissingFile(path);
     }
 }

@@ -482,6 +482,23 @@ void deleteNote(const std::string& notePath, const std::string& folder)
 
 bool HasOtherNotes(const std::string& path) { return !otherNotesOf(path).empty(); }
 
+void ForgetNotesOfMissingFile(const std::string& path)
+{
+    const std::string folder = FolderOfPath(path);
+    bool removed = false;
+    for (const std::string& notePath : otherNotesOf(path)) {
+        const int nfd = open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (nfd < 0)
+            continue;
+        struct stat named {};
+        if (flock(nfd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) != 0 && errno == ENOENT)
+            removed = RemoveEntry(notePath) || removed;
+        close(nfd);
+    }
+    if (removed)
+        SyncFolder(folder);
+}
+
 Recovery RecoverFile(const std::string& path, int fd)
 {
     struct stat file {};

@@ -125,6 +125,11 @@ Recovery RecoverFile(const std::string& path, int fd);
 // program's own (a look at the folder only).
 bool HasOtherNotes(const std::string& path);
 
+// The file at `path` is not there: the notes of it that no running program
+// holds describe records that went with it (a file a dead row made, whose
+// making a power cut undid), and go.
+void ForgetNotesOfMissingFile(const std::string& path);
+
 // The note and the reason (in the user's words) of the last Unresolved.
 std::string LastUnresolvedRowNote();
 std::string LastUnresolvedReason();

@@ -392,3 +392,99 @@ TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
 }
 
 } // namespace
+
+#include "CrashStates.h"
+
+namespace {
+
+// Every state a power cut during a hand-over could leave (a waiting file
+// from an earlier hand-over carried along), and the next hand-over on
+// each: every delivery record reaches the form program exactly once. A
+// state where the form program had started while the waiting file's
+// removal was not yet on the disk is the one moment that hands records a
+// second time; those are counted apart.
+TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string handedNext = dir.file("handed-next.txt");
+    const std::string scriptNext = dir.file("form-next.sh");
+    WriteFileBytes(scriptNext, "#!/bin/sh\ncat \"$1\" >> '" + handedNext + "'\n");
+    fs::permissions(scriptNext, fs::perms::owner_all);
+    FormHandOverSettings next = settings;
+    next.exePath = scriptNext;
+
+    // An earlier hand-over ended before the form program started: its
+    // records wait; then desks appended more.
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  HandOverDeliveryFiles(settings, Paths(), [](HandOverStep step, const std::string&) {
+                      if (step == HandOverStep::MergedInPlace)
+                          raise(SIGKILL);
+                  });
+                  return 0;
+              })),
+              -100 - SIGKILL);
+    WriteFileBytes(n1, "0000000005EEEE\r\n");
+    WriteFileBytes(n3, "0000000006FFFF\r\n0000000007GGGG\r\n");
+    const std::vector<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD",
+                                       "0000000005EEEE", "0000000006FFFF", "0000000007GGGG"};
+
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    CrashTrace trace({dir.file("a"), dir.file("b"), dir.file("c"), prog}, "", dir.file("stash"));
+    trace.Start();
+    ASSERT_EQ(HandOverDeliveryFiles(settings, Paths(),
+                                    [&](HandOverStep step, const std::string&) {
+                                        if (step == HandOverStep::FormStarted)
+                                            trace.Mark("form started");
+                                    }),
+              HandOverResult::FormProgramRun);
+    trace.Stop();
+    std::vector<std::string> handedFirst = LinesOf(ReadFileBytes(handed));
+    std::sort(handedFirst.begin(), handedFirst.end());
+    ASSERT_EQ(handedFirst, all);
+
+    int states = 0, twice = 0;
+    trace.ForEachState([&](const CrashTrace::State& s) {
+        ++states;
+        trace.Restore(s);
+        fs::remove(handedNext);
+        const bool started = s.marks.count("form started") > 0;
+        const bool stillWaiting = s.files.count(merged + ".wait") > 0;
+        if (started && stillWaiting)
+            ++twice;
+        const std::string wrong = CheckInChild([&] {
+            HandOverDeliveryFiles(next, Paths());
+            std::vector<std::string> got = LinesOf(ReadFileBytes(handedNext));
+            if (started)
+                got.insert(got.end(), all.begin(), all.end());
+            std::vector<std::string> expected = all;
+            if (started && stillWaiting)
+                expected.insert(expected.end(), all.begin(), all.end());
+            std::sort(got.begin(), got.end());
+            std::sort(expected.begin(), expected.end());
+            std::string problems;
+            if (got != expected) {
+                problems += "handed over:";
+                for (const std::string& g : got)
+                    problems += " " + g;
+            }
+            for (const std::string& f : {n1, n2, n3})
+                if (fs::exists(f) && !ReadFileBytes(f).empty())
+                    problems += "; left in " + f;
+            for (const char* sub : {"a", "b", "c"})
+                if (!fs::is_empty(dir.path() / sub))
+                    problems += std::string("; left in folder ") + sub;
+            if (FilesInProg() != std::vector<std::string>{"NOUHIN.DAT"})
+                problems += "; left in the program folder";
+            if (!MsgBoxService::shown().empty())
+                problems += "; a box: " + MsgBoxService::shown()[0].text;
+            return problems;
+        });
+        EXPECT_EQ(wrong, "") << s.what;
+    });
+    std::cout << "hand-over: " << trace.Changes() << " changes, " << states << " crash states checked, " << twice
+              << " of them in the moment that hands records twice\n";
+    RecordProperty("crash_states", states);
+    EXPECT_GT(states, 10);
+}
+
+} // namespace

@@ -1,6 +1,11 @@
 // The access layer: failure values, error boxes, transactions, the text
 // helpers and the version check.
 #include "DbFixture.h"
+#include "ProgramEnd.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,24 @@ TEST_F(Layer, ErrorBoxShowsNumberDescriptionSourceAndFillsClipboard)
     EXPECT_EQ(box.text, "ｴﾗｰｺｰﾄﾞ：1\r\nｴﾗｰ内容：no such table: NoSuchTable\r\nｴﾗｰｿｰｽ ：SQLCipher");
     EXPECT_EQ(ClipboardText(), "no such table: NoSuchTable");
     EXPECT_TRUE(DbErrors().empty());   // reported, then forgotten
+}
+
+// Only another program's lock is told as another desk at work: a table
+// locked inside this connection is a fault of its own.
+TEST_F(Layer, OnlyABusyDatabaseIsToldAsAnotherDesk)
+{
+    struct Case {
+        long number;
+        bool anotherDesk;
+    };
+    for (const Case c : {Case{5, true}, Case{517, true}, Case{6, false}, Case{262, false}}) {
+        MsgBoxService::clear();
+        DbAddError(c.number, "engine text", kDbSourceSqlite);
+        ShowDBError();
+        DbClearErrors();
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_EQ(MsgBoxService::shown()[0].text.find("他の端末") != std::string::npos, c.anotherDesk) << c.number;
+    }
 }
 
 TEST_F(Layer, OneBoxPerErrorAndClipboardKeepsTheLast)
@@ -171,6 +194,40 @@ TEST_F(Layer, RollbackUndoesEveryStatementSinceBegin)
 
     EXPECT_FALSE(DBCommitTrans());              // nothing to commit: the engine's error
     EXPECT_EQ(MsgBoxService::shown().size(), 1u);
+}
+
+// A disk that fills up inside a transaction: the engine ends the
+// transaction itself. Nothing is held any more then, so the clerk answers
+// the boxes that follow, and a request to end (a logout) ends the program
+// at the next of them.
+TEST_F(Layer, ATransactionTheEngineEndedHoldsNothingAfterIt)
+{
+    const auto pages = DBNativeRowQuietly("PRAGMA page_count");
+    ASSERT_TRUE(pages && !pages->empty());
+    ASSERT_TRUE(DBExecuteNative("PRAGMA max_page_count = " + (*pages)[0].toString()));
+    ASSERT_TRUE(DBBeginTrans());
+    EXPECT_TRUE(InHeldSection());
+    EXPECT_FALSE(DBExecute("Insert Into QVSP0012 Values ('" + std::string(50000, 'x') + "', 9)"));
+    EXPECT_FALSE(DBInTransaction());
+    EXPECT_FALSE(InHeldSection());
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);   // the full disk, told at once
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("full"), std::string::npos) << MsgBoxService::shown()[0].text;
+
+    MsgBoxService::setNextAnswer(MsgAnswer::No);
+    EXPECT_EQ(MsgBox("よろしいですか", MsgButtons::YesNo, MsgIcon::Question, "test"), MsgAnswer::No);
+    EXPECT_EQ(MsgBoxService::shown().size(), 2u);
+
+    ASSERT_TRUE(DBBeginTrans());
+    EXPECT_FALSE(DBExecute("Insert Into QVSP0012 Values ('" + std::string(50000, 'x') + "', 9)"));
+    const pid_t child = fork();
+    if (child == 0) {
+        RequestEndForTest(SIGTERM);
+        MsgBox("よろしいですか", MsgButtons::YesNo, MsgIcon::Question, "test");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST_F(Layer, ExistsAsksDeletesAsSelects)

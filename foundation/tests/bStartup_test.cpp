@@ -4,6 +4,7 @@
 #include "MsgBox.h"
 #include "bDAO.h"
 #include "bStartup.h"
+#include "ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -554,6 +555,27 @@ TEST_F(Startup, DatabaseHeldByAnotherProgramIsToldAtOnceInOneBox)
     MsgBoxService::clear();
     EXPECT_TRUE(InitEnvironment());
     EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A program asked to end while it starts (a logout) does not wait for a
+// database another program holds: the open gives up at once and the
+// program ends by the signal.
+TEST_F(Startup, AProgramAskedToEndDoesNotWaitForTheDatabase)
+{
+    installInProgramFolder();
+    DatabaseHolder other(programFile("QVDB0010.MDB"), DatabaseConnectString());
+    ASSERT_TRUE(other.held());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        RequestEndForTest(SIGTERM);
+        InitEnvironment();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 // Another desk in the middle of a long run commits one short transaction
