@@ -230,6 +230,19 @@ TEST_F(Layer, ATransactionTheEngineEndedHoldsNothingAfterIt)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
+// A statement with more values than the engine binds (999 or 32766, as it
+// was built) runs as written.
+TEST_F(Layer, AStatementWithMoreValuesThanTheEngineBindsRunsAsWritten)
+{
+    std::string in;
+    for (int i = 1; i <= 33000; ++i)
+        in += (i > 1 ? ", " : "") + std::to_string(i);
+    Variant count;
+    ASSERT_TRUE(DBScalar("Select Count(*) From QVSP0012 Where V In (" + in + ")", count));
+    EXPECT_EQ(count.toString(), "3");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 TEST_F(Layer, ExistsAsksDeletesAsSelects)
 {
     struct Case { const char* sql; bool expected; };
