@@ -426,7 +426,12 @@ TEST_F(DetailScreen, TheKanjiRemarkWrapsWhileTypedAndIsStoredAsBefore)
     const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     EXPECT_GT(cursor.top(), box->height() * 3 / 5);
     EXPECT_LT(cursor.bottom(), box->height());
+    // Home: the start of that line; Ctrl+Home: the start of the remark.
     QTest::keyClick(box, Qt::Key_Home);
+    const QRect lineStart = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(lineStart.top(), cursor.top());
+    EXPECT_LT(lineStart.left(), box->width() / 8);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().top(), box->height() / 3);
 
     // Left: full-width, then cut to the 100 bytes again.
