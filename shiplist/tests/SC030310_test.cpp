@@ -817,9 +817,12 @@ TEST_F(DetailScreen, ClickOnUpdateAfterARefusedQuantityStoresNothing)
         c.box->setFocus();
         c.box->setText(c.text);
         MsgBoxService::clear();
-        // The leave rule refuses and puts the focus back; the click still
-        // arrives and 更新 refuses again.
+        // The leave rule refuses and puts the focus back; the click goes
+        // with the refusal, and 更新 pressed all the same refuses again.
         QTest::mouseClick(s.cmdRegist, Qt::LeftButton);
+        EXPECT_EQ(Texts(), std::vector<std::string>{Msg("数値の入力が間違っています")}) << c.text;
+        EXPECT_FALSE(s.cmdRegist->isDown()) << c.text;
+        s.cmdRegistClick();
         EXPECT_EQ(Texts(), (std::vector<std::string>{Msg("数値の入力が間違っています"),
                                                      Msg("数値の入力が間違っています")}))
             << c.text;
