@@ -248,10 +248,13 @@ void MultiLineBox::paintEvent(QPaintEvent*)
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     s.layout->draw(&p, s.origin, formats);
     const QTextLine line = cursorLine(s);
-    if (editing && !isReadOnly() && cursorOn_ && line.isValid())
-        p.fillRect(QRectF(s.origin.x() + line.cursorToX(s.cursor), s.origin.y() + line.y(),
-                          style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this), line.height()),
-                   p.pen().brush());
+    if (editing && !isReadOnly() && cursorOn_ && line.isValid()) {
+        // At the end of a full line the cursor stands on the box's right
+        // edge, inside it.
+        const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+        const qreal x = std::min(s.origin.x() + line.cursorToX(s.cursor), qreal(s.rect.right() + 1 - width));
+        p.fillRect(QRectF(x, s.origin.y() + line.y(), width, line.height()), p.pen().brush());
+    }
 }
 
 // The line the cursor is shown on: that of its position, or the line before

@@ -157,6 +157,17 @@ TEST_F(EditedMultiLineBox, HomeAndEndGoToTheStartAndEndOfTheLineShown)
     EXPECT_EQ(box->cursorPosition(), thirdLine);
     EXPECT_EQ(cursorLine(), 1);
     EXPECT_GE(cursor().left(), 240);
+    // And it is drawn there, inside the box: the right half of the second
+    // line looks otherwise than with the cursor at the line's start.
+    const QImage atEnd = box->grab().toImage();
+    key(Qt::Key_Home);
+    const QImage atStart = box->grab().toImage();
+    int moved = 0;
+    for (int x = box->width() / 2; x < box->width(); ++x)
+        for (int y = 18; y < kThirdLineTop; ++y)
+            moved += atEnd.pixel(x, y) != atStart.pixel(x, y);
+    EXPECT_GE(moved, 8);
+    key(Qt::Key_End);
     key(Qt::Key_Home, Qt::ShiftModifier);   // with Shift: selects the line
     EXPECT_EQ(box->cursorPosition(), secondLine);
     EXPECT_EQ(box->selectedText(), kRemark.mid(secondLine, thirdLine - secondLine));
