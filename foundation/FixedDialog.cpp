@@ -9,8 +9,8 @@
 namespace {
 
 constexpr Qt::WindowStates kNotTheForm = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-// Set on a window that has its state rule, so that a parent's rule does not
-// give it a second one.
+// Set on a window that has its state rule, so that it never gets a second
+// one (a screen's own, or a parent's passed on).
 constexpr const char* kKeptOnScreen = "qvKeptOnScreen";
 
 // The window states a screen or a box may not keep, taken back as soon as a
@@ -53,7 +53,7 @@ protected:
         case QEvent::ChildPolished:
             // A dialog the window opens over itself blocks it as a box does.
             if (auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
-                dialog && dialog->isWindow() && !dialog->property(kKeptOnScreen).toBool())
+                dialog && dialog->isWindow())
                 KeepBoxOnScreen(dialog, BoxSize::Free);
             break;
         default:
@@ -68,9 +68,10 @@ private:
     bool fixSize_;
 };
 
-class FixedDialogRules : public QObject {
+// A close from outside the screen, answered by its WindowClose rule.
+class CloseRule : public QObject {
 public:
-    FixedDialogRules(QDialog* screen, WindowClose close) : QObject(screen), screen_(screen), close_(close)
+    CloseRule(QDialog* screen, WindowClose close) : QObject(screen), screen_(screen), close_(close)
     {
         screen->installEventFilter(this);
     }
@@ -109,7 +110,7 @@ void MakeFixedDialog(QDialog* screen, WindowClose close, bool controlBox)
     if (controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     screen->setWindowFlags(flags);
-    new FixedDialogRules(screen, close);
+    new CloseRule(screen, close);
     new StateRule(screen, kNotTheForm, false);
 }
 
