@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -790,6 +791,10 @@ bool SaveDetailShot(ShipmentDetailForm& screen, const std::string& path, int tab
     screen.TabStrip1->setCurrentIndex(tab - 1);
     screen.form->show();
     QApplication::processEvents();
+    // A folder of pictures named with the file (build/shots/...) is made.
+    std::error_code ec;
+    if (const std::filesystem::path folder = std::filesystem::path(path).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, ec);
     if (screen.Snapshot().save(QString::fromStdString(path), "PNG"))
         return true;
     std::fprintf(stderr, "%s: could not write %s\n", tool, path.c_str());

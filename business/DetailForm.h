@@ -317,5 +317,5 @@ struct ShotLineKey {
 };
 std::optional<ShotLineKey> ShotLine(const std::vector<std::string>& args, const char* tool);
 // Shows the screen on remark tab `tab` (1 to 3) and saves it to `path` as
-// PNG; true when written.
+// PNG, the folder it names made first; true when written.
 bool SaveDetailShot(ShipmentDetailForm& screen, const std::string& path, int tab, const char* tool);

@@ -4,7 +4,11 @@
 // when none has it); another window taking the focus, a message box among
 // them, is no leaving, and coming back from it into the same box no
 // entering. A rule that refuses a box takes the focus back with FocusBack,
-// whose own focus events reach no rule.
+// whose own focus events reach no rule. When a click on another control
+// (a button, a check box) moved the focus, the click goes with the
+// refusal: the control gets neither its press nor its release, so it does
+// nothing and is not left drawn pressed once the rule's box is answered
+// (the box takes the release of a click that is still under way).
 #pragma once
 
 #include <QObject>

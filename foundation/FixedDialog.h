@@ -28,9 +28,16 @@
 // a logout or shutdown) ends it without closing its screens (ProgramEnd.h),
 // never through quit(), which asks every window to close and which the
 // first screen of a round refuses.
+//
+// A box or another modal window that stands over a screen (a message box,
+// the input box, the print preview and the dialogs it opens, the print
+// progress) is kept on screen by the same rule (KeepBoxOnScreen): while it
+// is open the screen under it takes no input, so a box a manager could
+// minimise for good would block the program with nothing left to answer.
 #pragma once
 
 class QDialog;
+class QWidget;
 
 enum class WindowClose {
     Refused,
@@ -43,3 +50,17 @@ enum class WindowClose {
 // before it is first shown, so that the size hints say fixed when the
 // manager maps the window.
 void MakeFixedDialog(QDialog* screen, WindowClose close, bool controlBox = false);
+
+enum class BoxSize {
+    Fixed,   // a box: it keeps the size it first shows with, as a screen does
+    Free,    // the user may size it (the print preview)
+};
+
+// Takes a minimised state of the box straight back, as a screen does, and
+// brings it to the front again; so does every dialog the box opens as its
+// child (the preview's print and file dialogs). A Fixed box also takes a
+// maximised or full-screen state back, and its size is fixed when it is
+// first shown, so that the size hints say so and a manager offers no
+// maximise (a title double-click included). Call it before the box is
+// shown; a box's own close button keeps its own meaning.
+void KeepBoxOnScreen(QWidget* box, BoxSize size);

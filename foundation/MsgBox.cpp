@@ -1,5 +1,6 @@
 #include "MsgBox.h"
 
+#include "FixedDialog.h"
 #include "ProgramEnd.h"
 
 #include <QApplication>
@@ -114,6 +115,7 @@ MsgAnswer showQtBox(const MsgBoxRecord& r)
         box.setDefaultButton(pb);
     if (answers.size() == 1)
         box.setEscapeButton(buttons.front().first);
+    KeepBoxOnScreen(&box, BoxSize::Fixed);
     {
         ArrowWhileAsking arrow;
         box.exec();
@@ -181,13 +183,15 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
     }
     if (!qApp)
         return std::nullopt;
-    bool ok = false;
+    QInputDialog box;
+    box.setWindowTitle(toQt(title));
+    box.setLabelText(toQt(prompt));
+    box.setTextValue(QString::fromStdString(defaultText));
+    KeepBoxOnScreen(&box, BoxSize::Fixed);
     ArrowWhileAsking arrow;
-    QString v = QInputDialog::getText(nullptr, toQt(title), toQt(prompt), QLineEdit::Normal,
-                                      QString::fromStdString(defaultText), &ok);
-    if (!ok)
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return v.toStdString();
+    return box.textValue().toStdString();
 }
 
 void Beep()

@@ -1,5 +1,6 @@
 #include "PrintOutput.h"
 
+#include "FixedDialog.h"
 #include "MsgBox.h"
 #include "bStartup.h"
 #include "bPlovan.h"
@@ -234,6 +235,7 @@ PreviewOutcome showPreview(const PrintDocument& doc)
     if (auto* fitPage = dialog.findChild<QAction*>(QStringLiteral("fitPageAction")); fitPage && !fitPage->isChecked())
         fitPage->trigger();
     new WorkAreaFit(dialog, previewScreen());
+    KeepBoxOnScreen(&dialog, BoxSize::Free);
     const bool printed = dialog.exec() == QDialog::Accepted;
 
     PreviewOutcome out;
@@ -353,6 +355,7 @@ struct PrintSession::Progress {
             dialog->setMinimumDuration(0);
             dialog->setAutoClose(false);
             dialog->setAutoReset(false);
+            KeepBoxOnScreen(dialog.get(), BoxSize::Free);
             dialog->show();
         } else if (sinceEvents.elapsed() < kProgressEventsMs) {
             return;

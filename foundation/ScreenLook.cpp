@@ -77,6 +77,23 @@ qreal wrapLines(QTextLayout& layout, int width)
     return y;
 }
 
+// Whether `position` on `line` is the end of a wrapped line, which is also
+// where the next line starts.
+bool isWrappedLineEnd(const QTextLayout& layout, const QTextLine& line, int position)
+{
+    return line.lineNumber() + 1 < layout.lineCount() && line.textLength() > 0
+           && position == line.textStart() + line.textLength();
+}
+
+// The position on `line` nearest to `x`; past the line's text, its end (Qt
+// would give a wrapped line's end as the place before its last character).
+int positionOnLine(const QTextLine& line, qreal x)
+{
+    if (x >= line.naturalTextWidth())
+        return line.textStart() + line.textLength();
+    return line.xToCursor(x);
+}
+
 // A box several lines high starts its first line this far below the top
 // of its text rectangle.
 constexpr int kFirstLineTop = 1;
@@ -168,6 +185,9 @@ MultiLineBox::MultiLineBox(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::cursorPositionChanged, this, &MultiLineBox::restartBlink);
     connect(this, &QLineEdit::textChanged, this, &MultiLineBox::restartBlink);
     connect(this, &QLineEdit::selectionChanged, this, qOverload<>(&QWidget::update));
+    // Any other move of the cursor puts it at the start of a line again;
+    // moveCursorTo says so after its own.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { atLineEnd_ = false; });
 }
 
 MultiLineBox::~MultiLineBox() = default;
@@ -189,7 +209,7 @@ MultiLineBox::Shown MultiLineBox::shown() const
     if (!hasFocus()) {
         scrollY_ = 0;   // shown from its first line, as any box the user is not in
     } else {
-        const QTextLine line = s.layout->lineForTextPosition(s.cursor);
+        const QTextLine line = cursorLine(s);
         if (line.isValid()) {
             if (line.y() < scrollY_)
                 scrollY_ = line.y();
@@ -227,8 +247,24 @@ void MultiLineBox::paintEvent(QPaintEvent*)
     p.setClipRect(s.rect);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     s.layout->draw(&p, s.origin, formats);
-    if (editing && !isReadOnly() && cursorOn_)
-        s.layout->drawCursor(&p, s.origin, s.cursor, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    const QTextLine line = cursorLine(s);
+    if (editing && !isReadOnly() && cursorOn_ && line.isValid()) {
+        // At the end of a full line the cursor stands on the box's right
+        // edge, inside it.
+        const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+        const qreal x = std::min(s.origin.x() + line.cursorToX(s.cursor), qreal(s.rect.right() + 1 - width));
+        p.fillRect(QRectF(x, s.origin.y() + line.y(), width, line.height()), p.pen().brush());
+    }
+}
+
+// The line the cursor is shown on: that of its position, or the line before
+// when the cursor stands at that line's end.
+QTextLine MultiLineBox::cursorLine(const Shown& s) const
+{
+    const QTextLine line = s.layout->lineForTextPosition(s.cursor);
+    if (atLineEnd_ && preedit_.isEmpty() && line.isValid() && line.lineNumber() > 0 && s.cursor == line.textStart())
+        return s.layout->lineAt(line.lineNumber() - 1);
+    return line;
 }
 
 QVariant MultiLineBox::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -236,7 +272,7 @@ QVariant MultiLineBox::inputMethodQuery(Qt::InputMethodQuery query) const
     // The input method places its candidate window by the cursor as shown.
     if (query == Qt::ImCursorRectangle) {
         const Shown s = shown();
-        const QTextLine line = s.layout->lineForTextPosition(s.cursor);
+        const QTextLine line = cursorLine(s);
         if (line.isValid())
             return QRectF(s.origin.x() + line.cursorToX(s.cursor), s.origin.y() + line.y(), 1, line.height())
                 .toAlignedRect();
@@ -244,49 +280,77 @@ QVariant MultiLineBox::inputMethodQuery(Qt::InputMethodQuery query) const
     return QLineEdit::inputMethodQuery(query);
 }
 
-int MultiLineBox::positionAt(const QPointF& point) const
+int MultiLineBox::positionAt(const QPointF& point, bool* lineEnd) const
 {
     const Shown s = shown();
     const QPointF at = point - s.origin;
     const QTextLayout& layout = *s.layout;
+    if (lineEnd)
+        *lineEnd = false;
     if (layout.lineCount() == 0)
         return 0;
     int n = 0;
     while (n + 1 < layout.lineCount() && at.y() >= layout.lineAt(n + 1).y())
         ++n;
-    return layout.lineAt(n).xToCursor(at.x());
+    const int position = positionOnLine(layout.lineAt(n), at.x());
+    if (lineEnd)
+        *lineEnd = isWrappedLineEnd(layout, layout.lineAt(n), position);
+    return position;
 }
 
-void MultiLineBox::moveCursorTo(int position, bool extend)
+void MultiLineBox::moveCursorTo(int position, bool extend, bool lineEnd)
 {
     if (!extend) {
         setCursorPosition(position);
-        return;
+    } else {
+        // The end of the selection that stays where it is.
+        int anchor = cursorPosition();
+        if (hasSelectedText())
+            anchor = cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
+        setSelection(anchor, position - anchor);
     }
-    // The end of the selection that stays where it is.
-    int anchor = cursorPosition();
-    if (hasSelectedText())
-        anchor = cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
-    setSelection(anchor, position - anchor);
+    atLineEnd_ = lineEnd;
+    update();
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent* event)
 {
-    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (!vertical || !preedit_.isEmpty()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const int key = event->key();
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool lineWise = key == Qt::Key_Home || key == Qt::Key_End;
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool control = others == Qt::ControlModifier;
+    if (!(vertical || lineWise) || !preedit_.isEmpty() || (others != Qt::NoModifier && !(lineWise && control))) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // Up and Down move the cursor to the line above or below, as near to
-    // where it stands across as that line allows.
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    if (control) {
+        // Ctrl+Home and Ctrl+End: the start and the end of the whole text.
+        moveCursorTo(key == Qt::Key_Home ? 0 : int(text().size()), extend);
+        event->accept();
+        return;
+    }
     const Shown s = shown();
-    const QTextLine line = s.layout->lineForTextPosition(s.cursor);
-    if (line.isValid()) {
-        const int to = line.lineNumber() + (event->key() == Qt::Key_Up ? -1 : 1);
-        if (to >= 0 && to < s.layout->lineCount())
-            moveCursorTo(s.layout->lineAt(to).xToCursor(line.cursorToX(s.cursor)),
-                         event->modifiers() & Qt::ShiftModifier);
+    const QTextLayout& layout = *s.layout;
+    const QTextLine line = cursorLine(s);
+    if (!line.isValid()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (lineWise) {
+        // The start or the end of the line the cursor is shown on.
+        const int to = key == Qt::Key_Home ? line.textStart() : line.textStart() + line.textLength();
+        moveCursorTo(to, extend, isWrappedLineEnd(layout, line, to));
+    } else {
+        // The line above or below, as near to where the cursor stands
+        // across as that line allows.
+        const int n = line.lineNumber() + (key == Qt::Key_Up ? -1 : 1);
+        if (n >= 0 && n < layout.lineCount()) {
+            const QTextLine target = layout.lineAt(n);
+            const int to = positionOnLine(target, line.cursorToX(s.cursor));
+            moveCursorTo(to, extend, isWrappedLineEnd(layout, target, to));
+        }
     }
     event->accept();
 }
@@ -299,7 +363,9 @@ void MultiLineBox::mousePressEvent(QMouseEvent* event)
     }
     if (!preedit_.isEmpty())
         QGuiApplication::inputMethod()->commit();
-    moveCursorTo(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+    bool lineEnd = false;
+    const int at = positionAt(event->position(), &lineEnd);
+    moveCursorTo(at, event->modifiers() & Qt::ShiftModifier, lineEnd);
     event->accept();
 }
 
@@ -309,7 +375,9 @@ void MultiLineBox::mouseMoveEvent(QMouseEvent* event)
         QLineEdit::mouseMoveEvent(event);
         return;
     }
-    moveCursorTo(positionAt(event->position()), true);
+    bool lineEnd = false;
+    const int at = positionAt(event->position(), &lineEnd);
+    moveCursorTo(at, true, lineEnd);
     event->accept();
 }
 

@@ -55,7 +55,11 @@ void ShowTextFromStart(QLineEdit* box);
 // (scrolled up or down when the text needs more lines than the box has). It
 // is a line edit in all else: one line of text, its length, key rules, input
 // method and signals as any box's; the Up and Down keys and the mouse move
-// the cursor over the wrapped lines.
+// the cursor over the wrapped lines, and Home and End to the start and the
+// end of the line it is shown on, as in any text box of several lines. The
+// end of a wrapped line is where the next line starts in the text: the
+// cursor put there by End, Up, Down or the mouse is shown at the end of
+// its line, not at the start of the next.
 class MultiLineBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -78,14 +82,18 @@ protected:
 private:
     struct Shown;
     Shown shown() const;
-    int positionAt(const QPointF& point) const;
-    void moveCursorTo(int position, bool extend);
+    QTextLine cursorLine(const Shown& s) const;
+    // The position shown nearest to `point`; `lineEnd` tells whether it is
+    // the end of a wrapped line.
+    int positionAt(const QPointF& point, bool* lineEnd = nullptr) const;
+    void moveCursorTo(int position, bool extend, bool lineEnd = false);
     void restartBlink();
 
     QString preedit_;              // the input method's text being composed at the cursor
     int preeditCursor_ = 0;
     QList<QTextLayout::FormatRange> preeditFormats_;
     mutable qreal scrollY_ = 0;    // how far the lines are scrolled up to show the cursor's
+    bool atLineEnd_ = false;       // the cursor is shown at the end of a wrapped line
     QBasicTimer blink_;
     bool cursorOn_ = true;
 };

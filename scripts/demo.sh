@@ -27,9 +27,13 @@ BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -e demo/QVDB0010.MDB ]; then
     "$BUILD_DIR/bin/qvdemo" demo
 fi
+# A word the shell reads back as it is (a blank or a quote in the path).
+shell_word() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 if [ ! -x "$BUILD_DIR/bin/$PROGRAM" ]; then
     echo "The demo installation is ready in $PWD/demo, but $BUILD_DIR/bin/$PROGRAM has not been built." >&2
-    echo "Once it exists, start it with: QV_SYSTEM_DIR=$PWD/demo $BUILD_DIR/bin/$PROGRAM" >&2
+    case "$BUILD_DIR" in /*) bin=$BUILD_DIR/bin ;; *) bin=$PWD/$BUILD_DIR/bin ;; esac
+    echo "Once it exists, start it with:" \
+        "QV_SYSTEM_DIR=$(shell_word "$PWD/demo") $(shell_word "$bin/$PROGRAM")" >&2
     exit 1
 fi
 # Outside a desktop session there is no runtime folder: the demo's programs

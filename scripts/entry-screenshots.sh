@@ -8,7 +8,7 @@
 # other 25), 行削除 refused for the copy while it ships something (message
 # 73), and the copy deleted once its quantity is 0.
 #
-#   sh scripts/entry-screenshots.sh [OUTDIR]      (default: ./shots)
+#   sh scripts/entry-screenshots.sh [OUTDIR]      (default: $BUILD_DIR/shots)
 #
 # Writes OUTDIR/qv030102-search.png, qv030102-list.png,
 # qv030102-shipdate-input.png, qv030102-shipdate-set.png,
@@ -23,7 +23,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/lib/utf8-locale.sh
 BUILD_DIR=${BUILD_DIR:-build}
-OUT=$(realpath -m "${1:-shots}")
+OUT=$(realpath -m "${1:-$BUILD_DIR/shots}")
 sh scripts/build.sh qvdemo QV030102
 mkdir -p "$OUT"
 WORK=$(mktemp -d)

@@ -4,7 +4,7 @@
 # display, QV_PRINT_DIR), their first pages as PNGs, and screenshots of the
 # print preview of each on the virtual display.
 #
-#   sh scripts/print-sample.sh [OUTDIR]      (default: ./shots)
+#   sh scripts/print-sample.sh [OUTDIR]      (default: $BUILD_DIR/shots)
 #
 # Writes OUTDIR/pdf-offscreen/*.pdf, OUTDIR/pdf-xvfb/*.pdf,
 # OUTDIR/report-page1.png, OUTDIR/graph-page1.png,
@@ -16,7 +16,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/lib/utf8-locale.sh
 BUILD_DIR=${BUILD_DIR:-build}
-OUT=$(realpath -m "${1:-shots}")
+OUT=$(realpath -m "${1:-$BUILD_DIR/shots}")
 sh scripts/build.sh printsample
 EXE=$(realpath "$BUILD_DIR/bin/printsample")
 mkdir -p "$OUT"

@@ -3,7 +3,7 @@
 # installation on a virtual X display (Xvfb): the search screen as it opens,
 # then the shipment list after 一 覧 with the demo's default conditions.
 #
-#   sh scripts/shiplist-screenshots.sh [OUTDIR]      (default: ./shots)
+#   sh scripts/shiplist-screenshots.sh [OUTDIR]      (default: $BUILD_DIR/shots)
 #
 # Writes OUTDIR/qv030104-search.png and OUTDIR/qv030104-list.png. Builds
 # bin/qvdemo and bin/QV030104 in $BUILD_DIR (default build) first; needs
@@ -13,7 +13,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/lib/utf8-locale.sh
 BUILD_DIR=${BUILD_DIR:-build}
-OUT=$(realpath -m "${1:-shots}")
+OUT=$(realpath -m "${1:-$BUILD_DIR/shots}")
 sh scripts/build.sh qvdemo QV030104
 mkdir -p "$OUT"
 WORK=$(mktemp -d)

@@ -3,7 +3,7 @@
 #include "DetailLink.h"
 #include "OutputProbe.h"
 #include "SearchListLoop.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "bDAO.h"
 #include "bMessage.h"
 #include "bSC030010.h"
@@ -17,7 +17,7 @@ namespace {
 
 void RunListLoop()
 {
-    auto list = std::make_unique<SC030111>();
+    auto list = std::make_unique<SC030111Change>();
     for (;;) {
         list->exec();
         ListFirstShow = VbFalse;

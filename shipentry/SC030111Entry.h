@@ -56,10 +56,9 @@ public:
     virtual void cmdDelRow_Click();
     // The active row copied below itself as a part delivery not yet saved
     // (no ShpSubNo, instruction 0) that takes the order line's instruction
-    // no row of the list plans yet; the copy becomes the active row. The
-    // rows the user had selected stay selected and the copy is not, so
-    // 出荷登録 registers only rows the user chose. Only the grid changes:
-    // the registration run inserts the copy.
+    // no row of the list plans yet; the copy becomes the active row and the
+    // one row chosen, so the buttons and 出荷登録 act on it. Only the grid
+    // changes: the registration run inserts the copy.
     void CopyGridRow();
     // The active row removed when it is a part delivery with instruction
     // and quantity 0: message 73 for any other row and while a copy made

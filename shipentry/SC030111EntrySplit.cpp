@@ -18,7 +18,6 @@
 #include "bValue.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -46,7 +45,6 @@ void SC030111Entry::CopyGridRow()
 {
     const int r = spdDetail->ActiveRow();
     const int activeCol = spdDetail->ActiveCol();
-    const std::vector<int> selected = spdDetail->SelectedRows();
     spdDetail->SetReDraw(false);
     ReadGridRow(static_cast<std::int16_t>(r));
 
@@ -94,13 +92,10 @@ void SC030111Entry::CopyGridRow()
     ShowRecordCount(RowCount());
     spdDetail->SetReDraw(true);
 
-    // The user's selection stays on the rows chosen: those below the copy
-    // moved down by one, and the copy itself is not selected.
-    std::vector<int> keep;
-    keep.reserve(selected.size());
-    for (int s : selected)
-        keep.push_back(s <= r ? s : s + 1);
-    spdDetail->SetSelectedRows(keep);
+    // The copy is the row the cursor is on, so it is the one row chosen:
+    // 詳　細, 行削除, Enter and 出荷登録 act on the row the clerk sees
+    // highlighted, never on the source the highlight would otherwise stay on.
+    spdDetail->SetSelectedRows({r + 1});
 }
 
 void SC030111Entry::cmdDelRow_Click()

@@ -236,9 +236,9 @@ void SC030310::cmdRegistClick()
         FocusBack(txtShpVal);
         return;
     }
-    // A click on 更新 still arrives after the leave rule of the box has
-    // refused its text, so the digit limits are checked here once more:
-    // a quantity or price beyond them must not become the pending edit.
+    // The leave rule of a box speaks only when the box is left, so the
+    // digit limits are checked here once more: a quantity or price beyond
+    // them must not become the pending edit, however 更新 is reached.
     if (!IsNumberForSpec(S(txtShpVal), "9.3")) {
         ShowMsg(9);
         FocusBack(txtShpVal);

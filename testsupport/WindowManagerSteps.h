@@ -1,8 +1,9 @@
 // What a window manager reads from a shown screen and what it does to it,
 // offscreen: its hints (the window flags and the size hints Qt's xcb plugin
-// turns into _MOTIF_WM_HINTS and WM_NORMAL_HINTS) and its close (the close
-// button, Alt+F4), which reaches the screen from the window system through
-// the screen's window.
+// turns into _MOTIF_WM_HINTS and WM_NORMAL_HINTS), its close (the close
+// button, Alt+F4) and its minimise and maximise (the title bar's buttons, a
+// title double-click), which reach the screen from the window system
+// through the screen's window.
 #pragma once
 
 #include "EventPump.h"
@@ -35,5 +36,15 @@ inline void CloseAsTheWindowManagerDoes(QWidget* screen)
 {
     ASSERT_NE(screen->windowHandle(), nullptr);
     screen->windowHandle()->close();
+    Pump();
+}
+
+// The window manager's minimise, maximise or full screen of a shown window:
+// the window system reports the new state of the window, and the widget
+// learns of it as of a state it did not ask for.
+inline void SetStateAsTheWindowManagerDoes(QWidget* window, Qt::WindowState state)
+{
+    ASSERT_NE(window->windowHandle(), nullptr);
+    window->windowHandle()->setWindowState(state);
     Pump();
 }

@@ -6,7 +6,7 @@
 #include "../../business/tests/BoxFit.h"
 
 #include "SC030010.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "SC030111Entry.h"
 #include "bSC030010.h"
 #include "bSearchConditions.h"
@@ -55,7 +55,7 @@ TEST_F(ListFormsLayout, TheListsHeaderBoxesShowTheirDesignedValuesWhole)
                                            {s.txtRecCnt, QStringLiteral("99999999")}});
     };
     {
-        SC030111 s;
+        SC030111Change s;
         SCOPED_TRACE("change list");
         expectHeader(s);
     }
@@ -68,7 +68,7 @@ TEST_F(ListFormsLayout, TheListsHeaderBoxesShowTheirDesignedValuesWhole)
 
 TEST_F(ListFormsLayout, TitlesStandInTheirLargeFaces)
 {
-    SC030111 change;
+    SC030111Change change;
     SC030111Entry entry;
     for (ShipListScreen* s : {static_cast<ShipListScreen*>(&change), static_cast<ShipListScreen*>(&entry)}) {
         EXPECT_EQ(s->Label1_2->font().pointSizeF(), 36);

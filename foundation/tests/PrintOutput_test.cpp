@@ -10,6 +10,7 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "WholeFile.h"
+#include "WindowManagerSteps.h"
 #include "bPlovan.h"
 #include "bStartup.h"
 
@@ -442,6 +443,11 @@ TEST_F(PrintDesktop, ALongJobShowsItsProgressAndStopDropsIt)
     auto* stop = progress->findChild<QPushButton*>();
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->text(), QStringLiteral("中止"));
+    // Minimised, it would hide its 中止 for the whole job.
+    SetStateAsTheWindowManagerDoes(progress, Qt::WindowMinimized);
+    Pump();
+    EXPECT_FALSE(progress->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(progress->isVisible());
 
     stop->click();
     EXPECT_TRUE(p.Cancel());
@@ -566,4 +572,50 @@ TEST(PreviewChoices, ThePreviewFitsTheWorkAreaWithTheWholePageInView)
     EXPECT_GE(frame.width(), area.width() * 3 / 4);
     EXPECT_GE(frame.height(), area.height() * 3 / 4);
     EXPECT_EQ(zoom, QPrintPreviewWidget::FitInView);
+}
+
+// The preview and the file dialog of its PDF保存 come back at once from
+// minimised, as the screen under them would otherwise wait for a window
+// no one can reach; the preview may still be made larger.
+TEST(PreviewChoices, ThePreviewAndItsFileDialogComeBackFromMinimised)
+{
+    struct Seen {
+        bool minimised = true, visible = false, modal = false;
+    };
+    const auto look = [](QWidget* w) {
+        SetStateAsTheWindowManagerDoes(w, Qt::WindowMinimized);
+        Pump();
+        return Seen{bool(w->windowState() & Qt::WindowMinimized), w->isVisible(),
+                    QApplication::activeModalWidget() == w};
+    };
+    Seen preview, fileDialog;
+    bool maximised = false;
+    const EndedJob job = EndOnDesktop([&](QPrintPreviewDialog* p) {
+        preview = look(p);
+        SetStateAsTheWindowManagerDoes(p, Qt::WindowMaximized);
+        Pump();
+        maximised = p->windowState() & Qt::WindowMaximized;
+        QAction* save = p->findChild<QAction*>(QStringLiteral("savePdf"));
+        ASSERT_NE(save, nullptr);
+        QTimer::singleShot(0, p, [&] {
+            QFileDialog* fd = nullptr;
+            for (int i = 0; i < 500 && !fd; ++i)
+                if (!(fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())))
+                    QTest::qWait(10);
+            if (fd) {
+                fileDialog = look(fd);
+                fd->reject();
+            }
+        });
+        save->trigger();
+        PressEscape(p);
+    });
+    EXPECT_TRUE(job.ended);
+    EXPECT_EQ(job.delivery, PrintDelivery::None);
+    for (const Seen& s : {preview, fileDialog}) {
+        EXPECT_FALSE(s.minimised);
+        EXPECT_TRUE(s.visible);
+        EXPECT_TRUE(s.modal);
+    }
+    EXPECT_TRUE(maximised);
 }

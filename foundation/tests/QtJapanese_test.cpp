@@ -3,6 +3,7 @@
 // answered from a timer.
 #include "MsgBox.h"
 #include "QtJapanese.h"
+#include "RealBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,11 +11,8 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -25,24 +23,6 @@ QString Caption(const QAbstractButton* b)
     t.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
     t.remove(u'&');
     return t;
-}
-
-// Runs `show` with the real dialogs; `answer` gets the first modal dialog
-// as soon as it is up and must close it.
-void WithRealBox(const std::function<void()>& show, const std::function<void(QDialog*)>& answer)
-{
-    MsgBoxService::setTestMode(false);
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
-            poll.stop();
-            answer(dialog);
-        }
-    });
-    poll.start();
-    show();
-    MsgBoxService::setTestMode(true);
 }
 
 class QtJapanese : public ::testing::Test {

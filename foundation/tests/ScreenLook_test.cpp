@@ -116,7 +116,7 @@ TEST_F(EditedMultiLineBox, WrapsWhileEditedAndShowsTheCursorsLine)
     EXPECT_EQ(cursorLine(), 2);
     EXPECT_GT(InkBetween(*box, 4, 16), 50);   // the first line is still there
     EXPECT_GT(InkBetween(*box, kThirdLineTop + 3, 48), 50);
-    key(Qt::Key_Home);
+    key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(cursorLine(), 0);
     EXPECT_LE(cursor().left(), 6);
 
@@ -124,9 +124,9 @@ TEST_F(EditedMultiLineBox, WrapsWhileEditedAndShowsTheCursorsLine)
     box->setText(kRemark + QString(30, u'字'));
     EXPECT_EQ(cursorLine(), 2);
     EXPECT_GT(InkBetween(*box, kThirdLineTop + 3, 48), 20);
-    key(Qt::Key_Home);
+    key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(cursorLine(), 0);
-    key(Qt::Key_End);
+    key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(cursorLine(), 2);
     EXPECT_EQ(box->text(), kRemark + QString(30, u'字'));   // shown, not changed
 
@@ -134,6 +134,67 @@ TEST_F(EditedMultiLineBox, WrapsWhileEditedAndShowsTheCursorsLine)
     window.setFocus();
     EXPECT_FALSE(box->hasFocus());
     EXPECT_GT(InkBetween(*box, 4, 16), 50);
+}
+
+// Home and End keep to the line the cursor is shown on, as in a text box of
+// three lines; with Ctrl they go to the start and the end of the remark.
+// The end of a wrapped line is where the next starts in the text, and the
+// cursor there is shown at the end of its own line.
+TEST_F(EditedMultiLineBox, HomeAndEndGoToTheStartAndEndOfTheLineShown)
+{
+    box->setText(kRemark);
+    key(Qt::Key_Home);
+    EXPECT_EQ(cursorLine(), 2);
+    EXPECT_LE(cursor().left(), 6);
+    const int thirdLine = box->cursorPosition();
+    EXPECT_GT(thirdLine, 25);
+    EXPECT_LT(thirdLine, 50);
+
+    key(Qt::Key_Up);
+    const int secondLine = box->cursorPosition();
+    EXPECT_EQ(cursorLine(), 1);
+    key(Qt::Key_End);
+    EXPECT_EQ(box->cursorPosition(), thirdLine);
+    EXPECT_EQ(cursorLine(), 1);
+    EXPECT_GE(cursor().left(), 240);
+    // And it is drawn there, inside the box: the right half of the second
+    // line looks otherwise than with the cursor at the line's start.
+    const QImage atEnd = box->grab().toImage();
+    key(Qt::Key_Home);
+    const QImage atStart = box->grab().toImage();
+    int moved = 0;
+    for (int x = box->width() / 2; x < box->width(); ++x)
+        for (int y = 18; y < kThirdLineTop; ++y)
+            moved += atEnd.pixel(x, y) != atStart.pixel(x, y);
+    EXPECT_GE(moved, 8);
+    key(Qt::Key_End);
+    key(Qt::Key_Home, Qt::ShiftModifier);   // with Shift: selects the line
+    EXPECT_EQ(box->cursorPosition(), secondLine);
+    EXPECT_EQ(box->selectedText(), kRemark.mid(secondLine, thirdLine - secondLine));
+    // From a line's end to the end of the line below.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_End);
+    EXPECT_EQ(box->cursorPosition(), secondLine);
+    EXPECT_EQ(cursorLine(), 0);
+    key(Qt::Key_Down);
+    EXPECT_EQ(box->cursorPosition(), thirdLine);
+    EXPECT_EQ(cursorLine(), 1);
+    key(Qt::Key_Down);
+    EXPECT_EQ(box->cursorPosition(), 50);
+    EXPECT_EQ(cursorLine(), 2);
+
+    // Typed at a line's end, a character follows that line's last one.
+    key(Qt::Key_Up);
+    key(Qt::Key_End);
+    EXPECT_EQ(cursorLine(), 1);
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("字"), Qt::NoModifier);
+    EXPECT_EQ(box->text(), kRemark.left(thirdLine) + u'字' + kRemark.mid(thirdLine));
+
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(box->cursorPosition(), 0);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(box->cursorPosition(), 51);
+    EXPECT_EQ(cursorLine(), 2);
 }
 
 TEST_F(EditedMultiLineBox, UpDownAndTheMouseMoveOverTheWrappedLines)
@@ -168,6 +229,12 @@ TEST_F(EditedMultiLineBox, UpDownAndTheMouseMoveOverTheWrappedLines)
     QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, QPoint(258, 42));
     EXPECT_EQ(box->cursorPosition(), end);
     EXPECT_EQ(box->selectedText(), kRemark.mid(secondLine));
+    // Past the end of the first line: the cursor is shown there, at the
+    // position where the second line starts.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(258, 8));
+    EXPECT_EQ(box->cursorPosition(), secondLine);
+    EXPECT_EQ(cursorLine(), 0);
+    EXPECT_GE(cursor().left(), 240);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen build/shipchange/bench/list_bench
 // items_per_second is rows per second.
 #include "ListBench.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool MakeListDatabase(const std::string& path)
 
 void BM_BareQuery(benchmark::State& state) { BareQuery(state, ListBenchQuery(ShipmentListMode::Shipped), kRows); }
 
-void BM_ListLoad(benchmark::State& state) { TimeListLoad<SC030111>(state); }
+void BM_ListLoad(benchmark::State& state) { TimeListLoad<SC030111Change>(state); }
 
 void BM_QueryAndRowTexts(benchmark::State& state)
 {

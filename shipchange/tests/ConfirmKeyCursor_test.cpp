@@ -5,7 +5,7 @@
 #include "ScreenTestUtil.h"
 
 #include "GridControl.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "bEditedLines.h"
 #include "bSC030111.h"
 
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(ConfirmKeyCursor, TheKeyCellOfTheRowIsActiveWhileTheKeyMessageIsShown)
 {
-    SC030111 screen;
+    SC030111Change screen;
     screen.InitListScreen();
     screen.LoadShipmentList();
     ASSERT_EQ(screen.RowCount(), 3);

@@ -6,7 +6,7 @@
 #include "ShippedDemoLine.h"
 
 #include "GridControl.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "StatusPanels.h"
 #include "bEditedLines.h"
 #include "bSC030111.h"
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ConfirmScreen, ConfirmsTheSelectedRowsReadsTheListAgainAndClosesWhenNothingIsLeft)
 {
-    SC030111 screen;
+    SC030111Change screen;
     screen.InitListScreen();
     screen.LoadShipmentList();
     ASSERT_EQ(screen.RowCount(), 3);
@@ -86,7 +86,7 @@ TEST_F(ConfirmScreen, ConfirmsTheSelectedRowsReadsTheListAgainAndClosesWhenNothi
 
 TEST_F(ConfirmScreen, AnInvalidChangedRowStopsBeforeAnyChangeWithTheCursorOnItsCell)
 {
-    SC030111 screen;
+    SC030111Change screen;
     screen.InitListScreen();
     screen.LoadShipmentList();
     ASSERT_EQ(screen.RowCount(), 3);
@@ -110,7 +110,7 @@ TEST_F(ConfirmScreen, AnInvalidChangedRowStopsBeforeAnyChangeWithTheCursorOnItsC
 TEST_F(ConfirmScreen, ASecondPressRightAfterTheRunChoosesNothing)
 {
     ListFirstShow = VbTrue;
-    SC030111 screen;
+    SC030111Change screen;
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));

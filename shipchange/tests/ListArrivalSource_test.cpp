@@ -1,6 +1,6 @@
 // Where the list takes the destination whose lead days give the arrival
 // date: the change event asks the order, the leave-cell rule the row.
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "bEditedLines.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-class ListArrivalSourceTest : public ListScreenDb<ShipListDb, SC030111> {
+class ListArrivalSourceTest : public ListScreenDb<ShipListDb, SC030111Change> {
 protected:
     void SetUp() override
     {

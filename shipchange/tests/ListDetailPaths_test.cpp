@@ -1,5 +1,5 @@
 // The ways into the detail screen from the list, and the row it refuses.
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "bEditedLines.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class ListDetailPathsTest : public ListScreenDb<ShipListDb, SC030111> {
+class ListDetailPathsTest : public ListScreenDb<ShipListDb, SC030111Change> {
 protected:
     void SetUp() override
     {

@@ -1,6 +1,6 @@
 // A listed line whose order row is flagged deleted: the list shows it, but
 // it cannot be switched to editing.
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "StatusPanels.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class ListOrderGoneTest : public ListScreenDb<ShipListDb, SC030111> {
+class ListOrderGoneTest : public ListScreenDb<ShipListDb, SC030111Change> {
 protected:
     void SetUp() override
     {

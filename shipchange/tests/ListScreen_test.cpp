@@ -1,6 +1,6 @@
 #include "bDAO.h"
 #include "bEditedLines.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "ListScreenFixture.h"
 #include "ShipListDb.h"
 #include "StatusPanels.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-class ListScreenTest : public ListScreenDb<ShipListDb, SC030111> {
+class ListScreenTest : public ListScreenDb<ShipListDb, SC030111Change> {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ TEST_F(ListScreenTest, LoadsTheRowsOfTheConditionsLockedButTheStateColumn)
 TEST_F(ListScreenTest, AnEmptyResultShowsMessage13AndCloses)
 {
     ListCustCD = "NOBODY";
-    list = std::make_unique<SC030111>();
+    list = std::make_unique<SC030111Change>();
     list->show();
     Pump(50);
     EXPECT_TRUE(BoxShownWith("データが存在しません"));

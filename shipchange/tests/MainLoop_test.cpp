@@ -7,7 +7,7 @@
 
 #include "DetailLink.h"
 #include "SC030010.h"
-#include "SC030111.h"
+#include "SC030111Change.h"
 #include "ScreenTestUtil.h"
 #include "NohinHandOver.h"
 #include "SecondUser.h"
@@ -62,7 +62,7 @@ TEST_F(MainLoopTest, ConditionsListBackAndTheSortOrderSavedAtTheEnd)
             s.optSortKey[0][1]->click();   // 注文№ first
             s.cmdList->click();
         }),
-        LookAtListThenLeave<SC030111>([&](SC030111& l) { listed = l.RowCount(); }),
+        LookAtListThenLeave<SC030111Change>([&](SC030111Change& l) { listed = l.RowCount(); }),
         OnSearchScreen([&](SC030010& s) {
             custAgain = s.txtCustCD->text().toStdString();
             s.cmdExit->click();
@@ -115,12 +115,12 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
     int secondRows = -1;
     const int rc = runMain({
         SearchCustomer("B1"),
-        OnListWithRows<SC030111>([&](SC030111& l) {
+        OnListWithRows<SC030111Change>([&](SC030111Change& l) {
             ActivateCell(l.spdDetail, 1, 3);
             l.cmdDetail->click();
         }),
         [&](QWidget* w) {
-            auto* l = dynamic_cast<SC030111*>(w);
+            auto* l = dynamic_cast<SC030111Change*>(w);
             if (!l || dtlAccNo < 0)
                 return false;
             Pump(20);   // the activation rebuilds the row
@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, DetailAndBackReusesTheQueryAndASecondSearchBuildsANewOne)
             return true;
         },
         SearchCustomer("A1"),
-        LookAtListThenLeave<SC030111>([&](SC030111& l) { secondRows = l.RowCount(); }),
+        LookAtListThenLeave<SC030111Change>([&](SC030111Change& l) { secondRows = l.RowCount(); }),
     });
     RunDetailScreen = savedDetail;
     EXPECT_EQ(rc, 0);

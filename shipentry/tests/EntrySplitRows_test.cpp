@@ -298,7 +298,7 @@ protected:
     SplitRowsOtherMethod() { setup = {"UPDATE QVAC0010 SET OdrType = 2 WHERE AccNo = 1003"}; }
 };
 
-TEST_F(SplitRowsOtherMethod, CopyShowsAsItsSourceAndLeavesTheSelectionToTheUser)
+TEST_F(SplitRowsOtherMethod, CopyShowsAsItsSourceAndIsTheOneRowChosen)
 {
     open();
     // The copy's instruction shows with three decimals; both rows look
@@ -314,7 +314,7 @@ TEST_F(SplitRowsOtherMethod, CopyShowsAsItsSourceAndLeavesTheSelectionToTheUser)
         EXPECT_EQ(grid()->ForeColor(), QColor(0, 0, 0)) << r;
         EXPECT_FALSE(CellLocked(grid(), ColShpVal, r)) << r;
     }
-    EXPECT_EQ(selectedRows(), std::vector<int>({1}));
+    EXPECT_EQ(selectedRows(), std::vector<int>({2}));
     pick(5);
     list->cmdAddRow->click();
     for (int r : {5, 6}) {
@@ -325,26 +325,64 @@ TEST_F(SplitRowsOtherMethod, CopyShowsAsItsSourceAndLeavesTheSelectionToTheUser)
         EXPECT_EQ(CellBack(grid(), ColShpDate, r), LockedCellColor()) << r;
     }
 
-    // A row selected below the copied one stays selected where it moved to;
-    // the copy is active, not selected.
-    pick(1);
-    selectRows({4});
-    list->cmdAddRow->click();
-    EXPECT_EQ(grid()->ActiveRow(), 2);
-    EXPECT_EQ(selectedRows(), std::vector<int>({5}));
-    EXPECT_EQ(list->txtRecCnt->text(), "7");
+    // Whatever was chosen before, the copy is the one row chosen after.
+    for (bool anotherChosen : {true, false}) {
+        pick(1);
+        if (anotherChosen)
+            selectRows({4});
+        else
+            selectRows({});
+        list->cmdAddRow->click();
+        EXPECT_EQ(grid()->ActiveRow(), 2);
+        EXPECT_EQ(selectedRows(), std::vector<int>({2}));
+    }
+    EXPECT_EQ(list->txtRecCnt->text(), "8");
 
     // Several rows selected, or none in the list: nothing is copied.
     selectRows({1, 5});
     list->cmdAddRow->click();
     list->cmdDelRow->click();
     EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "複数行の指定は出来ません"));
-    EXPECT_EQ(list->RowCount(), 7);
+    EXPECT_EQ(list->RowCount(), 8);
     list->spdList.Clear();
     MsgBoxService::clear();
     list->cmdAddRow->click();
     list->cmdDelRow->click();
     EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "有効な行を選択してください\r"));
+}
+
+// After a copy the highlight is on the copy, and what acts on the chosen
+// row acts on it: 詳　細 refuses it as not saved yet, 行削除 refuses it while
+// it ships something and takes it once it ships nothing, and Enter goes on
+// from it. Row 2, a saved line, is copied; its copy is row 3.
+TEST_F(SplitRows, AfterACopyTheButtonsAndEnterActOnTheCopy)
+{
+    open();
+    pick(2);
+    list->cmdAddRow->click();
+    ASSERT_EQ(rowLook(3), "0/7//7/2");
+    EXPECT_EQ(grid()->ActiveRow(), 3);
+    EXPECT_EQ(selectedRows(), std::vector<int>({3}));
+
+    DetailRequested = 0;
+    list->cmdDetail->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>({"まだ未登録のデータなので、詳細を表示できません\r"}));
+    EXPECT_EQ(DetailRequested, 0);
+    EXPECT_TRUE(list->isVisible());
+
+    MsgBoxService::clear();
+    list->cmdDelRow->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>({k73}));
+    list->SetCellValue(ColShpVal, 3, "0");
+    MsgBoxService::clear();
+    list->cmdDelRow->click();
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(rowLooks(), kLoaded);
+
+    pick(2);
+    list->cmdAddRow->click();
+    enterRound(1);
+    EXPECT_EQ(grid()->ActiveRow(), 4);
 }
 
 // The last row deleted: the grid's active row falls back on a row still in
@@ -479,6 +517,29 @@ TEST_F(SplitRowsRegistered, CopyAndSourceRegisteredTogether)
     EXPECT_EQ(Value("SELECT AccSubNo FROM QVSP0010 WHERE AccNo = 1001 AND ShpSubNo = 6"), "1");
     // The list read again: only line 2 is left to ship.
     EXPECT_EQ(rowLooks(), std::vector<std::string>({"1001:5/5/2/5/2"}));
+}
+
+// 出荷登録 right after a copy registers the copy, the row chosen: it is
+// saved as a line of its own and shipped, and the source, not chosen,
+// stays a line to ship as it was.
+TEST_F(SplitRowsRegistered, TheChosenCopyIsSavedAndRegistered)
+{
+    open();
+    pick(1);
+    list->cmdAddRow->click();
+    ASSERT_EQ(rowLook(2), "0/7//7/1");
+    ASSERT_EQ(selectedRows(), std::vector<int>({2}));
+    list->cmdRegist->click();
+
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(MsgBoxService::shown()[0].text, Summary(false, 1, 0, 1, 0, 0));
+    EXPECT_EQ(Lines(1001), "ShpSubNo=1|IndVal=10|ShpVal=3|ShpSts=1|DpoFlg=0|\n"
+                           "ShpSubNo=2|IndVal=5|ShpVal=5|ShpSts=1|DpoFlg=0|\n"
+                           "ShpSubNo=5|IndVal=0|ShpVal=0|ShpSts=1|DpoFlg=1|\n"
+                           "ShpSubNo=6|IndVal=0|ShpVal=7|ShpSts=3|DpoFlg=0|\n");
+    EXPECT_EQ(Value("SELECT ShpVal FROM QVAC0020 WHERE AccNo = 1001 AND AccSubNo = 1"), "7");
+    // Read again: the source may now ship what the copy left of the line.
+    EXPECT_EQ(rowLooks(), std::vector<std::string>({"1001:10/3/1/3/1", "1001:5/5/2/5/2"}));
 }
 
 } // namespace

@@ -426,7 +426,12 @@ TEST_F(DetailScreen, TheKanjiRemarkWrapsWhileTypedAndIsStoredAsBefore)
     const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     EXPECT_GT(cursor.top(), box->height() * 3 / 5);
     EXPECT_LT(cursor.bottom(), box->height());
+    // Home: the start of that line; Ctrl+Home: the start of the remark.
     QTest::keyClick(box, Qt::Key_Home);
+    const QRect lineStart = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(lineStart.top(), cursor.top());
+    EXPECT_LT(lineStart.left(), box->width() / 8);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().top(), box->height() / 3);
 
     // Left: full-width, then cut to the 100 bytes again.
@@ -812,9 +817,12 @@ TEST_F(DetailScreen, ClickOnUpdateAfterARefusedQuantityStoresNothing)
         c.box->setFocus();
         c.box->setText(c.text);
         MsgBoxService::clear();
-        // The leave rule refuses and puts the focus back; the click still
-        // arrives and 更新 refuses again.
+        // The leave rule refuses and puts the focus back; the click goes
+        // with the refusal, and 更新 pressed all the same refuses again.
         QTest::mouseClick(s.cmdRegist, Qt::LeftButton);
+        EXPECT_EQ(Texts(), std::vector<std::string>{Msg("数値の入力が間違っています")}) << c.text;
+        EXPECT_FALSE(s.cmdRegist->isDown()) << c.text;
+        s.cmdRegistClick();
         EXPECT_EQ(Texts(), (std::vector<std::string>{Msg("数値の入力が間違っています"),
                                                      Msg("数値の入力が間違っています")}))
             << c.text;

@@ -452,6 +452,52 @@ TEST_F(ConditionScreenTest, AWrongDateOfAnyTabRefusesTheTabSwitchAndEveryButtonO
     }
 }
 
+// The click on a button or a check box that leaves a wrong date goes with
+// the refusal: the control does nothing (no list, no print, no tick) and is
+// not left drawn pressed after the box; once the date is right, a click
+// acts again.
+TEST_F(ConditionScreenTest, AClickThatLeavesAWrongDateGoesWithTheRefusal)
+{
+    PrintShippedList = [] {};
+    PrintMonthlyGraphs = [](bool) { return true; };
+    const std::pair<const char*, QAbstractButton* (*)(SC030020&)> controls[] = {
+        {"一 覧", [](SC030020& s) -> QAbstractButton* { return s.cmdList; }},
+        {"印 刷", [](SC030020& s) -> QAbstractButton* { return s.cmdPrint; }},
+        {"graph print", [](SC030020& s) -> QAbstractButton* { return s.cmdPrintGraph[1]; }},
+        {"遅延", [](SC030020& s) -> QAbstractButton* { return s.chkTien; }},
+        {"出荷済", [](SC030020& s) -> QAbstractButton* { return s.chkSumi; }},
+    };
+    for (const auto& [name, controlOf] : controls) {
+        SCOPED_TRACE(name);
+        ResetConditionRecord();
+        open();
+        QAbstractButton* control = controlOf(*screen);
+        const bool checked = control->isChecked();
+        int clicks = 0;
+        QObject::connect(control, &QAbstractButton::clicked, control, [&clicks] { ++clicks; });
+        QLineEdit* date = screen->txtDate[0];
+        date->setFocus(Qt::MouseFocusReason);
+        Pump();
+        QTest::keyClicks(date, "080230");
+        QTest::mouseClick(control, Qt::LeftButton);
+        Pump();
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"日付の入力が間違っています"});
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        EXPECT_FALSE(control->isDown());
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(control->isChecked(), checked);
+
+        date->selectAll();
+        QTest::keyClicks(date, "080229");
+        QTest::mouseClick(control, Qt::LeftButton);
+        Pump();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(control->isDown());
+        screen.reset();
+        MsgBoxService::clear();
+    }
+}
+
 TEST_F(ConditionScreenTest, ListStoresTheBoxesAsTheyStand)
 {
     open();

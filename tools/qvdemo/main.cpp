@@ -11,6 +11,33 @@
 #include <filesystem>
 #include <string>
 
+namespace {
+
+// `s` as one word a shell reads back unchanged: quoted when it holds
+// anything but the characters of plain paths (a blank, a quote, a $ ...).
+std::string ShellWord(const std::string& s)
+{
+    if (!s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./,:@%+=-")
+                          == std::string::npos)
+        return s;
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The change program beside this command (both are built into one folder).
+std::string ChangeProgramPath(const char* argv0)
+{
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        self = std::filesystem::absolute(argv0, ec);
+    return (self.parent_path() / "QV030104").string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2 || std::string(argv[1]).empty() || std::string(argv[1]) == "--help") {
@@ -31,7 +58,7 @@ int main(int argc, char** argv)
     }
     std::printf("Demo installation created in %s\n"
                 "Start a program against it with:\n"
-                "  QV_SYSTEM_DIR=%s build/bin/QV030104\n",
-                dir.c_str(), dir.c_str());
+                "  QV_SYSTEM_DIR=%s %s\n",
+                dir.c_str(), ShellWord(dir).c_str(), ShellWord(ChangeProgramPath(argv[0])).c_str());
     return 0;
 }

@@ -98,6 +98,18 @@ TEST_F(QvdemoCommand, CreatesTheInstallationFiles)
         EXPECT_EQ(entry.path().filename().string().find(".building"), std::string::npos) << entry.path();
 }
 
+// The start hint is one command a shell reads as printed, folder with a
+// blank and all: the settings folder and the change program beside qvdemo.
+TEST_F(QvdemoCommand, TheStartHintWorksAsPrintedUnderAFolderWithABlank)
+{
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::vector<std::string> out = Lines(first.output);
+    ASSERT_EQ(out.size(), 3u) << first.output;
+    const CommandResult words = RunShell("{ eval \"set -- $(cat)\"; printf '%s\\n' \"$@\"; }", out[2]);
+    const std::string program = (fs::canonical(QVDEMO_EXE).parent_path() / "QV030104").string();
+    EXPECT_EQ(Lines(words.output), (std::vector<std::string>{"QV_SYSTEM_DIR=" + dir, program})) << out[2];
+}
+
 TEST_F(QvdemoCommand, DatabaseOpensOnlyWithTheKey)
 {
     ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -1,4 +1,4 @@
-#include "SC030111.h"
+#include "SC030111Change.h"
 
 #include "GridControl.h"
 #include "bEditedLines.h"
@@ -34,11 +34,11 @@ std::string Num(double v) { return DecimalText(v); }
 
 }  // namespace
 
-SC030111::SC030111(QWidget* parent) : ShipListScreen(parent) { Form_Load(); }
+SC030111Change::SC030111Change(QWidget* parent) : ShipListScreen(parent) { Form_Load(); }
 
-void SC030111::InitListScreen() { SetUpShippedList(); }
+void SC030111Change::InitListScreen() { SetUpShippedList(); }
 
-void SC030111::LoadShipmentList()
+void SC030111Change::LoadShipmentList()
 {
     // Every load, the first and the reload after a run, drops the pending
     // detail edits.
@@ -46,11 +46,11 @@ void SC030111::LoadShipmentList()
     LoadShippedLines("変更/取消対象", "荷変更/取消対象");
 }
 
-void SC030111::ReadGridRow(std::int16_t row) { ::ReadGridRow(spdDetail, row); }
+void SC030111Change::ReadGridRow(std::int16_t row) { ::ReadGridRow(spdDetail, row); }
 
-void SC030111::RefreshRowFromDetail(std::int16_t row) { RebuildRowFromLine(row); }
+void SC030111Change::RefreshRowFromDetail(std::int16_t row) { RebuildRowFromLine(row); }
 
-void SC030111::cmdDetail_Click()
+void SC030111Change::cmdDetail_Click()
 {
     if (!HandActiveRowToDetail())
         return;
@@ -61,9 +61,9 @@ void SC030111::cmdDetail_Click()
     hide();
 }
 
-void SC030111::cmdCancel_Click() { RunConfirm(); }
+void SC030111Change::cmdCancel_Click() { RunConfirm(); }
 
-void SC030111::RunConfirm()
+void SC030111Change::RunConfirm()
 {
     ReshipCount = 0;
     ShpInfProcKind = 3;
@@ -122,9 +122,9 @@ void SC030111::RunConfirm()
     QApplication::restoreOverrideCursor();
 }
 
-void SC030111::OnBackButton() { ClearEditedLines(); }
+void SC030111Change::OnBackButton() { ClearEditedLines(); }
 
-void SC030111::spdDetail_Change(int col, int row)
+void SC030111Change::spdDetail_Change(int col, int row)
 {
     const int active = spdDetail->ActiveRow();
     if (active < 1)

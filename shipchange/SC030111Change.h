@@ -4,9 +4,9 @@
 
 #include "ShipListScreen.h"
 
-class SC030111 : public ShipListScreen {
+class SC030111Change : public ShipListScreen {
 public:
-    explicit SC030111(QWidget* parent = nullptr);
+    explicit SC030111Change(QWidget* parent = nullptr);
 
     void InitListScreen() override;
     void LoadShipmentList() override;
