@@ -300,12 +300,23 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
 
 // The name a delivery file is moved aside under, in its own folder, while
 // its records go into the waiting file: a name no writer opens, so nothing
-// is appended to it any more, and one of its own for each move.
+// is appended to it any more, one of its own for each move, and the tag of
+// the program folder whose hand-over moved it: a moved file is only ever
+// joined by the hand-overs of that folder, whose waiting file knows it.
 constexpr const char* kMovedPrefix = ".qvhand.";
 
-std::string movedName(const std::string& path)
+std::string folderTag(const std::string& folder)
 {
-    std::string tag = "XXXXXXXXXXXXXXXX";
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
+    const std::string name = ec ? folder : canonical.string();
+    return sha256(name).substr(0, 16);
+}
+
+std::string movedName(const std::string& path, const std::string& tag)
+{
+    const std::string& folder = tag;
+    std::string random = "XXXXXXXXXXXXXXXX";
     static const char* digits = "0123456789abcdef";
     unsigned char bytes[8] = {};
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
@@ -314,18 +325,19 @@ std::string movedName(const std::string& path)
             b = static_cast<unsigned char>(rd());
     }
     for (std::size_t i = 0; i < 8; ++i) {
-        tag[2 * i] = digits[bytes[i] >> 4];
-        tag[2 * i + 1] = digits[bytes[i] & 15];
+        random[2 * i] = digits[bytes[i] >> 4];
+        random[2 * i + 1] = digits[bytes[i] & 15];
     }
     const std::string name = std::filesystem::path(path).filename().string();
-    return FolderOfPath(path) + "/" + kMovedPrefix + name + "." + tag;
+    return FolderOfPath(path) + "/" + kMovedPrefix + name + "." + folder + "." + random;
 }
 
-// Delivery files moved aside by a hand-over that did not finish, beside the
-// delivery file at `path`.
-std::vector<std::string> movedFilesOf(const std::string& path)
+// Delivery files moved aside by a hand-over of this folder (`tag`) that did
+// not finish, beside the delivery file at `path`.
+std::vector<std::string> movedFilesOf(const std::string& path, const std::string& tag)
 {
-    const std::string prefix = std::string(kMovedPrefix) + std::filesystem::path(path).filename().string() + ".";
+    const std::string prefix =
+        std::string(kMovedPrefix) + std::filesystem::path(path).filename().string() + "." + tag + ".";
     std::vector<std::string> found;
     if (DIR* d = opendir(FolderOfPath(path).c_str())) {
         while (const dirent* e = readdir(d)) {
@@ -343,7 +355,8 @@ std::vector<std::string> movedFilesOf(const std::string& path)
 // not a regular file or cannot be read.
 bool readRegular(const std::string& path, std::string& bytes)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never waiting at the open: a FIFO under the name is no file of ours.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -386,8 +399,9 @@ struct Gathered {
 // desk may not rename in) is emptied in place once the waiting file holds
 // its records, and one that can be neither is left for a desk that may.
 void gather(const Waiting& before, const std::vector<std::string>& paths, std::vector<HeldSource>& held,
-            Gathered& g, const HandOverObserver& notify)
+            const std::string& tag, Gathered& g, const HandOverObserver& notify)
 {
+    std::set<std::pair<dev_t, ino_t>> seen;   // a moved file seen under two spellings of its folder
     g.waiting.data = before.data;
     g.waiting.moved = before.moved;
     // What is known of a file emptied in place stays until the file is held
@@ -396,7 +410,10 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, std::v
         if (std::none_of(held.begin(), held.end(), [&](const HeldSource& h) { return h.path == e.path; }))
             g.waiting.emptied.push_back(e);
     for (const std::string& path : paths) {
-        for (const std::string& moved : movedFilesOf(path)) {
+        for (const std::string& moved : movedFilesOf(path, tag)) {
+            struct stat st {};
+            if (lstat(moved.c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+                continue;
             g.folders.insert(FolderOfPath(path));
             g.toRemove.push_back(moved);
             if (std::find(before.moved.begin(), before.moved.end(), moved) != before.moved.end())
@@ -422,7 +439,7 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, std::v
                 && static_cast<long long>(bytes.size()) >= e.length
                 && sha256(bytes.substr(0, static_cast<std::size_t>(e.length))) == e.hash)
                 from = static_cast<std::size_t>(e.length);
-        const std::string moved = movedName(h.path);
+        const std::string moved = movedName(h.path, tag);
         if (RenameEntry(h.path, moved, false)) {
             g.waiting.moved.push_back(moved);
             g.toRemove.push_back(moved);
@@ -495,16 +512,22 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             }
         }
 
+        // Each file once, also when two spellings name it (a hard link, a
+        // share that ignores case): its own hold would keep it from itself.
         std::vector<std::string> paths;
+        std::set<std::pair<dev_t, ino_t>> files;
         for (const std::string& raw : nohinPaths) {
             const std::string path = trimBlanks(raw);
-            if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end())
-                paths.push_back(path);
+            struct stat st {};
+            if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()
+                || (lstat(path.c_str(), &st) == 0 && !files.insert({st.st_dev, st.st_ino}).second))
+                continue;
+            paths.push_back(path);
         }
         std::vector<HeldSource> held = holdDeliveryFiles(paths);
 
         Gathered g;
-        gather(before, paths, held, g, observer);
+        gather(before, paths, held, folderTag(folder), g, observer);
         if (g.waiting.data.empty()) {
             release(held);
             if (const int err = WriteWholeFile(target, "", WholeFileRule::Replace)) {
@@ -513,9 +536,16 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             }
             return HandOverResult::NothingToHandOver;
         }
-        // Moved aside for good before the waiting file names them.
-        for (const std::string& f : g.folders)
-            SyncFolder(f);
+        // Moved aside for good before the waiting file names them: a move a
+        // power cut undid would hand its records over a second time.
+        for (const std::string& f : g.folders) {
+            if (!SyncFolder(f)) {
+                const int err = errno;
+                release(held);
+                ShowFileWriteError(f, err);
+                return HandOverResult::MergeFailed;
+            }
+        }
         if (const int err = WriteWholeFile(waitingPath, waitingText(g.waiting), WholeFileRule::Replace)) {
             release(held);
             ShowFileWriteError(waitingPath, err);
@@ -529,14 +559,22 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             RemoveEntry(moved);
             notify(HandOverStep::SourceDeleted, moved);
         }
+        int goneErr = 0;
         for (const HeldSource& h : g.toEmpty) {
-            CutFile(h.fd, 0);
-            SyncFile(h.fd);
+            if (!CutFile(h.fd, 0) || !SyncFile(h.fd))
+                goneErr = errno;
             notify(HandOverStep::SourceDeleted, h.path);
         }
         for (const std::string& f : g.folders)
-            SyncFolder(f);
+            if (!SyncFolder(f))
+                goneErr = errno;
         release(held);
+        // Not surely gone: the records keep waiting rather than go out now
+        // and again with the files a power cut brought back.
+        if (goneErr != 0) {
+            ShowFileWriteError(waitingPath, goneErr);
+            return HandOverResult::MergeFailed;
+        }
 
         if (const int err = WriteWholeFile(target, g.waiting.data, WholeFileRule::Replace)) {
             ShowFileWriteError(target, err);

@@ -247,7 +247,9 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive,
     // A symbolic link planted under the file's name in a shared output
     // folder would make us append to, read, empty or hand over whatever file
     // it points at with our rights: the name itself must be a file.
-    const int flags = (openFlags & ~O_TRUNC) | O_CLOEXEC | O_NOFOLLOW;
+    // Never waiting at the open either: a FIFO under the name would
+    // otherwise stop the program there for good.
+    const int flags = (openFlags & ~O_TRUNC) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     // A few rounds at most: another round is needed only when the file was
     // deleted or replaced between our open() and our lock, or was a dead
     // row's and went in its recovery.
@@ -756,7 +758,7 @@ AppendTarget openForAppend(const std::string& path)
     struct stat st {};
     if (row().open && fstat(fdOf(no), &st) == 0) {
         row().files.push_back({.fileNo = no, .path = trimmed, .device = st.st_dev, .inode = st.st_ino,
-                               .created = created});
+                               .created = created, .offset = -1, .first = {}});
         return {no, true};
     }
     return {no, false};
@@ -848,6 +850,8 @@ bool PrepareRowCommit()
     }
     return rownotes::MarkRowCommitted();
 }
+
+bool RowCommittedAfterAll() { return row().open && rownotes::RowCommittedAfterAll(); }
 
 void KeepRowRecords()
 {

@@ -249,6 +249,11 @@ bool PrepareRowCommit();
 // and the row's files let go.
 void KeepRowRecords();
 
+// After a COMMIT that reported a failure and left no transaction open:
+// whether the row committed all the same (bRowNotes.h); its records must
+// stay then.
+bool RowCommittedAfterAll();
+
 // The row's transaction rolled back: its records are taken out of their
 // files through the row's holds, as the locking scheme above says; then
 // the files are let go. Returns the records that could not be taken back

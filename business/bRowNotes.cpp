@@ -199,6 +199,7 @@ Parsed parseNote(const std::string& bytes, Note& n, std::string& body, std::stri
 
 struct OwnNote {
     std::string path;
+    std::string file;      // the EDI file it describes, as named
     std::string folder;
     int fd = -1;
     std::size_t size = 0;  // of its text as last written
@@ -254,19 +255,21 @@ bool isOwnNote(const std::string& path)
     return false;
 }
 
-// Deletes this program's notes; the folders they were in, once each.
-std::set<std::string> dropNotes()
+// Deletes this program's notes; the folders they were in, once each. False
+// when a note could not be deleted.
+bool dropNotes(std::set<std::string>& folders)
 {
     State& s = state();
-    std::set<std::string> folders;
+    bool all = true;
     for (OwnNote& n : s.notes) {
-        RemoveEntry(n.path);
+        if (!RemoveEntry(n.path) && errno != ENOENT)
+            all = false;
         close(n.fd);
         folders.insert(n.folder);
     }
     s.notes.clear();
     s.rowNoted = false;
-    return folders;
+    return all;
 }
 
 } // namespace
@@ -277,9 +280,18 @@ bool RegisterRun()
     if (!s.runId.empty())
         return true;
     const std::string table = kMarkTable;
-    // A database made before the table was in the schema gets it here.
-    if (!DBTableExists(table) && !DBExecuteNative(SchemaTableDDL(*FindSchemaTable(table))))
-        return false;
+    // A database made before the table was in the schema gets it here, and
+    // one whose table predates the runs' secrets gets the column.
+    if (!DBTableExists(table)) {
+        if (!DBExecuteNative(SchemaTableDDL(*FindSchemaTable(table))))
+            return false;
+    } else {
+        const auto secret = DBNativeRowQuietly("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = 'Secret'",
+                                               {table});
+        if (secret && !secret->empty() && (*secret)[0].toDouble() == 0
+            && !DBExecuteNative("ALTER TABLE " + table + " ADD COLUMN Secret TEXT COLLATE NOCASE DEFAULT ''"))
+            return false;
+    }
     const std::string runId = randomHex(32);
     const std::string secret = randomHex(64);
     if (!DBExecuteNative("INSERT INTO " + table + " (RunId, Secret, RowNo) VALUES (?1, ?2, 0)", {runId, secret}))
@@ -306,13 +318,17 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
         errno = EINVAL;
         return false;
     }
+    // Reused only for the same file under the same name: a file of another
+    // name may have been given the inode of one this run wrote before, and
+    // a note is found by its file's name.
     OwnNote* note = nullptr;
     for (OwnNote& n : s.notes)
-        if (n.device == held.st_dev && n.inode == held.st_ino)
+        if (n.device == held.st_dev && n.inode == held.st_ino && n.file == path)
             note = &n;
     bool fresh = false;
     if (!note) {
         OwnNote n;
+        n.file = path;
         n.folder = FolderOfPath(path);
         n.device = held.st_dev;
         n.inode = held.st_ino;
@@ -356,20 +372,37 @@ bool MarkRowCommitted()
                            {s.runId, s.secret, std::to_string(s.rowNo)});
 }
 
+bool RowCommittedAfterAll()
+{
+    State& s = state();
+    if (!s.rowNoted)
+        return false;
+    const auto row = DBNativeRowQuietly(std::string("SELECT RowNo FROM ") + kMarkTable + " WHERE RunId = ?1",
+                                        {s.runId});
+    return row && !row->empty() && static_cast<long long>((*row)[0].toDouble()) == s.rowNo;
+}
+
 void ClearRowNotes()
 {
     State& s = state();
-    for (OwnNote& n : s.notes) {
-        if (!n.inRow)
+    for (auto it = s.notes.begin(); it != s.notes.end();) {
+        OwnNote& n = *it;
+        if (!n.inRow) {
+            ++it;
             continue;
-        if (!CutFile(n.fd, 0) || !SyncFile(n.fd)) {
-            // A note that cannot be emptied must not outlive its row
-            // otherwise: it goes.
-            RemoveEntry(n.path);
-            SyncFolder(n.folder);
         }
-        n.size = 0;
         n.inRow = false;
+        if (CutFile(n.fd, 0) && SyncFile(n.fd)) {
+            n.size = 0;
+            ++it;
+            continue;
+        }
+        // A note that cannot be emptied must not outlive its row otherwise:
+        // it goes, and a later row of the file makes a new one.
+        RemoveEntry(n.path);
+        SyncFolder(n.folder);
+        close(n.fd);
+        it = s.notes.erase(it);
     }
     s.rowNoted = false;
 }
@@ -377,8 +410,9 @@ void ClearRowNotes()
 void FinishRun()
 {
     State& s = state();
-    bool durable = true;
-    for (const std::string& folder : dropNotes())
+    std::set<std::string> folders;
+    bool durable = dropNotes(folders);
+    for (const std::string& folder : folders)
         durable = SyncFolder(folder) && durable;
     // The registration outlives every note that names its rows.
     if (!s.runId.empty() && durable)
@@ -388,7 +422,11 @@ void FinishRun()
     s.rowNo = 0;
 }
 
-void DropNotesAtEnd() { dropNotes(); }
+void DropNotesAtEnd()
+{
+    std::set<std::string> folders;
+    dropNotes(folders);
+}
 
 TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const std::string& first, bool created)
 {
@@ -423,17 +461,32 @@ TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const s
 
 namespace {
 
-// The notes beside the file that are not this program's own.
-std::vector<std::string> otherNotesOf(const std::string& path)
+// The notes beside the file that are not this program's own: those named
+// for it, and those named for another name of the same file (a hard link,
+// another spelling on a share that ignores case), which a desk that used
+// that name made. `held`: the file, or nullptr for a look at names only.
+std::vector<std::string> otherNotesOf(const std::string& path, const struct stat* held = nullptr)
 {
     const std::string folder = FolderOfPath(path);
     const std::string prefix = notePrefixFor(nameOf(path));
+    const std::size_t kPrefix = std::string(kNotePrefix).size();
     std::vector<std::string> notes;
     if (DIR* d = opendir(folder.c_str())) {
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() == prefix.size() + kRandomDigits && name.compare(0, prefix.size(), prefix) == 0
-                && !isOwnNote(folder + "/" + name))
+            if (name.compare(0, kPrefix, kNotePrefix) != 0 || name.size() < kPrefix + 1 + 1 + kRandomDigits
+                || isOwnNote(folder + "/" + name))
+                continue;
+            if (name.size() == prefix.size() + kRandomDigits && name.compare(0, prefix.size(), prefix) == 0) {
+                notes.push_back(folder + "/" + name);
+                continue;
+            }
+            // Another name: the note's file name is whole in its own name
+            // unless it was cut.
+            const std::string other = name.substr(kPrefix, name.size() - kPrefix - 1 - kRandomDigits);
+            struct stat st {};
+            if (held && other.size() < kNameInNoteName && lstat((folder + "/" + other).c_str(), &st) == 0
+                && st.st_dev == held->st_dev && st.st_ino == held->st_ino)
                 notes.push_back(folder + "/" + name);
         }
         closedir(d);
@@ -470,12 +523,52 @@ std::optional<RunMark> markOf(const std::string& runId)
     return RunMark{(*row)[0].toString(), static_cast<long long>((*row)[1].toDouble())};
 }
 
-// The note goes, and for good before another record can follow a cut: a
-// note that came back would judge that record by the old row.
-void deleteNote(const std::string& notePath, const std::string& folder)
+// A note another program left, opened without ever waiting (a FIFO planted
+// under a note's name must not stop the opener) and locked when its
+// program is gone. -1 with errno: EWOULDBLOCK for a running program's note,
+// ENOENT for one gone meanwhile, EINVAL for an entry that is no note file.
+int openDeadNote(const std::string& notePath, std::string& bytes)
 {
-    RemoveEntry(notePath);
-    SyncFolder(folder);
+    int fd = open(notePath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat held {}, named {};
+    int err = 0;
+    if (fstat(fd, &held) != 0)
+        err = errno;
+    else if (!S_ISREG(held.st_mode))
+        err = EINVAL;
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        err = (errno == EAGAIN) ? EWOULDBLOCK : errno;
+    else if (held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0 || held.st_dev != named.st_dev
+             || held.st_ino != named.st_ino)
+        err = ENOENT;   // dealt with by another opener meanwhile
+    else if (held.st_size > static_cast<off_t>(kMaxNoteBytes))
+        err = EFBIG;
+    else {
+        bytes.assign(static_cast<std::size_t>(held.st_size), '\0');
+        if (!ReadBytesAt(fd, 0, bytes))
+            err = errno ? errno : EIO;
+    }
+    if (err != 0) {
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+// The note goes, and for good before another record can follow a cut: a
+// note that came back would judge that record by the old row. One that
+// cannot be deleted (another user's, in a shared folder) is emptied in
+// place; false when neither can be done.
+bool retireNote(int fd, const std::string& notePath, const std::string& folder)
+{
+    if (RemoveEntry(notePath) || errno == ENOENT)
+        return SyncFolder(folder);
+    return CutFile(fd, 0) && SyncFile(fd);
 }
 
 } // namespace
@@ -485,18 +578,22 @@ bool HasOtherNotes(const std::string& path) { return !otherNotesOf(path).empty()
 void ForgetNotesOfMissingFile(const std::string& path)
 {
     const std::string folder = FolderOfPath(path);
-    bool removed = false;
     for (const std::string& notePath : otherNotesOf(path)) {
-        const int nfd = open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (nfd < 0)
+        std::string bytes;
+        const int fd = openDeadNote(notePath, bytes);
+        if (fd < 0)
             continue;
+        Note n;
+        std::string body, check;
+        const Parsed parsed = parseNote(bytes, n, body, check);
         struct stat named {};
-        if (flock(nfd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) != 0 && errno == ENOENT)
-            removed = RemoveEntry(notePath) || removed;
-        close(nfd);
+        // Only a note of this very name: a file whose name begins the same
+        // is no business of this look.
+        if ((parsed == Parsed::Nothing || (parsed == Parsed::Note && n.fileName == nameOf(path)))
+            && lstat(path.c_str(), &named) != 0 && errno == ENOENT)
+            retireNote(fd, notePath, folder);
+        close(fd);
     }
-    if (removed)
-        SyncFolder(folder);
 }
 
 Recovery RecoverFile(const std::string& path, int fd)
@@ -506,47 +603,39 @@ Recovery RecoverFile(const std::string& path, int fd)
         return Recovery::Done;
     const std::string folder = FolderOfPath(path);
     const std::string fileName = nameOf(path);
-    for (const std::string& notePath : otherNotesOf(path)) {
-        int nfd = open(notePath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (nfd < 0 && (errno == EACCES || errno == EROFS))
-            nfd = open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    for (const std::string& notePath : otherNotesOf(path, &file)) {
+        std::string bytes;
+        const int nfd = openDeadNote(notePath, bytes);
         if (nfd < 0) {
-            if (errno == ENOENT)
+            // A running program's note, one gone meanwhile, or something
+            // that is no note at all: none of them describes a dead row.
+            if (errno == EWOULDBLOCK || errno == ENOENT || errno == EINVAL)
                 continue;
-            return unresolved(notePath, reasonOf(errno));
+            return unresolved(notePath, errno == EFBIG ? "処理中ﾒﾓの形式が正しくありません" : reasonOf(errno));
         }
         struct NoteFd {
             int fd;
             ~NoteFd() { close(fd); }
         } guard{nfd};
-        // Locked: its program is running, and its row is its own affair.
-        if (flock(nfd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK || errno == EAGAIN)
-                continue;
-            return unresolved(notePath, reasonOf(errno));
-        }
-        struct stat held {}, named {};
-        if (fstat(nfd, &held) != 0 || held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0
-            || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
-            continue;   // dealt with by another opener meanwhile
-        if (!S_ISREG(held.st_mode) || held.st_size > static_cast<off_t>(kMaxNoteBytes))
-            return unresolved(notePath, "処理中ﾒﾓの形式が正しくありません");
-        std::string bytes(static_cast<std::size_t>(held.st_size), '\0');
-        if (!ReadBytesAt(nfd, 0, bytes))
-            return unresolved(notePath, reasonOf(errno));
         Note n;
         std::string body, check;
         switch (parseNote(bytes, n, body, check)) {
         case Parsed::Nothing:
-            deleteNote(notePath, folder);
+            if (!retireNote(nfd, notePath, folder))
+                return unresolved(notePath, reasonOf(errno));
             continue;
         case Parsed::OtherVersion:
             return unresolved(notePath, "処理中ﾒﾓの形式が正しくありません");
         case Parsed::Note:
             break;
         }
-        if (n.fileName != fileName)
-            continue;   // a file whose name begins the same: not ours to judge
+        // A note of another file whose name begins the same is not ours to
+        // judge; one of another name of this very file is.
+        struct stat named {};
+        if (n.fileName != fileName
+            && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && named.st_dev == file.st_dev
+                 && named.st_ino == file.st_ino))
+            continue;
         const std::optional<RunMark> mark = markOf(n.runId);
         if (!mark)
             return unresolved(notePath, "データベースに問い合わせできません");
@@ -554,6 +643,7 @@ Recovery RecoverFile(const std::string& path, int fd)
             return unresolved(notePath, "データベースに記録のない処理の処理中ﾒﾓです");
         // A row that did not commit in a file the note names: take its
         // records out. A wrong signature means the note was never whole.
+        bool removed = false;
         if (signature(mark->secret, body) == check && mark->rowNo < n.row
             && n.inode == static_cast<unsigned long long>(file.st_ino)) {
             switch (TakeBackFrom(fd, path, n.offset, n.first, n.created)) {
@@ -564,12 +654,14 @@ Recovery RecoverFile(const std::string& path, int fd)
                 return unresolved(notePath, reasonOf(errno));
             }
             struct stat after {};
-            if (lstat(path.c_str(), &after) != 0 && errno == ENOENT) {
-                deleteNote(notePath, folder);
-                return Recovery::FileRemoved;
-            }
+            removed = lstat(path.c_str(), &after) != 0 && errno == ENOENT;
         }
-        deleteNote(notePath, folder);
+        // A note that stayed would judge the next records by its row: until
+        // it goes, nothing may be appended.
+        if (!retireNote(nfd, notePath, folder))
+            return unresolved(notePath, reasonOf(errno));
+        if (removed)
+            return Recovery::FileRemoved;
     }
     return Recovery::Done;
 }

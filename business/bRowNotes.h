@@ -85,6 +85,12 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
 // the row. False after the database layer's box.
 bool MarkRowCommitted();
 
+// After a COMMIT that reported a failure and left no transaction open: true
+// when the database holds the row all the same (the engine can report a
+// commit that stands, when syncing the folder after it failed), as its mark
+// tells.
+bool RowCommittedAfterAll();
+
 // The row's records are taken back (and the cuts are on the disk): its
 // notes describe nothing any more, on the disk, before the files go.
 void ClearRowNotes();

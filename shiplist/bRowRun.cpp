@@ -72,7 +72,11 @@ bool RowTransaction::Begin(EdiCounts* counts)
 
 bool RowTransaction::Commit()
 {
-    if (DBTransactionFailed() || !PrepareRowCommit() || !DBCommitTrans())
+    if (DBTransactionFailed() || !PrepareRowCommit())
+        return false;
+    // A commit the engine reports as failed may stand all the same (its
+    // box is shown): the records stay with a row the database holds.
+    if (!DBCommitTrans() && (DBInTransaction() || !RowCommittedAfterAll()))
         return false;
     KeepRowRecords();
     open_ = false;
