@@ -95,15 +95,7 @@ TEST_F(OddNotes, APlantedFifoNoteDoesNotHangTheStartUpPass)
         rownotes::ForgetNotesOfMissingFile(missing);
         return 0;
     });
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 30 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i)
-        usleep(100000);
-    if (done == 0) {
-        ADD_FAILURE() << "ForgetNotesOfMissingFile still running after 3 s";
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    EXPECT_EQ(WaitChildAtMost(child, 3), 0);
 }
 
 // The same FIFO beside an existing file, made by another user and not
@@ -123,17 +115,9 @@ TEST_F(OddNotes, APlantedFifoNoteDoesNotHangAnOpener)
         const int fd = OpenLockedDescriptor(file, O_RDWR, true);
         return fd >= 0 ? 0 : 1;
     });
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 30 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i)
-        usleep(100000);
-    if (done == 0) {
-        ADD_FAILURE() << "an exclusive open of SHP.TXT still running after 3 s";
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    } else {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 9);
-    }
+    const std::optional<int> status = WaitChildAtMost(child, 3);
+    ASSERT_TRUE(status.has_value()) << "an exclusive open of SHP.TXT hangs";
+    EXPECT_NE(*status, 9);
 }
 
 // A run's row appended to D and committed; D then went to another name, S

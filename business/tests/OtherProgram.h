@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <sys/file.h>
@@ -102,6 +103,22 @@ inline int WaitChild(pid_t pid)
     if (WIFSIGNALED(status))
         return -100 - WTERMSIG(status);
     return -1;
+}
+
+// The child's exit status as WaitChild gives it, once it ends within
+// `seconds`; a child still running then is killed (SIGKILL) and nullopt
+// returned: it hung.
+inline std::optional<int> WaitChildAtMost(pid_t pid, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -100 - WTERMSIG(status) : -1;
+        usleep(100000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
 }
 
 // Kills the child (SIGKILL) once `file` holds `bytes` or a minute has
