@@ -84,6 +84,23 @@ TEST_F(EdiWritersDb, MissingOrderLineStopsTheEntryWriterWithTheWriteError)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
+// A note beside the file that the database cannot vouch for (a run it does
+// not know) stops the writer with that note's box alone: the system has no
+// reason of its own to add in a second one.
+TEST_F(EdiWritersDb, ANoteThatCannotBeJudgedStopsTheWriterWithOneBox)
+{
+    ShpInfProcKind = 2;
+    WriteFileBytes(shipPath, "00041" + std::string(737, 'x') + "\r\n");
+    WriteFileBytes(dir.file(".qvrow.SHIP.TXT.0123456789abcdef"),
+                   "qvrow 2\nrun " + std::string(32, 'c') + "\nrow 1\nfile 1 0 0\nname SHIP.TXT\nfirst 1\nx\ncheck "
+                       + std::string(64, '0') + "\n");
+    EXPECT_FALSE(WriteShipmentInfoRecord(line, ChangeProgramEdiWriters(), count));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("データベースに記録のない処理の処理中ﾒﾓです"), std::string::npos)
+        << MsgBoxService::shown()[0].text;
+    EXPECT_EQ(ReadFileBytes(shipPath).size(), 744u);
+}
+
 TEST_F(EdiWritersDb, InstructionCancellationOfTheLine)
 {
     ShpInfProcKind = 3;
