@@ -27,9 +27,17 @@ unsigned long long inodeOf(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
 }
 
-void changed(DiskChange c)
+void changed(DiskChange::Kind kind, unsigned long long inode, const std::string& path = {}, long long offset = 0,
+             std::string_view bytes = {}, const std::string& to = {})
 {
     const int saved = errno;
+    DiskChange c;
+    c.kind = kind;
+    c.inode = inode;
+    c.path = path;
+    c.offset = offset;
+    c.bytes = std::string(bytes);
+    c.to = to;
     recorder()(&c);
     errno = saved;
 }
@@ -99,9 +107,8 @@ bool WriteAllBytes(int fd, std::string_view bytes)
             return false;
         }
         if (recorder())
-            changed({.kind = DiskChange::Kind::Write, .inode = inodeOf(fd),
-                     .offset = static_cast<long long>(::lseek(fd, 0, SEEK_CUR)) - n,
-                     .bytes = std::string(bytes.substr(done, static_cast<std::size_t>(n)))});
+            changed(DiskChange::Kind::Write, inodeOf(fd), {}, static_cast<long long>(::lseek(fd, 0, SEEK_CUR)) - n,
+                    bytes.substr(done, static_cast<std::size_t>(n)));
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -112,7 +119,7 @@ int CreateNewFile(const std::string& path, int flags)
     aboutToChange();
     const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
     if (fd >= 0 && recorder())
-        changed({.kind = DiskChange::Kind::Create, .path = path, .inode = inodeOf(fd)});
+        changed(DiskChange::Kind::Create, inodeOf(fd), path);
     return fd;
 }
 
@@ -121,7 +128,7 @@ int CreateTempFile(std::string& pathTemplate)
     aboutToChange();
     const int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
     if (fd >= 0 && recorder())
-        changed({.kind = DiskChange::Kind::Create, .path = pathTemplate, .inode = inodeOf(fd)});
+        changed(DiskChange::Kind::Create, inodeOf(fd), pathTemplate);
     return fd;
 }
 
@@ -132,7 +139,7 @@ bool CutFile(int fd, long long length)
     while ((rc = ::ftruncate(fd, static_cast<off_t>(length))) != 0 && errno == EINTR) {
     }
     if (rc == 0 && recorder())
-        changed({.kind = DiskChange::Kind::Cut, .inode = inodeOf(fd), .offset = length});
+        changed(DiskChange::Kind::Cut, inodeOf(fd), {}, length);
     return rc == 0;
 }
 
@@ -141,7 +148,7 @@ bool SyncFile(int fd)
     aboutToChange();
     const bool ok = ::fdatasync(fd) == 0;
     if (ok && recorder())
-        changed({.kind = DiskChange::Kind::Sync, .inode = inodeOf(fd)});
+        changed(DiskChange::Kind::Sync, inodeOf(fd));
     return ok;
 }
 
@@ -151,7 +158,7 @@ bool RenameEntry(const std::string& from, const std::string& to, bool replace)
     const bool ok = replace ? ::rename(from.c_str(), to.c_str()) == 0
                             : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
     if (ok && recorder())
-        changed({.kind = DiskChange::Kind::Rename, .path = from, .to = to});
+        changed(DiskChange::Kind::Rename, 0, from, 0, {}, to);
     return ok;
 }
 
@@ -160,7 +167,7 @@ bool RemoveEntry(const std::string& path)
     aboutToChange();
     const bool ok = ::unlink(path.c_str()) == 0;
     if (ok && recorder())
-        changed({.kind = DiskChange::Kind::Remove, .path = path});
+        changed(DiskChange::Kind::Remove, 0, path);
     return ok;
 }
 
@@ -184,7 +191,7 @@ bool SyncFolder(const std::string& folder)
     const int err = errno;
     ::close(fd);
     if (ok && recorder())
-        changed({.kind = DiskChange::Kind::SyncFolder, .path = folder});
+        changed(DiskChange::Kind::SyncFolder, 0, folder);
     errno = err;
     return ok;
 }
