@@ -286,9 +286,7 @@ bool RegisterRun()
         if (!DBExecuteNative(SchemaTableDDL(*FindSchemaTable(table))))
             return false;
     } else {
-        const auto secret = DBNativeRowQuietly("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = 'Secret'",
-                                               {table});
-        if (secret && !secret->empty() && (*secret)[0].toDouble() == 0
+        if (!DBNativeRowQuietly("SELECT Secret FROM " + table + " LIMIT 1")
             && !DBExecuteNative("ALTER TABLE " + table + " ADD COLUMN Secret TEXT COLLATE NOCASE DEFAULT ''"))
             return false;
     }

@@ -285,6 +285,19 @@ TEST_F(RowNotes, ANoteTheDatabaseCannotVouchForNeverCutsARecord)
     }
 }
 
+// A database whose table of runs was made before the runs had a secret:
+// the next run gets the column and its rows go on as ever.
+TEST_F(RowNotes, ATableOfRunsFromBeforeTheSecretsGetsItsColumn)
+{
+    ASSERT_TRUE(DBExecuteNative("CREATE TABLE EdiRowMarks (RunId TEXT NOT NULL PRIMARY KEY, RowNo INTEGER NOT NULL) "
+                                "WITHOUT ROWID"));
+    ASSERT_TRUE(DBExecuteNative("INSERT INTO EdiRowMarks VALUES ('" + std::string(32, 'e') + "', 3)"));
+    ASSERT_NO_FATAL_FAILURE(RowKilled(true));
+    EXPECT_EQ(AppendNew(), AppendResult::Appended);
+    EXPECT_EQ(ReadFileBytes(file), kOld + "\r\n" + kRow + "\r\n" + kNew + "\r\n");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 // A desk that opens another installation's database never acts on the
 // notes of this one's runs.
 TEST_F(RowNotes, ANoteOfAnotherInstallationsRunIsNeverActedOn)
