@@ -17,21 +17,17 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
-#include <random>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 bool DeliveryFileWritten = false;
 
 namespace {
-constexpr const char* kWaitingSuffix = ".wait";
-} // namespace
 
-namespace {
+constexpr const char* kWaitingSuffix = ".wait";
 
 std::string trimBlanks(const std::string& s)
 {
@@ -315,21 +311,7 @@ std::string folderTag(const std::string& folder)
 
 std::string movedName(const std::string& path, const std::string& tag)
 {
-    const std::string& folder = tag;
-    std::string random = "XXXXXXXXXXXXXXXX";
-    static const char* digits = "0123456789abcdef";
-    unsigned char bytes[8] = {};
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        std::random_device rd;
-        for (unsigned char& b : bytes)
-            b = static_cast<unsigned char>(rd());
-    }
-    for (std::size_t i = 0; i < 8; ++i) {
-        random[2 * i] = digits[bytes[i] >> 4];
-        random[2 * i + 1] = digits[bytes[i] & 15];
-    }
-    const std::string name = std::filesystem::path(path).filename().string();
-    return FolderOfPath(path) + "/" + kMovedPrefix + name + "." + folder + "." + random;
+    return FolderOfPath(path) + "/" + kMovedPrefix + NameOfPath(path) + "." + tag + "." + RandomHexDigits(16);
 }
 
 // Delivery files moved aside by a hand-over of this folder (`tag`) that did
@@ -337,7 +319,7 @@ std::string movedName(const std::string& path, const std::string& tag)
 std::vector<std::string> movedFilesOf(const std::string& path, const std::string& tag)
 {
     const std::string prefix =
-        std::string(kMovedPrefix) + std::filesystem::path(path).filename().string() + "." + tag + ".";
+        std::string(kMovedPrefix) + NameOfPath(path) + "." + tag + ".";
     std::vector<std::string> found;
     if (DIR* d = opendir(FolderOfPath(path).c_str())) {
         while (const dirent* e = readdir(d)) {

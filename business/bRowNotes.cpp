@@ -15,11 +15,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <random>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,41 +34,9 @@ constexpr std::size_t kNameInNoteName = 100;
 constexpr std::size_t kRandomDigits = 16;
 constexpr std::size_t kMaxNoteBytes = 65536;
 
-std::string toHex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 bool allHex(const std::string& s)
 {
     return !s.empty() && s.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
-std::string randomHex(std::size_t digits)
-{
-    std::string bytes(digits / 2, '\0');
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t n = getrandom(bytes.data() + have, bytes.size() - have, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    if (have < bytes.size()) {
-        std::random_device rd;
-        for (; have < bytes.size(); ++have)
-            bytes[have] = static_cast<char>(rd());
-    }
-    return toHex(bytes);
 }
 
 std::string signature(const std::string& secret, const std::string& body)
@@ -79,12 +45,6 @@ std::string signature(const std::string& secret, const std::string& body)
                                             QCryptographicHash::Sha256)
         .toHex()
         .toStdString();
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string notePrefixFor(const std::string& fileName)
@@ -230,7 +190,7 @@ State& state()
 int createNote(const std::string& folder, const std::string& fileName, std::string& notePath)
 {
     for (int round = 0; round < 8; ++round) {
-        notePath = folder + "/" + notePrefixFor(fileName) + randomHex(kRandomDigits);
+        notePath = folder + "/" + notePrefixFor(fileName) + RandomHexDigits(kRandomDigits);
         const int fd = CreateNewFile(notePath, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -290,8 +250,8 @@ bool RegisterRun()
             && !DBExecuteNative("ALTER TABLE " + table + " ADD COLUMN Secret TEXT COLLATE NOCASE DEFAULT ''"))
             return false;
     }
-    const std::string runId = randomHex(32);
-    const std::string secret = randomHex(64);
+    const std::string runId = RandomHexDigits(32);
+    const std::string secret = RandomHexDigits(64);
     if (!DBExecuteNative("INSERT INTO " + table + " (RunId, Secret, RowNo) VALUES (?1, ?2, 0)", {runId, secret}))
         return false;
     s.runId = runId;
@@ -330,7 +290,7 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
         n.folder = FolderOfPath(path);
         n.device = held.st_dev;
         n.inode = held.st_ino;
-        n.fd = createNote(n.folder, nameOf(path), n.path);
+        n.fd = createNote(n.folder, NameOfPath(path), n.path);
         if (n.fd < 0)
             return false;
         s.notes.push_back(n);
@@ -347,7 +307,7 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
     t.inode = static_cast<unsigned long long>(held.st_ino);
     t.offset = static_cast<long long>(held.st_size);
     t.created = created;
-    t.fileName = nameOf(path);
+    t.fileName = NameOfPath(path);
     t.first = record;
     const std::string text = noteText(t, s.secret);
     if (lseek(note->fd, 0, SEEK_SET) != 0 || !WriteAllBytes(note->fd, text)
@@ -466,7 +426,7 @@ namespace {
 std::vector<std::string> otherNotesOf(const std::string& path, const struct stat* held = nullptr)
 {
     const std::string folder = FolderOfPath(path);
-    const std::string prefix = notePrefixFor(nameOf(path));
+    const std::string prefix = notePrefixFor(NameOfPath(path));
     const std::size_t kPrefix = std::string(kNotePrefix).size();
     std::vector<std::string> notes;
     if (DIR* d = opendir(folder.c_str())) {
@@ -587,7 +547,7 @@ void ForgetNotesOfMissingFile(const std::string& path)
         struct stat named {};
         // Only a note of this very name: a file whose name begins the same
         // is no business of this look.
-        if ((parsed == Parsed::Nothing || (parsed == Parsed::Note && n.fileName == nameOf(path)))
+        if ((parsed == Parsed::Nothing || (parsed == Parsed::Note && n.fileName == NameOfPath(path)))
             && lstat(path.c_str(), &named) != 0 && errno == ENOENT)
             retireNote(fd, notePath, folder);
         close(fd);
@@ -600,7 +560,7 @@ Recovery RecoverFile(const std::string& path, int fd)
     if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
         return Recovery::Done;
     const std::string folder = FolderOfPath(path);
-    const std::string fileName = nameOf(path);
+    const std::string fileName = NameOfPath(path);
     for (const std::string& notePath : otherNotesOf(path, &file)) {
         std::string bytes;
         const int nfd = openDeadNote(notePath, bytes);

@@ -35,6 +35,13 @@ bool WriteAllBytes(int fd, std::string_view bytes);
 
 // The folder part of a path: "." for a bare name, "/" for a name at the root.
 std::string FolderOfPath(const std::string& path);
+// The name part of a path: what follows its last "/".
+std::string NameOfPath(const std::string& path);
+
+// `digits` random lowercase hex digits (an even number), from the system's
+// random source: the part of a name no other program or run picks, and a
+// secret no one can guess.
+std::string RandomHexDigits(std::size_t digits);
 
 // Makes what happened to the folder's entries (a file made, renamed or
 // deleted in it) durable; false with errno set when that failed.

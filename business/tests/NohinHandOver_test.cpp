@@ -22,6 +22,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A hand-over in a program of its own, killed when it first comes to `step`.
+void HandOverKilledAt(const FormHandOverSettings& settings, const std::vector<std::string>& paths, HandOverStep step)
+{
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  HandOverDeliveryFiles(settings, paths, [step](HandOverStep at, const std::string&) {
+                      if (at == step)
+                          raise(SIGKILL);
+                  });
+                  return 0;
+              })),
+              -100 - SIGKILL);
+}
+
 std::vector<std::string> LinesOf(const std::string& bytes)
 {
     std::vector<std::string> lines;
@@ -416,14 +429,7 @@ TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
 
     // An earlier hand-over ended before the form program started: its
     // records wait; then desks appended more.
-    ASSERT_EQ(WaitChild(StartChild([&] {
-                  HandOverDeliveryFiles(settings, Paths(), [](HandOverStep step, const std::string&) {
-                      if (step == HandOverStep::MergedInPlace)
-                          raise(SIGKILL);
-                  });
-                  return 0;
-              })),
-              -100 - SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::MergedInPlace));
     WriteFileBytes(n1, "0000000005EEEE\r\n");
     WriteFileBytes(n3, "0000000006FFFF\r\n0000000007GGGG\r\n");
     const std::vector<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD",
@@ -560,14 +566,7 @@ TEST_F(TwoFolders, AHandOverOfAnotherFolderLeavesAMovedFileAlone)
 // B's hand-over runs next, then A's again: A's records go out once, by A.
 TEST_F(TwoFolders, AKilledHandOverIsFinishedByItsOwnFolderAlone)
 {
-    ASSERT_EQ(WaitChild(StartChild([&] {
-                  HandOverDeliveryFiles(a, {n1}, [](HandOverStep step, const std::string&) {
-                      if (step == HandOverStep::WaitingWritten)
-                          raise(SIGKILL);
-                  });
-                  return 0;
-              })),
-              -100 - SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
     EXPECT_EQ(HandOverDeliveryFiles(b, {n1}), HandOverResult::NothingToHandOver);
     EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
     EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}))
@@ -598,14 +597,7 @@ TEST_F(TwoFolders, TwoSpellingsOfOneDeliveryFileDoNotHangTheHandOver)
 // (no waiting file yet): its records must be handed over once.
 TEST_F(TwoFolders, AMovedFileSeenUnderTwoSpellingsIsHandedOverOnce)
 {
-    ASSERT_EQ(WaitChild(StartChild([&] {
-                  HandOverDeliveryFiles(a, {n1}, [](HandOverStep step, const std::string&) {
-                      if (step == HandOverStep::SourceMoved)
-                          raise(SIGKILL);
-                  });
-                  return 0;
-              })),
-              -100 - SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::SourceMoved));
     ASSERT_FALSE(fs::exists(n1));
     EXPECT_EQ(HandOverDeliveryFiles(a, {n1, dir.file("a/./N1.TXT")}), HandOverResult::FormProgramRun);
     EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}))

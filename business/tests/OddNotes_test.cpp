@@ -131,13 +131,10 @@ TEST_F(OddNotes, ANoteOfAFileUnderANewNameStillFindsTheDeadRow)
     const std::string s = dir.file("SHP.TXT");
     DBClose();
     const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kConnect) || !RegisterRowRun() || !DBBeginTrans())
+        if (!DBOpen(path, false, kConnect))
             return 3;
-        BeginRowRecords();
-        if (AppendRecord(d, std::string(40, 'D'), EdiRecordKind::Delivery) != AppendResult::Appended
-            || !PrepareRowCommit() || !DBCommitTrans())
+        if (!CommitRowOfOneRecord(d, std::string(40, 'D'), EdiRecordKind::Delivery))
             return 4;
-        KeepRowRecords();
         fs::rename(d, s);
         if (!DBBeginTrans())
             return 6;
@@ -168,11 +165,7 @@ TEST_F(OddNotes, ACommittedRecordAppendedUnderAnotherNameIsNeverCut)
     ASSERT_EQ(link(one.c_str(), other.c_str()), 0);
     ASSERT_NO_FATAL_FAILURE(RowKilled(one, std::string(40, 'R')));
     // Another desk's row, committed.
-    ASSERT_TRUE(RegisterRowRun() && DBBeginTrans());
-    BeginRowRecords();
-    ASSERT_EQ(AppendRecord(other, std::string(40, 'Q'), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
-    ASSERT_TRUE(PrepareRowCommit() && DBCommitTrans());
-    KeepRowRecords();
+    ASSERT_TRUE(CommitRowOfOneRecord(other, std::string(40, 'Q')));
     FinishRowRecordsOfRun();
     const std::string afterCommit = ReadFileBytes(one);
     EXPECT_EQ(AppendRecord(one, std::string(40, 'N'), EdiRecordKind::ShipmentInfo), AppendResult::Appended);
@@ -206,13 +199,10 @@ TEST_F(OddNotes, ADeadNoteThatCannotBeRetiredStopsTheOpensAndNothingCommittedIsC
     const int r = WaitChild(StartChild([&] {
         if (setgid(65534) != 0 || setuid(65534) != 0)
             return 9;
-        if (!DBOpen(path, false, kConnect) || !RegisterRowRun() || !DBBeginTrans())
+        if (!DBOpen(path, false, kConnect))
             return 3;
-        BeginRowRecords();
-        if (AppendRecord(file, rec, EdiRecordKind::ShipmentInfo) != AppendResult::Appended || !PrepareRowCommit()
-            || !DBCommitTrans())
+        if (!CommitRowOfOneRecord(file, rec))
             return 4;
-        KeepRowRecords();
         FinishRowRecordsOfRun();
         return AppendRecord(file, std::string(40, 'N'), EdiRecordKind::ShipmentInfo) == AppendResult::Appended ? 0 : 5;
     }));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TempDir.h"
+#include "bDAO.h"
 #include "bFileIO.h"
 
 #include <chrono>
@@ -103,6 +104,21 @@ inline int WaitChild(pid_t pid)
     if (WIFSIGNALED(status))
         return -100 - WTERMSIG(status);
     return -1;
+}
+
+// A row of a run of this program that appends one record to `file` and
+// commits (the run registered first, when it is not yet). False at the
+// first step that fails; nothing is undone then.
+inline bool CommitRowOfOneRecord(const std::string& file, const std::string& record,
+                                 EdiRecordKind kind = EdiRecordKind::ShipmentInfo)
+{
+    if (!RegisterRowRun() || !DBBeginTrans())
+        return false;
+    BeginRowRecords();
+    if (AppendRecord(file, record, kind) != AppendResult::Appended || !PrepareRowCommit() || !DBCommitTrans())
+        return false;
+    KeepRowRecords();
+    return true;
 }
 
 // The child's exit status as WaitChild gives it, once it ends within

@@ -159,13 +159,10 @@ TEST_F(RowNotes, TheNoteOfARunningProgramIsLeftAlone)
     ASSERT_EQ(pipe(committed), 0);
     ASSERT_EQ(pipe(finish), 0);
     const pid_t child = StartChild([&] {
-        if (!DBOpen(path, false, kConnect) || !RegisterRowRun() || !DBBeginTrans())
+        if (!DBOpen(path, false, kConnect))
             return 3;
-        BeginRowRecords();
-        if (AppendRecord(file, kRow, EdiRecordKind::ShipmentInfo) != AppendResult::Appended || !PrepareRowCommit()
-            || !DBCommitTrans())
+        if (!CommitRowOfOneRecord(file, kRow))
             return 4;
-        KeepRowRecords();
         const char c = 'c';
         if (write(committed[1], &c, 1) != 1)
             return 5;
