@@ -512,7 +512,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         gather(before, paths, held, folderTag(folder), g, observer);
         if (g.waiting.data.empty()) {
             release(held);
-            if (const int err = WriteWholeFile(target, "", WholeFileRule::Replace)) {
+            if (const int err = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
                 showOpenError(target, err);
                 return HandOverResult::MergeFailed;
             }
@@ -528,7 +528,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                 return HandOverResult::MergeFailed;
             }
         }
-        if (const int err = WriteWholeFile(waitingPath, waitingText(g.waiting), WholeFileRule::Replace)) {
+        if (const int err = WriteWholeFile(waitingPath, waitingText(g.waiting), WholeFileRule::ReplaceName)) {
             release(held);
             ShowFileWriteError(waitingPath, err);
             return HandOverResult::MergeFailed;
@@ -558,7 +558,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             return HandOverResult::MergeFailed;
         }
 
-        if (const int err = WriteWholeFile(target, g.waiting.data, WholeFileRule::Replace)) {
+        if (const int err = WriteWholeFile(target, g.waiting.data, WholeFileRule::ReplaceName)) {
             ShowFileWriteError(target, err);
             return HandOverResult::MergeFailed;
         }

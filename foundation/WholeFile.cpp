@@ -274,7 +274,7 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
         } else if (errno != ENOENT) {
             return errno;
         }
-    } else if (DirectoryEntryExists(path)) {
+    } else if (rule == WholeFileRule::NewName && DirectoryEntryExists(path)) {
         return EEXIST; // spares writing a file that cannot take the name
     }
 
@@ -287,17 +287,16 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0) {
-        if (rule == WholeFileRule::Replace)
-            err = RenameEntry(temp, target.string()) ? 0 : errno;
-        else
+        if (rule == WholeFileRule::NewName)
             err = placeUnderNewName(temp, target.string());
+        else
+            err = RenameEntry(temp, target.string()) ? 0 : errno;
     }
     if (err != 0) {
         RemoveEntry(temp);
         return err;
     }
-    SyncFolder(dir.string());
-    return 0;
+    return SyncFolder(dir.string()) ? 0 : errno;
 }
 
 void SetWholeFileSinkForTest(const std::string& device)

@@ -2,13 +2,18 @@
 // new file beside the target (a name of its own, created exclusively), are
 // flushed to the disk, and only then does that file take the target's name.
 // A write that fails (a full disk, a folder taken away) leaves nothing
-// behind: the old file, if any, stays as it was.
+// behind: the old file, if any, stays as it was. The new name is on the
+// disk (its folder synced) before the write counts as done.
 //
-// Two rules for the name:
+// Three rules for the name:
 //   Replace  the file of that name is replaced and keeps its mode; a name
 //            that is a symbolic link replaces the file the link names, so
 //            the link keeps pointing at it (a settings file kept elsewhere).
 //            A new file gets the usual mode (0666 less the umask).
+//   ReplaceName  whatever entry has the name is replaced by the new file: a
+//            symbolic link there is replaced itself, never written through
+//            (a file of our own in a folder others may write). The usual
+//            mode.
 //   NewName  the file takes the name only while no directory entry has it:
 //            a file, a folder or a symbolic link (dangling or not) under the
 //            name fails the write with EEXIST and is left as it is; nothing
@@ -22,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-enum class WholeFileRule : std::uint8_t { Replace, NewName };
+enum class WholeFileRule : std::uint8_t { Replace, ReplaceName, NewName };
 
 // 0 on success, else the errno value of the step that failed (EEXIST: the
 // name is taken, under NewName). The target's folder must exist.

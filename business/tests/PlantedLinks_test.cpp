@@ -174,4 +174,27 @@ TEST_F(PlantedLink, AsADeliveryFileOfTheHandOverItIsNeitherJoinedNorDeleted)
     ExpectNothingWritten(link);
 }
 
+// A link another user planted in a program folder others may write, under
+// the merged file's name: the merged file takes the name, the link's
+// target is never written.
+TEST_F(PlantedLink, AsTheMergedFileItIsReplacedNeverWrittenThrough)
+{
+    const std::string script = (dir.path() / "form.sh").string();
+    const std::string copy = (dir.path() / "form.copy").string();
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" > '" + copy + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string own = (dir.path() / "N1.TXT").string();
+    WriteFileBytes(own, "0000000001AAAA\r\n");
+    const std::string link = Plant("NOUHIN.DAT", secret);
+
+    FormHandOverSettings settings{script, "NOUHIN.DAT", shared.string()};
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {own}), HandOverResult::FormProgramRun);
+
+    EXPECT_EQ(ReadFileBytes(secret), kSecret);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(link), "0000000001AAAA\r\n");
+    EXPECT_EQ(ReadFileBytes(copy), "0000000001AAAA\r\n");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 } // namespace
