@@ -227,17 +227,24 @@ namespace {
 //
 //   qvwait 1
 //   moved <path>                        a delivery file moved aside, whose records are below
-//   emptied <inode> <length> <sha-256> <path>
-//                                       a delivery file to be emptied in place, whose first
-//                                       <length> bytes (of that hash) are below
+//   emptied <inode> <length> <mtime> <sha-256> <path>
+//                                       a delivery file to be emptied in place, whose
+//                                       <length> bytes (of that hash, last changed at <mtime>,
+//                                       nanoseconds) are below
 //   data
 //   <the merged records>
 struct Emptied {
     std::string path;
     unsigned long long inode = 0;
     long long length = 0;
+    long long mtime = 0;
     std::string hash;
 };
+
+long long mtimeOf(const struct stat& st)
+{
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
 
 struct Waiting {
     std::vector<std::string> moved;
@@ -256,7 +263,8 @@ std::string waitingText(const Waiting& w)
     for (const std::string& m : w.moved)
         t += "moved " + m + "\n";
     for (const Emptied& e : w.emptied)
-        t += "emptied " + std::to_string(e.inode) + " " + std::to_string(e.length) + " " + e.hash + " " + e.path + "\n";
+        t += "emptied " + std::to_string(e.inode) + " " + std::to_string(e.length) + " " + std::to_string(e.mtime) + " "
+             + e.hash + " " + e.path + "\n";
     return t + "data\n" + w.data;
 }
 
@@ -286,7 +294,7 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         std::istringstream in(line);
         std::string word;
         Emptied e;
-        if (!(in >> word >> e.inode >> e.length >> e.hash) || word != "emptied" || in.get() != ' ')
+        if (!(in >> word >> e.inode >> e.length >> e.mtime >> e.hash) || word != "emptied" || in.get() != ' ')
             return false;
         std::getline(in, e.path);
         w.emptied.push_back(e);
@@ -309,17 +317,25 @@ std::string folderTag(const std::string& folder)
     return sha256(name).substr(0, 16);
 }
 
+// The delivery file's name in a moved file's name is cut to this many
+// bytes, so the whole name stays within a folder entry's limit.
+constexpr std::size_t kNameInMovedName = 100;
+
+std::string movedPrefixOf(const std::string& path, const std::string& tag)
+{
+    return std::string(kMovedPrefix) + NameOfPath(path).substr(0, kNameInMovedName) + "." + tag + ".";
+}
+
 std::string movedName(const std::string& path, const std::string& tag)
 {
-    return FolderOfPath(path) + "/" + kMovedPrefix + NameOfPath(path) + "." + tag + "." + RandomHexDigits(16);
+    return FolderOfPath(path) + "/" + movedPrefixOf(path, tag) + RandomHexDigits(16);
 }
 
 // Delivery files moved aside by a hand-over of this folder (`tag`) that did
 // not finish, beside the delivery file at `path`.
 std::vector<std::string> movedFilesOf(const std::string& path, const std::string& tag)
 {
-    const std::string prefix =
-        std::string(kMovedPrefix) + NameOfPath(path) + "." + tag + ".";
+    const std::string prefix = movedPrefixOf(path, tag);
     std::vector<std::string> found;
     if (DIR* d = opendir(FolderOfPath(path).c_str())) {
         while (const dirent* e = readdir(d)) {
@@ -414,22 +430,36 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, std::v
         std::string bytes;
         if (fstat(h.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(h.fd, bytes) || bytes.empty())
             continue;
-        // Records an emptying that never happened left in place are waiting already.
+        // A file whose emptying never happened is as it was then, to the
+        // nanosecond of its last change (a record appended since, even one
+        // byte for byte the same as an old one, changed it): its records are
+        // waiting already. A file changed since is taken whole; in the
+        // moment between its emptying and the waiting file's new version
+        // that can hand its old records over a second time, never lose one.
         std::size_t from = 0;
         for (const Emptied& e : before.emptied)
             if (e.path == h.path && e.inode == static_cast<unsigned long long>(st.st_ino)
-                && static_cast<long long>(bytes.size()) >= e.length
-                && sha256(bytes.substr(0, static_cast<std::size_t>(e.length))) == e.hash)
-                from = static_cast<std::size_t>(e.length);
+                && static_cast<long long>(bytes.size()) == e.length && mtimeOf(st) == e.mtime
+                && sha256(bytes) == e.hash)
+                from = bytes.size();
         const std::string moved = movedName(h.path, tag);
-        if (RenameEntry(h.path, moved, false)) {
+        // The random name no entry holds: where a file system refuses the
+        // no-replace flag (NFS), a plain rename does as well.
+        const bool renamed = RenameEntry(h.path, moved, false)
+                             || ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && RenameEntry(h.path, moved));
+        if (renamed) {
             g.waiting.moved.push_back(moved);
             g.toRemove.push_back(moved);
         } else if ((fcntl(h.fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
-            g.waiting.emptied.push_back(
-                {h.path, static_cast<unsigned long long>(st.st_ino), static_cast<long long>(bytes.size()), sha256(bytes)});
+            g.waiting.emptied.push_back({h.path, static_cast<unsigned long long>(st.st_ino),
+                                         static_cast<long long>(bytes.size()), mtimeOf(st), sha256(bytes)});
             g.toEmpty.push_back(h);
         } else {
+            // Left for a desk that may: what is known of its earlier
+            // emptying stays known.
+            for (const Emptied& e : before.emptied)
+                if (e.path == h.path)
+                    g.waiting.emptied.push_back(e);
             continue;
         }
         g.folders.insert(FolderOfPath(h.path));
@@ -537,11 +567,12 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 
         // The records wait in one place now: the delivery files go, for good
         // before the form program can have them.
+        int goneErr = 0;
         for (const std::string& moved : g.toRemove) {
-            RemoveEntry(moved);
+            if (!RemoveEntry(moved) && errno != ENOENT)
+                goneErr = errno;
             notify(HandOverStep::SourceDeleted, moved);
         }
-        int goneErr = 0;
         for (const HeldSource& h : g.toEmpty) {
             if (!CutFile(h.fd, 0) || !SyncFile(h.fd))
                 goneErr = errno;
@@ -579,7 +610,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,
                                    const std::vector<std::string>& nohinPaths, const HandOverObserver& observer)
 {
-    if (!DeliveryFileWritten)
+    if (!DeliveryFileWritten && !HandOverWaiting(settingsFile, programFolder))
         return HandOverResult::NotDue;
     if (settingsFile.empty() || !isRegularFile(settingsFile))
         return HandOverResult::NoSettings;
@@ -588,6 +619,15 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
     settings.nouhinData = GetIniString(settingsFile, "FORM", "NouhinData");
     settings.programFolder = programFolder;
     return HandOverDeliveryFiles(settings, nohinPaths, observer);
+}
+
+bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder)
+{
+    if (settingsFile.empty() || !isRegularFile(settingsFile))
+        return false;
+    const std::string dataName = trimBlanks(GetIniString(settingsFile, "FORM", "NouhinData"));
+    const std::string folder = programFolder.empty() ? std::string(".") : programFolder;
+    return !dataName.empty() && DirectoryEntryExists(folder + "/" + dataName + kWaitingSuffix);
 }
 
 std::vector<std::string> DeliveryFilePaths()

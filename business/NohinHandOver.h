@@ -117,12 +117,19 @@ bool StartFormProgram(const std::string& programPath, const std::string& dataPat
                       const std::function<void()>& started = {});
 
 // The hand-over at program end: nothing when DeliveryFileWritten is not set
-// (the settings file is not even read) or when there is no settings file;
+// and no records of an earlier hand-over of this folder wait (the waiting
+// file: HandOverWaiting), or when there is no settings file;
 // else [FORM] EXEPATH and NouhinData are read from settingsFile and
 // HandOverDeliveryFiles runs with the merged file in programFolder.
 HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,
                                    const std::vector<std::string>& nohinPaths,
                                    const HandOverObserver& observer = {});
+
+// Whether an earlier hand-over of the program folder left records that
+// wait for the form program (the waiting file named after [FORM]
+// NouhinData): they are handed over at this program's end too, whatever
+// it wrote.
+bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder);
 
 // The delivery files of the customers: the `NohinPath` values of the
 // QVMT0040 rows whose `NohinKBN` is not 0 (Null left out; repeats are taken

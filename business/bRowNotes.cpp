@@ -33,6 +33,8 @@ constexpr const char* kVersion = "2";
 constexpr std::size_t kNameInNoteName = 100;
 constexpr std::size_t kRandomDigits = 16;
 constexpr std::size_t kMaxNoteBytes = 65536;
+// How long an opener waits for a killed program's last lock on a note.
+constexpr int kDyingProgramWaitMs = 2000;
 
 bool allHex(const std::string& s)
 {
@@ -166,6 +168,7 @@ struct OwnNote {
     dev_t device = 0;      // of the EDI file it describes
     ino_t inode = 0;
     bool inRow = false;    // touched by the open row
+    bool retired = false;  // could be neither emptied nor deleted: never written again
 };
 
 struct State {
@@ -281,7 +284,7 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
     // a note is found by its file's name.
     OwnNote* note = nullptr;
     for (OwnNote& n : s.notes)
-        if (n.device == held.st_dev && n.inode == held.st_ino && n.file == path)
+        if (n.device == held.st_dev && n.inode == held.st_ino && n.file == path && !n.retired)
             note = &n;
     bool fresh = false;
     if (!note) {
@@ -356,11 +359,16 @@ void ClearRowNotes()
             continue;
         }
         // A note that cannot be emptied must not outlive its row otherwise:
-        // it goes, and a later row of the file makes a new one.
-        RemoveEntry(n.path);
-        SyncFolder(n.folder);
-        close(n.fd);
-        it = s.notes.erase(it);
+        // it goes, and a later row of the file makes a new one. One that
+        // cannot go either stays listed, so the run's registration stays
+        // with it and the next opener can judge it.
+        if ((RemoveEntry(n.path) || errno == ENOENT) && SyncFolder(n.folder)) {
+            close(n.fd);
+            it = s.notes.erase(it);
+        } else {
+            n.retired = true;
+            ++it;
+        }
     }
     s.rowNoted = false;
 }
@@ -411,8 +419,8 @@ TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const s
     if (created && offset == 0) {
         struct stat now {}, named {};
         if (fstat(fd, &now) == 0 && now.st_size == 0 && lstat(path.c_str(), &named) == 0
-            && named.st_dev == now.st_dev && named.st_ino == now.st_ino)
-            RemoveEntry(path);
+            && named.st_dev == now.st_dev && named.st_ino == now.st_ino && RemoveEntry(path))
+            SyncFolder(FolderOfPath(path));
     }
     return TakeBack::Done;
 }
@@ -481,11 +489,13 @@ std::optional<RunMark> markOf(const std::string& runId)
     return RunMark{(*row)[0].toString(), static_cast<long long>((*row)[1].toDouble())};
 }
 
-// A note another program left, opened without ever waiting (a FIFO planted
-// under a note's name must not stop the opener) and locked when its
-// program is gone. -1 with errno: EWOULDBLOCK for a running program's note,
-// ENOENT for one gone meanwhile, EINVAL for an entry that is no note file.
-int openDeadNote(const std::string& notePath, std::string& bytes)
+// A note another program left, opened without ever waiting at the open (a
+// FIFO planted under a note's name must not stop the opener) and locked
+// once its program is gone, waiting up to `waitMs` for that. -1 with errno:
+// EWOULDBLOCK for a note its program still holds, ENOENT for one gone
+// meanwhile, EINVAL for an entry that is no note file. `bytes`: the note
+// as read, also when its program holds it.
+int openDeadNote(const std::string& notePath, std::string& bytes, int waitMs = 0)
 {
     int fd = open(notePath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
@@ -498,15 +508,27 @@ int openDeadNote(const std::string& notePath, std::string& bytes)
         err = errno;
     else if (!S_ISREG(held.st_mode))
         err = EINVAL;
-    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        err = (errno == EAGAIN) ? EWOULDBLOCK : errno;
-    else if (held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0 || held.st_dev != named.st_dev
-             || held.st_ino != named.st_ino)
-        err = ENOENT;   // dealt with by another opener meanwhile
     else if (held.st_size > static_cast<off_t>(kMaxNoteBytes))
         err = EFBIG;
     else {
         bytes.assign(static_cast<std::size_t>(held.st_size), '\0');
+        if (!ReadBytesAt(fd, 0, bytes))
+            err = errno ? errno : EIO;
+    }
+    for (int waited = 0; err == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+        if (errno != EWOULDBLOCK && errno != EAGAIN)
+            err = errno;
+        else if (waited >= waitMs)
+            err = EWOULDBLOCK;
+        else
+            usleep(10000);
+    }
+    // Read again under the lock: what its program last wrote.
+    if (err == 0 && (fstat(fd, &held) != 0 || held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0
+                     || held.st_dev != named.st_dev || held.st_ino != named.st_ino))
+        err = ENOENT;   // dealt with by another opener meanwhile
+    else if (err == 0) {
+        bytes.assign(static_cast<std::size_t>(std::min<off_t>(held.st_size, kMaxNoteBytes)), '\0');
         if (!ReadBytesAt(fd, 0, bytes))
             err = errno ? errno : EIO;
     }
@@ -518,6 +540,59 @@ int openDeadNote(const std::string& notePath, std::string& bytes)
     return fd;
 }
 
+// What a note says of the file held as `file` (named `fileName` in
+// `folder`).
+struct Judgement {
+    enum Kind {
+        Nothing,       // empty or not whole: no record follows it
+        OtherVersion,  // a whole first line of a format this program does not know
+        OtherFile,     // a note of another file whose name begins the same
+        DatabaseDown,  // the database cannot be asked
+        UnknownRun,    // a run the database does not know
+        NoRecord,      // signed wrong, committed, or of another inode: nothing to take back
+        OpenRow,       // a row of this file that did not commit
+    } kind = Nothing;
+    Note note;
+};
+
+Judgement judge(const std::string& bytes, const struct stat& file, const std::string& folder,
+                const std::string& fileName)
+{
+    Judgement j;
+    std::string body, check;
+    switch (parseNote(bytes, j.note, body, check)) {
+    case Parsed::Nothing:
+        return j;
+    case Parsed::OtherVersion:
+        j.kind = Judgement::OtherVersion;
+        return j;
+    case Parsed::Note:
+        break;
+    }
+    const Note& n = j.note;
+    // A note of another file whose name begins the same is not ours to
+    // judge; one of another name of this very file is.
+    struct stat named {};
+    if (n.fileName != fileName
+        && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && named.st_dev == file.st_dev
+             && named.st_ino == file.st_ino)) {
+        j.kind = Judgement::OtherFile;
+        return j;
+    }
+    const std::optional<RunMark> mark = markOf(n.runId);
+    if (!mark)
+        j.kind = Judgement::DatabaseDown;
+    else if (mark->secret.empty())
+        j.kind = Judgement::UnknownRun;
+    // A wrong signature means the note was never whole.
+    else if (signature(mark->secret, body) == check && mark->rowNo < n.row
+             && n.inode == static_cast<unsigned long long>(file.st_ino))
+        j.kind = Judgement::OpenRow;
+    else
+        j.kind = Judgement::NoRecord;
+    return j;
+}
+
 // The note goes, and for good before another record can follow a cut: a
 // note that came back would judge that record by the old row. One that
 // cannot be deleted (another user's, in a shared folder) is emptied in
@@ -526,6 +601,13 @@ bool retireNote(int fd, const std::string& notePath, const std::string& folder)
 {
     if (RemoveEntry(notePath) || errno == ENOENT)
         return SyncFolder(folder);
+    // Emptied only while it is a note alone: a link planted under a note's
+    // name must not empty the file it names.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_nlink != 1) {
+        errno = EPERM;
+        return false;
+    }
     return CutFile(fd, 0) && SyncFile(fd);
 }
 
@@ -563,11 +645,22 @@ Recovery RecoverFile(const std::string& path, int fd)
     const std::string fileName = NameOfPath(path);
     for (const std::string& notePath : otherNotesOf(path, &file)) {
         std::string bytes;
-        const int nfd = openDeadNote(notePath, bytes);
+        int nfd = openDeadNote(notePath, bytes);
+        if (nfd < 0 && errno == EWOULDBLOCK) {
+            // A running program's note of a file it let go describes a row
+            // that committed or was taken back. One of an open row of this
+            // very file is a killed program's whose locks the system lets go
+            // one after the other, the file's first: it is waited for a
+            // moment, never appended after.
+            if (judge(bytes, file, folder, fileName).kind != Judgement::OpenRow)
+                continue;
+            nfd = openDeadNote(notePath, bytes, kDyingProgramWaitMs);
+            if (nfd < 0 && errno == EWOULDBLOCK)
+                return unresolved(notePath, "処理中ﾒﾓを他のプログラムが使用中です");
+        }
         if (nfd < 0) {
-            // A running program's note, one gone meanwhile, or something
-            // that is no note at all: none of them describes a dead row.
-            if (errno == EWOULDBLOCK || errno == ENOENT || errno == EINVAL)
+            // Gone meanwhile, or something that is no note at all.
+            if (errno == ENOENT || errno == EINVAL)
                 continue;
             return unresolved(notePath, errno == EFBIG ? "処理中ﾒﾓの形式が正しくありません" : reasonOf(errno));
         }
@@ -575,36 +668,22 @@ Recovery RecoverFile(const std::string& path, int fd)
             int fd;
             ~NoteFd() { close(fd); }
         } guard{nfd};
-        Note n;
-        std::string body, check;
-        switch (parseNote(bytes, n, body, check)) {
-        case Parsed::Nothing:
-            if (!retireNote(nfd, notePath, folder))
-                return unresolved(notePath, reasonOf(errno));
-            continue;
-        case Parsed::OtherVersion:
-            return unresolved(notePath, "処理中ﾒﾓの形式が正しくありません");
-        case Parsed::Note:
-            break;
-        }
-        // A note of another file whose name begins the same is not ours to
-        // judge; one of another name of this very file is.
-        struct stat named {};
-        if (n.fileName != fileName
-            && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && named.st_dev == file.st_dev
-                 && named.st_ino == file.st_ino))
-            continue;
-        const std::optional<RunMark> mark = markOf(n.runId);
-        if (!mark)
-            return unresolved(notePath, "データベースに問い合わせできません");
-        if (mark->secret.empty())
-            return unresolved(notePath, "データベースに記録のない処理の処理中ﾒﾓです");
-        // A row that did not commit in a file the note names: take its
-        // records out. A wrong signature means the note was never whole.
+        const Judgement j = judge(bytes, file, folder, fileName);
         bool removed = false;
-        if (signature(mark->secret, body) == check && mark->rowNo < n.row
-            && n.inode == static_cast<unsigned long long>(file.st_ino)) {
-            switch (TakeBackFrom(fd, path, n.offset, n.first, n.created)) {
+        switch (j.kind) {
+        case Judgement::OtherFile:
+            continue;
+        case Judgement::OtherVersion:
+            return unresolved(notePath, "処理中ﾒﾓの形式が正しくありません");
+        case Judgement::DatabaseDown:
+            return unresolved(notePath, "データベースに問い合わせできません");
+        case Judgement::UnknownRun:
+            return unresolved(notePath, "データベースに記録のない処理の処理中ﾒﾓです");
+        case Judgement::Nothing:
+        case Judgement::NoRecord:
+            break;
+        case Judgement::OpenRow: {
+            switch (TakeBackFrom(fd, path, j.note.offset, j.note.first, j.note.created)) {
             case TakeBack::Done:
             case TakeBack::NotThere:
                 break;
@@ -613,6 +692,8 @@ Recovery RecoverFile(const std::string& path, int fd)
             }
             struct stat after {};
             removed = lstat(path.c_str(), &after) != 0 && errno == ENOENT;
+            break;
+        }
         }
         // A note that stayed would judge the next records by its row: until
         // it goes, nothing may be appended.

@@ -33,8 +33,8 @@ int RunSearchListProgram(SearchScreenKind kind, const std::function<void()>& run
     }
 
     SaveSortKeys(SettingsDir, SrchSortKeys);
-    RunNohinFormProgram(SettingsFilePath(), ProgramDir(),
-                        DeliveryFileWritten ? DeliveryFilePaths() : std::vector<std::string>{});
+    const bool handOver = DeliveryFileWritten || HandOverWaiting(SettingsFilePath(), ProgramDir());
+    RunNohinFormProgram(SettingsFilePath(), ProgramDir(), handOver ? DeliveryFilePaths() : std::vector<std::string>{});
     // Asked to end while the form program ran: ended by that signal, as
     // anywhere else.
     EndProgramIfRequested();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -602,6 +603,95 @@ TEST_F(TwoFolders, AMovedFileSeenUnderTwoSpellingsIsHandedOverOnce)
     EXPECT_EQ(HandOverDeliveryFiles(a, {n1, dir.file("a/./N1.TXT")}), HandOverResult::FormProgramRun);
     EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}))
         << "A handed: " << ReadFileBytes(handedA);
+}
+
+} // namespace
+
+// ---- delivery files the desk may not move, moved files it cannot delete ----------
+
+namespace {
+
+// chattr on a path of the test's own; false where the file system or the
+// user does not allow the attribute.
+bool Chattr(const std::string& flags, const std::string& path)
+{
+    return std::system(("chattr " + flags + " '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+// A delivery file in a folder where the desk may not rename (append-only
+// here) is emptied in place. The hand-over is asked to end (a logout) and
+// does so once it lets the files go: after the emptying, before the form
+// program. The same line shipped again gives the very same record, numbered
+// 1 again in the emptied file: the next hand-over hands both over, the old
+// one from the waiting file and the new one from the file.
+TEST_F(HandOver, ARecordLikeOneEmptiedBeforeIsStillHandedOver)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    const std::string rec = "0000000001AAAA\r\n";
+    WriteFileBytes(n1, rec);
+    if (!Chattr("+a", dir.file("a")))
+        GTEST_SKIP() << "no append-only folders here";
+    struct Undo {
+        std::string folder;
+        ~Undo() { Chattr("-a", folder); }
+    } undo{dir.file("a")};
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  RequestEndForTest(SIGTERM);
+                  HandOverDeliveryFiles(settings, {n1});
+                  return 0;
+              })),
+              -100 - SIGTERM);
+    EXPECT_EQ(ReadFileBytes(n1), "");
+    ASSERT_EQ(AppendRecord(n1, "0000000001AAAA", EdiRecordKind::Delivery), AppendResult::Appended);
+    ASSERT_EQ(ReadFileBytes(n1), rec);
+
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), rec + rec);
+    EXPECT_EQ(ReadFileBytes(n1), "");
+}
+
+// A moved delivery file whose deletion fails (immutable here; EACCES, EIO
+// or EROFS do the same) keeps its records waiting: they go out once, with
+// the hand-over after the file could be deleted.
+TEST_F(HandOver, AMovedFileThatCannotBeDeletedKeepsItsRecordsWaiting)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    std::string moved;
+    bool attribute = true;
+    const HandOverResult first = HandOverDeliveryFiles(settings, {n1}, [&](HandOverStep at, const std::string&) {
+        if (at != HandOverStep::WaitingWritten)
+            return;
+        for (const auto& e : fs::directory_iterator(dir.path() / "a"))
+            if (e.path().filename().string().rfind(".qvhand.", 0) == 0)
+                moved = e.path().string();
+        attribute = Chattr("+i", moved);
+    });
+    if (!attribute)
+        GTEST_SKIP() << "no immutable files here";
+    Chattr("-i", moved);
+    EXPECT_EQ(first, HandOverResult::MergeFailed);
+    EXPECT_FALSE(fs::exists(handed));
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n");
+}
+
+// Records an ended hand-over left waiting go to the form program at the end
+// of the folder's next program, also one that wrote no delivery record.
+TEST_F(HandOver, WaitingRecordsGoOutAtTheNextEndWhateverItWrote)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    WriteFileBytes(dir.file("PLOVAN.INI"), "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n");
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::MergedInPlace));
+    DeliveryFileWritten = false;
+    EXPECT_TRUE(HandOverWaiting(dir.file("PLOVAN.INI"), prog));
+    EXPECT_EQ(RunNohinFormProgram(dir.file("PLOVAN.INI"), prog, {}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n");
+    EXPECT_FALSE(HandOverWaiting(dir.file("PLOVAN.INI"), prog));
+    EXPECT_EQ(RunNohinFormProgram(dir.file("PLOVAN.INI"), prog, {}), HandOverResult::NotDue);
 }
 
 } // namespace

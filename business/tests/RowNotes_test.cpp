@@ -17,7 +17,10 @@
 
 #include <filesystem>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -279,6 +282,53 @@ TEST_F(RowNotes, ANoteTheDatabaseCannotVouchForNeverCutsARecord)
             EXPECT_TRUE(MsgBoxService::shown().empty());
             EXPECT_TRUE(NotesLeft().empty());
         }
+    }
+}
+
+// A killed program's locks are let go one after the other, its file's
+// possibly before its note's: a desk that finds the file free and the note
+// of an open row still locked waits a moment for it, and judges it then;
+// still locked after that, the note stops the open. Never is a record
+// appended after the dead row's.
+TEST_F(RowNotes, ANoteOfAnOpenRowStillLockedIsWaitedForNeverAppendedAfter)
+{
+    struct Case {
+        const char* what;
+        int lockedMs;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"let go a moment later", 300, kOld + "\r\n" + kNew + "\r\n"},
+        {"held on", 4000, kOld + "\r\n" + kRow + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(file, kOld + "\r\n");
+        MsgBoxService::clear();
+        ASSERT_NO_FATAL_FAILURE(RowKilled(false));
+        const std::string note = NotesLeft().front();
+        int locked[2];
+        ASSERT_EQ(pipe(locked), 0);
+        const pid_t holder = StartChild([&] {
+            const int fd = open(note.c_str(), O_RDONLY | O_CLOEXEC);
+            char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? '1' : '0';
+            if (write(locked[1], &ok, 1) != 1)
+                return 1;
+            usleep(static_cast<useconds_t>(c.lockedMs) * 1000);
+            return 0;
+        });
+        char ok = '0';
+        ASSERT_EQ(read(locked[0], &ok, 1), 1);
+        ASSERT_EQ(ok, '1');
+        const bool appended = AppendNew() == AppendResult::Appended;
+        EXPECT_EQ(WaitChild(holder), 0);
+        for (int fd : locked)
+            close(fd);
+        EXPECT_EQ(appended, c.lockedMs < 1000);
+        EXPECT_EQ(ReadFileBytes(file), c.after);
+        EXPECT_EQ(MsgBoxService::shown().size(), appended ? 0u : 1u);
+        for (const std::string& n : NotesLeft())
+            std::filesystem::remove(n);
     }
 }
 
