@@ -63,6 +63,15 @@ protected:
         EXPECT_EQ(names, std::vector<std::string>{fs::path(link).filename().string()});
     }
 
+    // For the hand-over: a form program that copies what it is handed to
+    // `copy`, and a delivery file of the desk's own with one record.
+    void PrepareHandOver()
+    {
+        WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" > '" + copy + "'\n");
+        fs::permissions(script, fs::perms::owner_all);
+        WriteFileBytes(own, "0000000001AAAA\r\n");
+    }
+
     void ExpectOneBox(const std::string& title, const std::string& text)
     {
         ASSERT_EQ(MsgBoxService::shown().size(), 1u);
@@ -75,6 +84,9 @@ protected:
     fs::path privateDir = dir.path() / "private";
     std::string secret = (privateDir / "secret.txt").string();
     fs::path shared = dir.path() / "edi";
+    std::string script = (dir.path() / "form.sh").string();
+    std::string copy = (dir.path() / "form.copy").string();
+    std::string own = (dir.path() / "N1.TXT").string();
 };
 
 // Probe files have names of their own: a link under a probe file's name,
@@ -156,12 +168,7 @@ TEST_F(PlantedLink, AsADeliveryFileOfTheHandOverItIsNeitherJoinedNorDeleted)
 {
     const fs::path prog = dir.path() / "prog";
     fs::create_directories(prog);
-    const std::string script = (dir.path() / "form.sh").string();
-    const std::string copy = (dir.path() / "form.copy").string();
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" > '" + copy + "'\n");
-    fs::permissions(script, fs::perms::owner_all);
-    const std::string own = (dir.path() / "N1.TXT").string();
-    WriteFileBytes(own, "0000000001AAAA\r\n");
+    PrepareHandOver();
     const std::string link = Plant("N2.TXT", secret);
 
     FormHandOverSettings settings{script, "NOUHIN.DAT", prog.string()};
@@ -179,12 +186,7 @@ TEST_F(PlantedLink, AsADeliveryFileOfTheHandOverItIsNeitherJoinedNorDeleted)
 // target is never written.
 TEST_F(PlantedLink, AsTheMergedFileItIsReplacedNeverWrittenThrough)
 {
-    const std::string script = (dir.path() / "form.sh").string();
-    const std::string copy = (dir.path() / "form.copy").string();
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" > '" + copy + "'\n");
-    fs::permissions(script, fs::perms::owner_all);
-    const std::string own = (dir.path() / "N1.TXT").string();
-    WriteFileBytes(own, "0000000001AAAA\r\n");
+    PrepareHandOver();
     const std::string link = Plant("NOUHIN.DAT", secret);
 
     FormHandOverSettings settings{script, "NOUHIN.DAT", shared.string()};
