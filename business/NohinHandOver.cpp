@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <set>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,126 +66,152 @@ void appendLines(const std::string& bytes, std::string& out)
     }
 }
 
-bool readWhole(int fd, std::string& out)
+using FileId = std::pair<dev_t, ino_t>;
+FileId FileIdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+enum class ReadResult { Read, NotAFile, Unreadable, TooLarge };
+
+// The file's bytes through `fd`, when it is a regular file of at most
+// `most` bytes: a larger one is never read into memory.
+ReadResult readAtMost(int fd, long long most, std::string& out)
 {
     out.clear();
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return ReadResult::Unreadable;
+    if (!S_ISREG(st.st_mode))
+        return ReadResult::NotAFile;
+    if (st.st_size > most)
+        return ReadResult::TooLarge;
     char buf[65536];
-    off_t offset = 0;
-    for (;;) {
+    for (off_t offset = 0;;) {
         const ssize_t n = pread(fd, buf, sizeof buf, offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return ReadResult::Unreadable;
         }
         if (n == 0)
-            return true;
+            return ReadResult::Read;
         out.append(buf, static_cast<std::size_t>(n));
         offset += n;
+        if (static_cast<long long>(out.size()) > most)
+            return ReadResult::TooLarge;
     }
 }
 
-void showOpenError(const std::string& path, int err)
+// A file of ours, by name, never through a link and never waiting at the
+// open (a FIFO under the name is no file of ours).
+int openOwn(const std::string& path)
 {
-    SetRuntimeErrorFromErrno(err, path);
-    ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + path);
-    ClearRuntimeError();
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+}
+
+// A file the hand-over cannot take, for whoever helps (the README says
+// what to do with each).
+void showNotHandedOver(const std::string& path, const std::string& reason)
+{
+    MsgBox("納品データを引き渡せないファイルがあります。\r\n"
+           "システム管理者に連絡して下さい。\r\n"
+           "ﾌｧｲﾙ名：" + path + "\r\n"
+           "ｴﾗｰ内容：" + reason,
+           MsgButtons::OK, MsgIcon::Critical, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", 1, true);
+}
+
+std::string tooLargeReason()
+{
+    return "ファイルが大きすぎます（一度に引き渡せるのは " + std::to_string(MostHandedOverBytes) + " バイトまで）。";
 }
 
 struct HeldSource {
     std::string path;
     int fd;
+    std::size_t order;   // the path's place among the delivery files
 };
 
-void release(std::vector<HeldSource>& held)
-{
-    for (const HeldSource& h : held)
-        close(h.fd);
-    held.clear();
-}
+// The delivery files in this hand-over's hands, let go however it ends.
+struct Holds {
+    std::vector<HeldSource> files;
+    Holds() = default;
+    Holds(const Holds&) = delete;
+    Holds& operator=(const Holds&) = delete;
+    ~Holds() { release(); }
+    void release()
+    {
+        for (const HeldSource& h : files)
+            close(h.fd);
+        files.clear();
+    }
+    bool has(const std::string& path) const
+    {
+        return std::any_of(files.begin(), files.end(), [&](const HeldSource& h) { return h.path == path; });
+    }
+};
 
-// The hold of one delivery file, without waiting: read and write where the
-// user may, else read only (the file is then emptied rather than deleted,
-// or kept). -1 with errno as OpenLockedDescriptor sets it.
-int holdNow(const std::string& path)
+// The hold of one delivery file: read and write where the user may (the
+// look at its notes may cut it), else read only: moving it needs no more.
+// -1 with errno as OpenLockedDescriptor sets it. With a deadline, a file
+// another program has is waited for until then.
+int hold(const std::string& path, const FileLockDeadline* deadline = nullptr)
 {
-    int fd = OpenLockedDescriptor(path, O_RDWR, true);
+    const auto open = [&](int flags) {
+        return deadline ? OpenLockedDescriptorWaiting(path, flags, true, *deadline)
+                        : OpenLockedDescriptor(path, flags, true);
+    };
+    int fd = open(O_RDWR);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = OpenLockedDescriptor(path, O_RDONLY, true);
+        fd = open(O_RDONLY);
     return fd;
 }
 
-// The same, waiting for a file another program has until the deadline.
-int holdWaiting(const std::string& path, FileLockDeadline deadline)
-{
-    int fd = OpenLockedDescriptorWaiting(path, O_RDWR, true, deadline);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = OpenLockedDescriptorWaiting(path, O_RDONLY, true, deadline);
-    return fd;
-}
-
-// Holds every delivery file there is, in the order given. A file another
-// program has (a writer's row, which holds it until its commit) is waited
-// for, but never while this holds another one: every hold is let go, that
-// file alone is waited for, and the round starts again with it in hand. So
-// the hand-over never waits while it keeps a program from its file (the
-// lock order of bFileIO.h). A file still taken when the wait is over is left
-// for a later hand-over. A symbolic link in a file's place is named once
-// and passed over.
-std::vector<HeldSource> holdDeliveryFiles(const std::vector<std::string>& paths)
+// Holds every delivery file there is. A file another program has (a
+// writer's row, which holds it until its commit) is waited for, but never
+// while this holds another one: every hold is let go, that file alone is
+// waited for, and the round starts again with it in hand. So the hand-over
+// never keeps a program from its file while it waits (the lock order of
+// bFileIO.h). A file still taken when the wait is over, a note that cannot
+// be judged, or a symbolic link in a file's place is named in a box (shown
+// once the files are let go) and left for a later hand-over.
+void holdDeliveryFiles(const std::vector<std::string>& paths, Holds& held)
 {
     const FileLockDeadline deadline = FileLockDeadlineFromNow();
-    std::vector<HeldSource> held;
-    std::vector<std::string> told;   // files named in a box already
-    std::vector<std::string> givenUp;
-    HeldSource waitedFor{{}, -1};
+    std::set<std::string> passedOver;
     for (;;) {
         std::string taken;
-        for (const std::string& path : paths) {
-            if (std::find(givenUp.begin(), givenUp.end(), path) != givenUp.end())
+        std::size_t takenAt = 0;
+        for (std::size_t i = 0; i < paths.size() && taken.empty(); ++i) {
+            const std::string& path = paths[i];
+            if (passedOver.count(path) != 0 || held.has(path))
                 continue;
-            int fd;
-            if (path == waitedFor.path) {
-                fd = waitedFor.fd;
-                waitedFor = {{}, -1};
-            } else {
-                fd = holdNow(path);
-            }
+            const int fd = hold(path);
             if (fd >= 0) {
-                held.push_back({path, fd});
-                continue;
-            }
-            if (errno == EWOULDBLOCK) {
+                held.files.push_back({path, fd, i});
+            } else if (errno == EWOULDBLOCK) {
                 taken = path;
-                break;
-            }
-            if (errno == EBADMSG && std::find(told.begin(), told.end(), path) == told.end()) {
+                takenAt = i;
+            } else if (errno == EBADMSG || errno == ELOOP) {
                 // Records a dead program may have left there cannot be told
-                // from committed ones: the file waits for a later hand-over.
-                told.push_back(path);
-                ShowUnresolvedRowNote(path);
+                // from committed ones; a link is nobody's delivery data.
+                passedOver.insert(path);
+                ShowFileOpenError(path, errno);
             }
-            else if (errno == ELOOP && std::find(told.begin(), told.end(), path) == told.end()) {
-                // A link in a delivery file's place is nobody's delivery data:
-                // joining it would copy whatever file it points at into the
-                // merged file. It is neither joined nor deleted, and said.
-                told.push_back(path);
-                showOpenError(path, ELOOP);
-            }
-            // Missing, or a link: nothing to hand over.
+            // Missing, or not the user's to open: nothing to hand over.
         }
         if (taken.empty())
-            return held;
-        release(held);
-        if (waitedFor.fd >= 0)
-            close(waitedFor.fd);   // not reached this round: let go as well
-        waitedFor = {{}, -1};
-        const int fd = holdWaiting(taken, deadline);
-        if (fd >= 0)
-            waitedFor = {taken, fd};
-        else
-            givenUp.push_back(taken);   // still taken (or gone): waits for a later hand-over
+            break;
+        held.release();
+        const int fd = hold(taken, &deadline);
+        if (fd >= 0) {
+            held.files.push_back({taken, fd, takenAt});
+        } else {
+            passedOver.insert(taken);
+            if (errno == EWOULDBLOCK)
+                ShowFileOpenError(taken, EWOULDBLOCK);
+        }
     }
+    // In the order of the customers, whatever was waited for.
+    std::sort(held.files.begin(), held.files.end(),
+              [](const HeldSource& x, const HeldSource& y) { return x.order < y.order; });
 }
 
 } // namespace
@@ -221,51 +246,24 @@ bool StartFormProgram(const std::string& programPath, const std::string& dataPat
 namespace {
 
 // What a hand-over left for the next one (the waiting file): merged records
-// not yet given to the form program, and what it did with the delivery
-// files whose records those are. Our own file; the form program never
-// reads it.
+// not yet given to the form program, and the moved files whose records
+// those are. Our own file; the form program never reads it.
 //
 //   qvwait 1
-//   moved <path>                        a delivery file moved aside, whose records are below
-//   emptied <inode> <length> <mtime> <sha-256> <path>
-//                                       a delivery file to be emptied in place, whose
-//                                       <length> bytes (of that hash, last changed at <mtime>,
-//                                       nanoseconds) are below
+//   moved <path>        a delivery file moved aside, whose records are below
 //   data
 //   <the merged records>
-struct Emptied {
-    std::string path;
-    unsigned long long inode = 0;
-    long long length = 0;
-    long long mtime = 0;
-    std::string hash;
-};
-
-long long mtimeOf(const struct stat& st)
-{
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
 struct Waiting {
     std::vector<std::string> moved;
-    std::vector<Emptied> emptied;
     std::string data;
 };
-
-std::string sha256(const std::string& bytes)
-{
-    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
-}
 
 std::string waitingText(const Waiting& w)
 {
     std::string t = "qvwait 1\n";
     for (const std::string& m : w.moved)
-        t += "moved " + m + "\n";
-    for (const Emptied& e : w.emptied)
-        t += "emptied " + std::to_string(e.inode) + " " + std::to_string(e.length) + " " + std::to_string(e.mtime) + " "
-             + e.hash + " " + e.path + "\n";
-    return t + "data\n" + w.data;
+        t.append("moved ").append(m).append("\n");
+    return t.append("data\n").append(w.data);
 }
 
 bool parseWaiting(const std::string& bytes, Waiting& w)
@@ -287,18 +285,40 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
             w.data = bytes.substr(at);
             return true;
         }
-        if (line.rfind("moved ", 0) == 0) {
-            w.moved.push_back(line.substr(6));
-            continue;
-        }
-        std::istringstream in(line);
-        std::string word;
-        Emptied e;
-        if (!(in >> word >> e.inode >> e.length >> e.mtime >> e.hash) || word != "emptied" || in.get() != ' ')
+        if (line.rfind("moved ", 0) != 0)
             return false;
-        std::getline(in, e.path);
-        w.emptied.push_back(e);
+        w.moved.push_back(line.substr(6));
     }
+    return false;
+}
+
+// The names of the moved files the waiting file may list besides its
+// records.
+constexpr long long kMostWaitingNameBytes = 64LL << 20;
+
+// The waiting file as the last hand-over left it; false after the box that
+// names it (its records are never replaced unread).
+bool readWaiting(const std::string& path, Waiting& w)
+{
+    if (!DirectoryEntryExists(path))
+        return true;
+    const int fd = openOwn(path);
+    std::string bytes;
+    const ReadResult r = fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes + kMostWaitingNameBytes, bytes);
+    const int err = errno;
+    if (fd >= 0)
+        close(fd);
+    if (r == ReadResult::Read && parseWaiting(bytes, w))
+        return true;
+    std::string reason = "待機ファイルの形式ではありません。";
+    if (r == ReadResult::TooLarge) {
+        reason = tooLargeReason();
+    } else if (r == ReadResult::Unreadable) {
+        SetRuntimeErrorFromErrno(err, path);
+        reason = "待機ファイルを読み込めません。" + CurrentRuntimeError().description;
+        ClearRuntimeError();
+    }
+    showNotHandedOver(path, reason);
     return false;
 }
 
@@ -306,7 +326,7 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
 // its records go into the waiting file: a name no writer opens, so nothing
 // is appended to it any more, one of its own for each move, and the tag of
 // the program folder whose hand-over moved it: a moved file is only ever
-// joined by the hand-overs of that folder, whose waiting file knows it.
+// taken by the hand-overs of that folder, whose waiting file knows it.
 constexpr const char* kMovedPrefix = ".qvhand.";
 
 std::string folderTag(const std::string& folder)
@@ -314,7 +334,10 @@ std::string folderTag(const std::string& folder)
     std::error_code ec;
     const std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
     const std::string name = ec ? folder : canonical.string();
-    return sha256(name).substr(0, 16);
+    return QCryptographicHash::hash(QByteArray::fromStdString(name), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString()
+        .substr(0, 16);
 }
 
 // The delivery file's name in a moved file's name is cut to this many
@@ -326,13 +349,8 @@ std::string movedPrefixOf(const std::string& path, const std::string& tag)
     return std::string(kMovedPrefix) + NameOfPath(path).substr(0, kNameInMovedName) + "." + tag + ".";
 }
 
-std::string movedName(const std::string& path, const std::string& tag)
-{
-    return FolderOfPath(path) + "/" + movedPrefixOf(path, tag) + RandomHexDigits(16);
-}
-
-// Delivery files moved aside by a hand-over of this folder (`tag`) that did
-// not finish, beside the delivery file at `path`.
+// Files moved aside by a hand-over of this folder (`tag`) beside the
+// delivery file at `path`.
 std::vector<std::string> movedFilesOf(const std::string& path, const std::string& tag)
 {
     const std::string prefix = movedPrefixOf(path, tag);
@@ -349,18 +367,17 @@ std::vector<std::string> movedFilesOf(const std::string& path, const std::string
     return found;
 }
 
-// A file's bytes through a descriptor that is no link; false when it is
-// not a regular file or cannot be read.
-bool readRegular(const std::string& path, std::string& bytes)
+// Moves `from` aside as a file of the delivery file at `path` under a new
+// name of this hand-over's; "" when the desk may not (another user's file
+// in a folder with the sticky bit, which it may not delete either).
+std::string moveAside(const std::string& from, const std::string& path, const std::string& tag)
 {
-    // Never waiting at the open: a FIFO under the name is no file of ours.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readWhole(fd, bytes);
-    close(fd);
-    return ok;
+    const std::string to = FolderOfPath(path) + "/" + movedPrefixOf(path, tag) + RandomHexDigits(16);
+    // The random name no entry holds: where a file system refuses the
+    // no-replace flag (NFS), a plain rename does as well.
+    const bool moved = RenameEntry(from, to, false)
+                       || ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && RenameEntry(from, to));
+    return moved ? to : std::string();
 }
 
 // Leftovers of WriteWholeFile's new files beside `name` from a hand-over
@@ -381,89 +398,80 @@ void removeHalfWritten(const std::string& folder, const std::string& name)
     }
 }
 
-// The records handed over in this hand-over, and what must happen to the
-// delivery files they came from, once the waiting file holds them.
+// The records handed over in this hand-over, and the moved files they came
+// from, to be deleted once the waiting file holds them.
 struct Gathered {
     Waiting waiting;
-    std::vector<std::string> toRemove;   // moved files whose records are in `waiting`
-    std::vector<HeldSource> toEmpty;     // delivery files emptied in place
-    std::set<std::string> folders;       // of the delivery files touched
+    std::vector<std::string> toRemove;
+    std::set<std::string> folders;       // whose entries changed
 };
 
+// The file's records, ended by CR LF, when they fit in what the hand-over
+// may still carry; a file too large is named in a box and left.
+bool takeLines(int fd, const std::string& path, const Gathered& g, std::string& lines)
+{
+    const long long room = MostHandedOverBytes - static_cast<long long>(g.waiting.data.size());
+    std::string bytes;
+    ReadResult r = readAtMost(fd, room, bytes);
+    lines.clear();
+    if (r == ReadResult::Read)
+        appendLines(bytes, lines);
+    if (r == ReadResult::TooLarge || static_cast<long long>(lines.size()) > room) {
+        showNotHandedOver(path, tooLargeReason());
+        return false;
+    }
+    return r == ReadResult::Read;
+}
+
 // Everything a hand-over leaves must stay: the waiting file's records, the
-// moved files it does not know, and the delivery files that can be held.
-// Each delivery file is moved aside under its hold (a writer opens the
-// name anew and finds a new file); one that cannot be moved (a folder the
-// desk may not rename in) is emptied in place once the waiting file holds
-// its records, and one that can be neither is left for a desk that may.
-void gather(const Waiting& before, const std::vector<std::string>& paths, std::vector<HeldSource>& held,
+// moved files it does not name, and the delivery files that can be held.
+// Each of those files is moved aside under a name of this hand-over's (a
+// delivery file under its hold: a writer opens the name anew and finds a
+// new file); one the desk may not move is left for a desk that may.
+void gather(const Waiting& before, const std::vector<std::string>& paths, const Holds& held,
             const std::string& tag, Gathered& g, const HandOverObserver& notify)
 {
-    std::set<std::pair<dev_t, ino_t>> seen;   // a moved file seen under two spellings of its folder
-    g.waiting.data = before.data;
-    g.waiting.moved = before.moved;
-    // What is known of a file emptied in place stays until the file is held
-    // and looked at again.
-    for (const Emptied& e : before.emptied)
-        if (std::none_of(held.begin(), held.end(), [&](const HeldSource& h) { return h.path == e.path; }))
-            g.waiting.emptied.push_back(e);
+    std::set<FileId> seen;   // a moved file seen under two spellings of its folder
+    g.waiting = before;
     for (const std::string& path : paths) {
         for (const std::string& moved : movedFilesOf(path, tag)) {
             struct stat st {};
-            if (lstat(moved.c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+            if (lstat(moved.c_str(), &st) != 0 || !seen.insert(FileIdOf(st)).second)
                 continue;
-            g.folders.insert(FolderOfPath(path));
-            g.toRemove.push_back(moved);
-            if (std::find(before.moved.begin(), before.moved.end(), moved) != before.moved.end())
-                continue;   // its records are waiting already
-            std::string bytes;
-            if (!readRegular(moved, bytes)) {
-                g.toRemove.pop_back();
+            if (std::find(before.moved.begin(), before.moved.end(), moved) != before.moved.end()) {
+                // Its records are waiting already.
+                g.toRemove.push_back(moved);
+                g.folders.insert(FolderOfPath(path));
                 continue;
             }
-            appendLines(bytes, g.waiting.data);
-            g.waiting.moved.push_back(moved);
+            const int fd = openOwn(moved);
+            if (fd < 0)
+                continue;
+            std::string lines;
+            const bool taken = takeLines(fd, moved, g, lines);
+            close(fd);
+            if (!taken)
+                continue;
+            const std::string ours = moveAside(moved, path, tag);
+            if (ours.empty())
+                continue;
+            g.waiting.data += lines;
+            g.waiting.moved.push_back(ours);
+            g.toRemove.push_back(ours);
+            g.folders.insert(FolderOfPath(path));
         }
     }
-    for (HeldSource& h : held) {
-        struct stat st {};
-        std::string bytes;
-        if (fstat(h.fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(h.fd, bytes) || bytes.empty())
+    for (const HeldSource& h : held.files) {
+        std::string lines;
+        if (!takeLines(h.fd, h.path, g, lines) || lines.empty())
             continue;
-        // A file whose emptying never happened is as it was then, to the
-        // nanosecond of its last change (a record appended since, even one
-        // byte for byte the same as an old one, changed it): its records are
-        // waiting already. A file changed since is taken whole; in the
-        // moment between its emptying and the waiting file's new version
-        // that can hand its old records over a second time, never lose one.
-        std::size_t from = 0;
-        for (const Emptied& e : before.emptied)
-            if (e.path == h.path && e.inode == static_cast<unsigned long long>(st.st_ino)
-                && static_cast<long long>(bytes.size()) == e.length && mtimeOf(st) == e.mtime
-                && sha256(bytes) == e.hash)
-                from = bytes.size();
-        const std::string moved = movedName(h.path, tag);
-        // The random name no entry holds: where a file system refuses the
-        // no-replace flag (NFS), a plain rename does as well.
-        const bool renamed = RenameEntry(h.path, moved, false)
-                             || ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && RenameEntry(h.path, moved));
-        if (renamed) {
-            g.waiting.moved.push_back(moved);
-            g.toRemove.push_back(moved);
-        } else if ((fcntl(h.fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
-            g.waiting.emptied.push_back({h.path, static_cast<unsigned long long>(st.st_ino),
-                                         static_cast<long long>(bytes.size()), mtimeOf(st), sha256(bytes)});
-            g.toEmpty.push_back(h);
-        } else {
-            // Left for a desk that may: what is known of its earlier
-            // emptying stays known.
-            for (const Emptied& e : before.emptied)
-                if (e.path == h.path)
-                    g.waiting.emptied.push_back(e);
+        const std::string moved = moveAside(h.path, h.path, tag);
+        if (moved.empty())
             continue;
-        }
+        g.waiting.data += lines;
+        g.waiting.moved.push_back(moved);
+        g.toRemove.push_back(moved);
         g.folders.insert(FolderOfPath(h.path));
-        appendLines(bytes.substr(from), g.waiting.data);
         if (notify)
             notify(HandOverStep::SourceMoved, h.path);
     }
@@ -494,7 +502,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // so a second one cannot replace the merged file under the first.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
-        showOpenError(target, errno);
+        ShowFileOpenError(target, errno);
         return HandOverResult::MergeFailed;
     }
     if (flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
@@ -515,35 +523,30 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         removeHalfWritten(folder, dataName + kWaitingSuffix);
 
         Waiting before;
-        if (DirectoryEntryExists(waitingPath)) {
-            std::string bytes;
-            if (!readRegular(waitingPath, bytes) || !parseWaiting(bytes, before)) {
-                // Never replaced unread: its records would be lost.
-                showOpenError(waitingPath, errno ? errno : EIO);
-                return HandOverResult::MergeFailed;
-            }
-        }
+        if (!readWaiting(waitingPath, before))
+            return HandOverResult::MergeFailed;
 
         // Each file once, also when two spellings name it (a hard link, a
         // share that ignores case): its own hold would keep it from itself.
         std::vector<std::string> paths;
-        std::set<std::pair<dev_t, ino_t>> files;
+        std::set<FileId> files;
         for (const std::string& raw : nohinPaths) {
             const std::string path = trimBlanks(raw);
             struct stat st {};
             if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()
-                || (lstat(path.c_str(), &st) == 0 && !files.insert({st.st_dev, st.st_ino}).second))
+                || (lstat(path.c_str(), &st) == 0 && !files.insert(FileIdOf(st)).second))
                 continue;
             paths.push_back(path);
         }
-        std::vector<HeldSource> held = holdDeliveryFiles(paths);
+        Holds held;
+        holdDeliveryFiles(paths, held);
 
         Gathered g;
         gather(before, paths, held, folderTag(folder), g, observer);
         if (g.waiting.data.empty()) {
-            release(held);
+            held.release();
             if (const int err = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
-                showOpenError(target, err);
+                ShowFileOpenError(target, err);
                 return HandOverResult::MergeFailed;
             }
             return HandOverResult::NothingToHandOver;
@@ -553,39 +556,40 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         for (const std::string& f : g.folders) {
             if (!SyncFolder(f)) {
                 const int err = errno;
-                release(held);
+                held.release();
                 ShowFileWriteError(f, err);
                 return HandOverResult::MergeFailed;
             }
         }
         if (const int err = WriteWholeFile(waitingPath, waitingText(g.waiting), WholeFileRule::ReplaceName)) {
-            release(held);
+            held.release();
             ShowFileWriteError(waitingPath, err);
             return HandOverResult::MergeFailed;
         }
         notify(HandOverStep::WaitingWritten, waitingPath);
 
-        // The records wait in one place now: the delivery files go, for good
+        // The records wait in one place now: the moved files go, for good
         // before the form program can have them.
+        std::string notGone;
         int goneErr = 0;
         for (const std::string& moved : g.toRemove) {
-            if (!RemoveEntry(moved) && errno != ENOENT)
+            if (!RemoveEntry(moved) && errno != ENOENT) {
                 goneErr = errno;
+                notGone = moved;
+            }
             notify(HandOverStep::SourceDeleted, moved);
         }
-        for (const HeldSource& h : g.toEmpty) {
-            if (!CutFile(h.fd, 0) || !SyncFile(h.fd))
+        for (const std::string& f : g.folders) {
+            if (!SyncFolder(f)) {
                 goneErr = errno;
-            notify(HandOverStep::SourceDeleted, h.path);
+                notGone = f;
+            }
         }
-        for (const std::string& f : g.folders)
-            if (!SyncFolder(f))
-                goneErr = errno;
-        release(held);
+        held.release();
         // Not surely gone: the records keep waiting rather than go out now
         // and again with the files a power cut brought back.
         if (goneErr != 0) {
-            ShowFileWriteError(waitingPath, goneErr);
+            ShowFileWriteError(notGone, goneErr);
             return HandOverResult::MergeFailed;
         }
 
@@ -610,24 +614,43 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,
                                    const std::vector<std::string>& nohinPaths, const HandOverObserver& observer)
 {
-    if (!DeliveryFileWritten && !HandOverWaiting(settingsFile, programFolder))
-        return HandOverResult::NotDue;
-    if (settingsFile.empty() || !isRegularFile(settingsFile))
-        return HandOverResult::NoSettings;
-    FormHandOverSettings settings;
-    settings.exePath = GetIniString(settingsFile, "FORM", "EXEPATH");
-    settings.nouhinData = GetIniString(settingsFile, "FORM", "NouhinData");
-    settings.programFolder = programFolder;
-    return HandOverDeliveryFiles(settings, nohinPaths, observer);
+    // The program's end: whatever stops the hand-over (memory it cannot
+    // have, say) is told, and the records wait where they are, as after a
+    // kill at that point.
+    try {
+        if (!DeliveryFileWritten && !HandOverWaiting(settingsFile, programFolder, nohinPaths))
+            return HandOverResult::NotDue;
+        if (settingsFile.empty() || !isRegularFile(settingsFile))
+            return HandOverResult::NoSettings;
+        FormHandOverSettings settings;
+        settings.exePath = GetIniString(settingsFile, "FORM", "EXEPATH");
+        settings.nouhinData = GetIniString(settingsFile, "FORM", "NouhinData");
+        settings.programFolder = programFolder;
+        return HandOverDeliveryFiles(settings, nohinPaths, observer);
+    } catch (const std::bad_alloc&) {
+        showNotHandedOver(programFolder, "メモリが不足しています。");
+    } catch (const std::exception& e) {
+        showNotHandedOver(programFolder, std::string("予期しないエラーが発生しました。") + e.what());
+    }
+    return HandOverResult::MergeFailed;
 }
 
-bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder)
+bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder,
+                     const std::vector<std::string>& nohinPaths)
 {
     if (settingsFile.empty() || !isRegularFile(settingsFile))
         return false;
     const std::string dataName = trimBlanks(GetIniString(settingsFile, "FORM", "NouhinData"));
     const std::string folder = programFolder.empty() ? std::string(".") : programFolder;
-    return !dataName.empty() && DirectoryEntryExists(folder + "/" + dataName + kWaitingSuffix);
+    if (dataName.empty())
+        return false;
+    if (DirectoryEntryExists(folder + "/" + dataName + kWaitingSuffix))
+        return true;
+    const std::string tag = folderTag(folder);
+    return std::any_of(nohinPaths.begin(), nohinPaths.end(), [&](const std::string& raw) {
+        const std::string path = trimBlanks(raw);
+        return !path.empty() && !movedFilesOf(path, tag).empty();
+    });
 }
 
 std::vector<std::string> DeliveryFilePaths()

@@ -1,8 +1,9 @@
 // Hand-over of the delivery information to the delivery-slip form program
 // when a program ends. The per-customer delivery files are a hand-over area:
 // every program appends to them, and whichever program ends after writing
-// delivery information joins all of them into one merged data file in its
-// own folder, deletes them and starts the form program with that file,
+// delivery information (or while records of an earlier hand-over of its
+// folder wait) joins all of them into one merged data file in its own
+// folder, deletes them and starts the form program with that file,
 // waiting until it ends.
 //
 // No record is ever lost on the way, whatever ends the hand-over (a signal,
@@ -16,37 +17,40 @@
 //     as every opener of the EDI files waits, with the hourglass): a
 //     writer's row holds its delivery file until its commit or its
 //     take-back, so the hand-over takes only records the database has
-//     committed, and a desk's run is never stopped by another desk's
-//     hand-over. The hand-over never waits while it holds a file: it lets
+//     committed. The hand-over never waits while it holds a file: it lets
 //     go of what it has, waits for the one file alone and starts again (the
 //     lock order of bFileIO.h). A file still taken after the wait is left
-//     for a later hand-over.
+//     for a later hand-over and named in the open-error box (error 70),
+//     shown once every file is let go.
 //   * Under its hold each delivery file with records is moved aside in its
-//     own folder (".qvhand.<name>.<16 hex digits>"), a name no writer opens;
-//     a writer then makes a new delivery file. A file the desk may not
-//     rename is emptied in place instead, later; one it may neither rename
-//     nor write is left for a desk that may.
+//     own folder (".qvhand.<name>.<folder tag>.<16 hex digits>"), a name no
+//     writer opens; a writer then makes a new delivery file. The folder tag
+//     is the program folder's: only hand-overs of that folder take a moved
+//     file. A moved file an ended hand-over left unnamed by the waiting
+//     file is taken by moving it once more under a name of this
+//     hand-over's. A file the desk may not move (another user's, in a
+//     folder with the sticky bit) it may not delete either: it is left,
+//     records and all, for a desk that may, and the rest goes on.
 //   * Once the moves are on the disk, the waiting file ("<NouhinData>.wait"
 //     beside the merged file, our own format) is written whole (a new file
 //     renamed over it, and on the disk): the records it waited with before,
-//     those of moved files an unfinished hand-over left, and those of the
-//     files just moved, together with the names of the moved files whose
-//     records it holds and, for a file to be emptied in place, its length
-//     and a hash of its bytes. A hand-over that ends before this leaves the
-//     moved files, which the next one joins; one that ends after it leaves
-//     files the waiting file names, which the next one only deletes (and a
-//     file not yet emptied, whose bytes the hash recognises, is not joined a
-//     second time).
-//   * Then the moved files are deleted (a file to be emptied, emptied) and
-//     their folders synced, the merged file is written whole from the
-//     waiting file's records, and the form program is started with it.
-//     Only once it runs is the waiting file deleted: a kill between the
-//     start and that deletion (and its sync) hands those records a second
-//     time at the next hand-over, the one moment that can. A start that
-//     fails leaves them waiting.
+//     and those of every file moved, with the names of those files. A
+//     hand-over that ends before this leaves moved files, which the next
+//     one takes; one that ends after it leaves moved files the waiting file
+//     names, which the next one only deletes.
+//   * Then the moved files are deleted and their folders synced, the
+//     merged file is written whole from the waiting file's records, and the
+//     form program is started with it. Only once it runs is the waiting
+//     file deleted: a kill between the start and that deletion (and its
+//     sync) hands those records a second time at the next hand-over, the
+//     one moment that can. A start that fails leaves them waiting.
 //   * A request to end (a signal) during the hand-over lets it go on until
 //     it lets the delivery files go; then the program ends without starting
-//     the form program, and the waiting file waits for the next hand-over.
+//     the form program, and the records wait for the next hand-over.
+// One hand-over carries at most MostHandedOverBytes of records: a file that
+// would take it beyond is left as it is and named in a box. A waiting file
+// that cannot be read or is not in its format is never replaced (its
+// records would be lost): the hand-over stops with a box naming it.
 // A symbolic link standing in a delivery file's place is never followed:
 // it is neither joined nor deleted, and the open-error box names it.
 // Started programs never get the database key (ShellAndWait).
@@ -62,7 +66,8 @@
 // Set by the delivery writer when a record was appended to a delivery file
 // during this run. A rollback that takes a row's delivery record back out
 // puts it back as it was before the row (RowTransaction, bRowRun.h);
-// nothing else resets it. The hand-over at exit runs only when it is set.
+// nothing else resets it. The hand-over at exit runs when it is set (or
+// when records of an earlier hand-over wait: HandOverWaiting).
 extern bool DeliveryFileWritten;
 
 // The two [FORM] values of the settings file, as read, and the program's own
@@ -74,12 +79,12 @@ struct FormHandOverSettings {
 };
 
 enum class HandOverResult {
-    NotDue,             // no delivery file was written during the run: nothing read
+    NotDue,             // no delivery file was written during the run and nothing waits: nothing read
     NoSettings,         // no settings file: nothing done
     NoFormProgram,      // EXEPATH blank or naming no file: nothing done
     NoDataFileName,     // NouhinData blank: nothing done
     Busy,               // another hand-over of this folder is running: nothing done
-    MergeFailed,        // the merged file could not be made (box shown); delivery files kept
+    MergeFailed,        // the merged file could not be made (box shown); the records keep waiting
     NothingToHandOver,  // the merge came out empty; the empty merged file is in place
     FormProgramRun,     // delivery files joined and deleted, form program started and ended
 };
@@ -88,11 +93,15 @@ enum class HandOverResult {
 enum class HandOverStep {
     SourceMoved,     // a delivery file was moved aside (path: the delivery file)
     WaitingWritten,  // the waiting file is in place (path: the waiting file)
-    SourceDeleted,   // a moved file was deleted, or a delivery file emptied (path: that file)
+    SourceDeleted,   // a moved file was deleted (path: that file)
     MergedInPlace,   // the merged file is in place (path: the merged file)
     FormStarted,     // the form program runs; the waiting file is not deleted yet (path: the merged file)
 };
 using HandOverObserver = std::function<void(HandOverStep, const std::string& path)>;
+
+// The most bytes of records one hand-over carries (the merged file's
+// size): they are held in memory on the way.
+inline constexpr long long MostHandedOverBytes = 256LL << 20;
 
 // The form program's path from the EXEPATH value: a "/5" switch (written
 // after a blank) and everything after it dropped, then trimmed. A "/5"
@@ -117,24 +126,26 @@ bool StartFormProgram(const std::string& programPath, const std::string& dataPat
                       const std::function<void()>& started = {});
 
 // The hand-over at program end: nothing when DeliveryFileWritten is not set
-// and no records of an earlier hand-over of this folder wait (the waiting
-// file: HandOverWaiting), or when there is no settings file;
-// else [FORM] EXEPATH and NouhinData are read from settingsFile and
-// HandOverDeliveryFiles runs with the merged file in programFolder.
+// and no records of an earlier hand-over of this folder wait
+// (HandOverWaiting), or when there is no settings file; else [FORM]
+// EXEPATH and NouhinData are read from settingsFile and
+// HandOverDeliveryFiles runs with the merged file in programFolder. No
+// exception leaves it: one that stops the hand-over is told in a box, and
+// the records keep waiting.
 HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,
                                    const std::vector<std::string>& nohinPaths,
                                    const HandOverObserver& observer = {});
 
 // Whether an earlier hand-over of the program folder left records that
-// wait for the form program (the waiting file named after [FORM]
-// NouhinData): they are handed over at this program's end too, whatever
-// it wrote.
-bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder);
+// wait for the form program: the waiting file named after [FORM]
+// NouhinData, or a file moved aside beside one of the delivery files.
+// They are handed over at this program's end too, whatever it wrote.
+bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder,
+                     const std::vector<std::string>& nohinPaths);
 
 // The delivery files of the customers: the `NohinPath` values of the
 // QVMT0040 rows whose `NohinKBN` is not 0 (Null left out; repeats are taken
-// once by the hand-over), read read-only. At program end
-// the caller runs
+// once by the hand-over), read read-only. At program end the caller runs
 //   RunNohinFormProgram(<settings file found at start-up>, <program folder>,
 //                       DeliveryFilePaths());
 std::vector<std::string> DeliveryFilePaths();

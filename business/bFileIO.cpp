@@ -391,7 +391,9 @@ namespace {
 // Why the last OpenFileNo failed, before its box could change errno.
 int g_lastOpenErrno = 0;
 
-void showOpenError(const std::string& path, int err)
+} // namespace
+
+void ShowFileOpenError(const std::string& path, int err)
 {
     if (err == EBADMSG) {
         ShowUnresolvedRowNote(path);
@@ -404,8 +406,6 @@ void showOpenError(const std::string& path, int err)
     ShowErrInfo("ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", "ﾌｧｲﾙ名：" + path);
     ClearRuntimeError();
 }
-
-} // namespace
 
 void ShowUnresolvedRowNote(const std::string& path)
 {
@@ -449,7 +449,7 @@ int openFileNo(const std::string& path, int mode, int access, bool lock, int rec
     const int fd = OpenLockedDescriptorWaiting(trimmed, flags, lock, FileLockDeadlineFromNow(), created);
     if (fd < 0) {
         g_lastOpenErrno = errno;
-        showOpenError(trimmed, g_lastOpenErrno);
+        ShowFileOpenError(trimmed, g_lastOpenErrno);
         return 0;
     }
     OpenFile f;
@@ -461,7 +461,7 @@ int openFileNo(const std::string& path, int mode, int access, bool lock, int rec
     const int no = takeFileNo(f);
     if (no == 0) {
         close(fd);
-        showOpenError(trimmed, EMFILE);
+        ShowFileOpenError(trimmed, EMFILE);
     }
     return no;
 }

@@ -331,6 +331,11 @@ void SetFileLockWaitHookForTest(std::function<void(const std::string& path)> hoo
 using FileOpenRaceHook = void (*)(const std::string& path);
 void SetFileOpenRaceHookForTest(FileOpenRaceHook hook);
 
+// The open-error box of OpenFileNo for a failed open of `path` with the
+// system's error number `err`: EWOULDBLOCK (still in another program's
+// hands after the wait) is error 70, EBADMSG the note box above.
+void ShowFileOpenError(const std::string& path, int err);
+
 // The title of the program's own boxes: the application name of the running
 // program.
 std::string ProgramTitle();

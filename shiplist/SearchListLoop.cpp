@@ -33,8 +33,7 @@ int RunSearchListProgram(SearchScreenKind kind, const std::function<void()>& run
     }
 
     SaveSortKeys(SettingsDir, SrchSortKeys);
-    const bool handOver = DeliveryFileWritten || HandOverWaiting(SettingsFilePath(), ProgramDir());
-    RunNohinFormProgram(SettingsFilePath(), ProgramDir(), handOver ? DeliveryFilePaths() : std::vector<std::string>{});
+    RunNohinFormProgram(SettingsFilePath(), ProgramDir(), DeliveryFilePaths());
     // Asked to end while the form program ran: ended by that signal, as
     // anywhere else.
     EndProgramIfRequested();

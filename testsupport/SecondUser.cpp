@@ -1,5 +1,6 @@
 #include "SecondUser.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -87,4 +88,24 @@ bool PlantLinkAsSecondUser(const std::string& target, const std::string& link)
         rc = run({runuserPath(), "-u", "nobody", "--", lnPath(), "-s", target, link});
     struct stat st {};
     return rc == 0 && lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == nobody->pw_uid;
+}
+
+uid_t SecondUserId()
+{
+    const struct passwd* nobody = getpwnam("nobody");
+    return nobody ? nobody->pw_uid : static_cast<uid_t>(-1);
+}
+
+gid_t SecondUserGroupId()
+{
+    const struct passwd* nobody = getpwnam("nobody");
+    return nobody ? nobody->pw_gid : static_cast<gid_t>(-1);
+}
+
+bool BecomeSecondUser()
+{
+    const uid_t uid = SecondUserId();
+    const gid_t gid = SecondUserGroupId();
+    return geteuid() == 0 && uid != static_cast<uid_t>(-1) && setgroups(0, nullptr) == 0
+           && setresgid(gid, gid, gid) == 0 && setresuid(uid, uid, uid) == 0;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // Why another user cannot plant links here; nullopt when one can.
 std::optional<std::string> SecondUserUnavailable();
@@ -22,3 +23,11 @@ void MakeSharedFolder(const std::filesystem::path& root, const std::filesystem::
 // The other user makes `link` a symbolic link to `target`. True when the
 // link stands.
 bool PlantLinkAsSecondUser(const std::string& target, const std::string& link);
+
+// The other user's ids (where the tests run as root).
+uid_t SecondUserId();
+gid_t SecondUserGroupId();
+
+// The calling process (a child of the test's) becomes the other user for
+// good: its files, its rights. False where it cannot (not root).
+bool BecomeSecondUser();

@@ -6,6 +6,7 @@
 #include "bFileIO.h"
 #include "ProgramEnd.h"
 #include "CrashStates.h"
+#include "SecondUser.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,10 @@ TEST_F(HandOver, JoinsDeletesAndStartsTheFormProgramWithOneArgument)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-TEST_F(HandOver, FileHeldPastTheWaitIsKeptForLater)
+// A file another desk still has after the wait is left for a later
+// hand-over and named in the open-error box (error 70); the box comes up
+// once the hand-over has let every file go (a held section's boxes do).
+TEST_F(HandOver, FileHeldPastTheWaitIsKeptForLaterAndNamed)
 {
     FileHeldByOtherProgram other(n2);
     ASSERT_TRUE(other.held());
@@ -125,6 +129,16 @@ TEST_F(HandOver, FileHeldPastTheWaitIsKeptForLater)
     EXPECT_EQ(ReadFileBytes(n2), "0000000003CCCC");
     EXPECT_FALSE(fs::exists(n1));
     EXPECT_FALSE(fs::exists(n3));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    const MsgBoxRecord& box = MsgBoxService::shown()[0];
+    EXPECT_EQ(box.title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
+    EXPECT_EQ(box.text, "ｴﾗｰｺｰﾄﾞ：70\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。\r\nﾌｧｲﾙ名：" + n2);
+
+    // Once the file is free, the next hand-over takes its records.
+    other.let_go();
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(merged), "0000000003CCCC\r\n");
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
@@ -619,36 +633,27 @@ bool Chattr(const std::string& flags, const std::string& path)
 }
 
 // A delivery file in a folder where the desk may not rename (append-only
-// here) is emptied in place. The hand-over is asked to end (a logout) and
-// does so once it lets the files go: after the emptying, before the form
-// program. The same line shipped again gives the very same record, numbered
-// 1 again in the emptied file: the next hand-over hands both over, the old
-// one from the waiting file and the new one from the file.
-TEST_F(HandOver, ARecordLikeOneEmptiedBeforeIsStillHandedOver)
+// here) is left as it is, records and all, for a desk that may; the rest
+// goes out, and nothing is said.
+TEST_F(HandOver, ADeliveryFileTheDeskMayNotMoveIsLeftWhileTheRestGoesOut)
 {
-    const std::string handed = dir.file("handed.txt");
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
-    const std::string rec = "0000000001AAAA\r\n";
-    WriteFileBytes(n1, rec);
     if (!Chattr("+a", dir.file("a")))
         GTEST_SKIP() << "no append-only folders here";
     struct Undo {
         std::string folder;
         ~Undo() { Chattr("-a", folder); }
     } undo{dir.file("a")};
-    ASSERT_EQ(WaitChild(StartChild([&] {
-                  RequestEndForTest(SIGTERM);
-                  HandOverDeliveryFiles(settings, {n1});
-                  return 0;
-              })),
-              -100 - SIGTERM);
-    EXPECT_EQ(ReadFileBytes(n1), "");
-    ASSERT_EQ(AppendRecord(n1, "0000000001AAAA", EdiRecordKind::Delivery), AppendResult::Appended);
-    ASSERT_EQ(ReadFileBytes(n1), rec);
 
-    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
-    EXPECT_EQ(ReadFileBytes(handed), rec + rec);
-    EXPECT_EQ(ReadFileBytes(n1), "");
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(copy), "0000000003CCCC\r\n0000000004DDDD\r\n");
+    EXPECT_EQ(ReadFileBytes(n1), "0000000001AAAA\r\n0000000002BBBB\r\n");
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+    EXPECT_FALSE(fs::exists(merged + ".wait"));
+
+    Chattr("-a", dir.file("a"));
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(copy), "0000000001AAAA\r\n0000000002BBBB\r\n");
+    EXPECT_FALSE(fs::exists(n1));
 }
 
 // A moved delivery file whose deletion fails (immutable here; EACCES, EIO
@@ -673,25 +678,169 @@ TEST_F(HandOver, AMovedFileThatCannotBeDeletedKeepsItsRecordsWaiting)
     Chattr("-i", moved);
     EXPECT_EQ(first, HandOverResult::MergeFailed);
     EXPECT_FALSE(fs::exists(handed));
+    // The box names the file that stops the hand-over.
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + moved), std::string::npos)
+        << MsgBoxService::shown()[0].text;
     MsgBoxService::clear();
     EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
     EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n");
 }
 
-// Records an ended hand-over left waiting go to the form program at the end
-// of the folder's next program, also one that wrote no delivery record.
+// Records an ended hand-over left waiting (in moved files only, or in the
+// waiting file) go to the form program at the end of the folder's next
+// program, also one that wrote no delivery record.
 TEST_F(HandOver, WaitingRecordsGoOutAtTheNextEndWhateverItWrote)
 {
     const std::string handed = dir.file("handed.txt");
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
-    WriteFileBytes(dir.file("PLOVAN.INI"), "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n");
-    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::MergedInPlace));
-    DeliveryFileWritten = false;
-    EXPECT_TRUE(HandOverWaiting(dir.file("PLOVAN.INI"), prog));
-    EXPECT_EQ(RunNohinFormProgram(dir.file("PLOVAN.INI"), prog, {}), HandOverResult::FormProgramRun);
-    EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n");
-    EXPECT_FALSE(HandOverWaiting(dir.file("PLOVAN.INI"), prog));
-    EXPECT_EQ(RunNohinFormProgram(dir.file("PLOVAN.INI"), prog, {}), HandOverResult::NotDue);
+    const std::string ini = dir.file("PLOVAN.INI");
+    WriteFileBytes(ini, "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n");
+    for (const HandOverStep step : {HandOverStep::SourceMoved, HandOverStep::MergedInPlace}) {
+        SCOPED_TRACE(step == HandOverStep::SourceMoved ? "moved files only" : "the waiting file");
+        SetUp();
+        WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+        fs::remove(handed);
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, step));
+        ASSERT_FALSE(fs::exists(n1));
+        DeliveryFileWritten = false;
+        EXPECT_TRUE(HandOverWaiting(ini, prog, Paths()));
+        EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(handed),
+                  "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
+        EXPECT_FALSE(HandOverWaiting(ini, prog, Paths()));
+        EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::NotDue);
+        EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// A waiting file that cannot be read or is not ours is never replaced (its
+// records would be lost): every hand-over stops with a box naming it, and
+// the delivery files keep their records.
+TEST_F(HandOver, AWaitingFileThatCannotBeUnderstoodStopsItWithABoxNamingIt)
+{
+    const std::string waiting = merged + ".wait";
+    struct Case {
+        const char* what;
+        std::string bytes;   // "" for a folder under the name
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"other bytes", "GARBAGE\r\n", "待機ファイルの形式ではありません。"},
+        {"cut before its records", "qvwait 1\nmoved " + dir.file("a/.qvhand.N1.TXT.0.0") + "\n",
+         "待機ファイルの形式ではありません。"},
+        {"a line this version does not write", "qvwait 1\nemptied 1 2 3 ab " + n1 + "\ndata\nX\r\n",
+         "待機ファイルの形式ではありません。"},
+        {"a folder", "", "待機ファイルの形式ではありません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(waiting);
+        if (c.bytes.empty())
+            fs::create_directory(waiting);
+        else
+            WriteFileBytes(waiting, c.bytes);
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        const MsgBoxRecord& box = MsgBoxService::shown()[0];
+        EXPECT_EQ(box.title, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ");
+        EXPECT_EQ(box.text, "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                            "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：" + c.reason);
+        if (!c.bytes.empty())
+            EXPECT_EQ(ReadFileBytes(waiting), c.bytes);
+        EXPECT_EQ(ReadFileBytes(n1), "0000000001AAAA\r\n0000000002BBBB\r\n");
+        EXPECT_FALSE(fs::exists(log));
+    }
+}
+
+// Another user's files in a shared folder with the sticky bit, which this
+// desk may neither move nor delete: that user's delivery file, and a file a
+// killed hand-over of theirs moved aside (of the same program folder). Both
+// are left for a desk that may, without a word; this desk's own records go
+// out. Then that user's hand-over takes theirs, once.
+TEST_F(HandOver, AnotherUsersFilesInAStickyFolderAreLeftWhileTheRestGoesOut)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the tests do not run as root: there is no second user to own the files";
+    if (const auto why = SecondUserUnavailable())
+        GTEST_SKIP() << *why;
+    const fs::path shared = dir.path() / "shared";
+    const fs::path out = dir.path() / "out";
+    MakeSharedFolder(dir.path(), shared);
+    MakeSharedFolder(dir.path(), out);
+    MakeSharedFolder(dir.path(), prog);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string handed = (out / "handed.txt").string();
+    const std::string form = (out / "form.sh").string();
+    WriteFileBytes(form, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    ASSERT_EQ(chmod(form.c_str(), 0755), 0);
+    FormHandOverSettings both = settings;
+    both.exePath = form;
+
+    const std::string theirs = (shared / "N1.TXT").string();
+    const std::string ours = (shared / "N2.TXT").string();
+    WriteFileBytes(theirs, "0000000001AAAA\r\n");
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(both, {theirs}, HandOverStep::SourceMoved));
+    WriteFileBytes(theirs, "0000000002BBBB\r\n");
+    WriteFileBytes(ours, "0000000003CCCC\r\n");
+    ASSERT_EQ(chown(ours.c_str(), SecondUserId(), SecondUserGroupId()), 0);
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(shared))
+        before.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    ASSERT_EQ(before.size(), 3u);
+
+    const std::string asSecondUser = CheckInChild([&] {
+        if (!BecomeSecondUser())
+            return std::string("could not become the second user");
+        const HandOverResult r = HandOverDeliveryFiles(both, {theirs, ours});
+        std::string wrong;
+        if (r != HandOverResult::FormProgramRun)
+            wrong += "result " + std::to_string(static_cast<int>(r));
+        for (const MsgBoxRecord& box : MsgBoxService::shown())
+            wrong += "; a box: " + box.text;
+        return wrong;
+    });
+    EXPECT_EQ(asSecondUser, "");
+    EXPECT_EQ(ReadFileBytes(handed), "0000000003CCCC\r\n");
+    EXPECT_EQ(ReadFileBytes(theirs), "0000000002BBBB\r\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(shared))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    before.erase(std::find(before.begin(), before.end(), "N2.TXT"));
+    EXPECT_EQ(left, before);
+
+    EXPECT_EQ(HandOverDeliveryFiles(both, {theirs, ours}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000003CCCC\r\n0000000001AAAA\r\n0000000002BBBB\r\n");
+    EXPECT_TRUE(fs::is_empty(shared));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A file too large to hand over at once (6 GiB under a moved file's name,
+// sparse here) is left as it is with a box naming it; it is never read
+// into memory, and the rest goes out. At a program's end as well.
+TEST_F(HandOver, AFileTooLargeToHandOverIsLeftWithABox)
+{
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::SourceMoved));
+    std::string moved;
+    for (const auto& e : fs::directory_iterator(dir.path() / "a"))
+        moved = e.path().string();
+    ASSERT_NE(moved.find("/.qvhand.N1.TXT."), std::string::npos);
+    constexpr long long kSize = 6LL << 30;
+    ASSERT_EQ(truncate(moved.c_str(), kSize), 0);
+    const std::string ini = dir.file("PLOVAN.INI");
+    WriteFileBytes(ini, "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n");
+
+    EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(copy), "0000000003CCCC\r\n0000000004DDDD\r\n");
+    EXPECT_EQ(fs::file_size(moved), static_cast<std::uintmax_t>(kSize));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text,
+              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+              "ﾌｧｲﾙ名：" + moved + "\r\nｴﾗｰ内容：ファイルが大きすぎます（一度に引き渡せるのは 268435456 バイトまで）。");
+    EXPECT_FALSE(fs::exists(merged + ".wait"));
 }
 
 } // namespace

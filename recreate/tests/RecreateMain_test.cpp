@@ -7,6 +7,7 @@
 #include "SC030310.h"
 #include "ScreenTestUtil.h"
 #include "NohinHandOver.h"
+#include "OtherProgram.h"
 #include "bListRow.h"
 #include "bQV030601.h"
 #include "bSC030010.h"
@@ -116,6 +117,34 @@ TEST_F(RecreateMain, NothingReCreatedHandsNothingOver)
     EXPECT_EQ(run.result, 0);
     EXPECT_FALSE(fs::exists(prog / "nohinform.log"));
     EXPECT_FALSE(fs::exists(prog / "NOUHIN.DAT"));
+}
+
+// A hand-over of this folder killed once it had moved C001's delivery file
+// aside: the next program of the folder to end hands those records over,
+// though it wrote none itself.
+TEST_F(RecreateMain, NothingReCreatedHandsOverWhatAKilledHandOverLeftMovedAside)
+{
+    const std::string noh = ediFile("C001", "NOHIN.TXT");
+    WriteFileBytes(noh, "0000000001LEFT\r\n");
+    const FormHandOverSettings settings{(prog / "nohinform.sh").string(), "NOUHIN.DAT", prog.string()};
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  HandOverDeliveryFiles(settings, {noh}, [](HandOverStep step, const std::string&) {
+                      if (step == HandOverStep::SourceMoved)
+                          raise(SIGKILL);
+                  });
+                  return 0;
+              })),
+              -100 - SIGKILL);
+    ASSERT_FALSE(fs::exists(noh));
+
+    const ModalStepRun run = runMain({SearchCustomer("C001")});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(ReadFileBytes((prog / "NOUHIN.DAT").string()), "0000000001LEFT\r\n");
+    const std::string log = ReadFileBytes((prog / "nohinform.log").string());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    for (const auto& e : fs::directory_iterator(fs::path(noh).parent_path()))
+        EXPECT_EQ(e.path().filename().string().rfind(".qvhand.", 0), std::string::npos) << e.path();
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 TEST_F(RecreateMain, AnUnwritableCustomerFolderEndsBeforeAnyScreenButTheWarehouseIsNotProbed)
