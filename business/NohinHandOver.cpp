@@ -407,20 +407,21 @@ struct Gathered {
 };
 
 // The file's records, ended by CR LF, when they fit in what the hand-over
-// may still carry; a file too large is named in a box and left.
+// may still carry. One that does not is left: for the next hand-over, or,
+// when it is larger than any hand-over carries, named in a box.
 bool takeLines(int fd, const std::string& path, const Gathered& g, std::string& lines)
 {
-    const long long room = MostHandedOverBytes - static_cast<long long>(g.waiting.data.size());
     std::string bytes;
-    ReadResult r = readAtMost(fd, room, bytes);
+    const ReadResult r = readAtMost(fd, MostHandedOverBytes, bytes);
     lines.clear();
     if (r == ReadResult::Read)
         appendLines(bytes, lines);
-    if (r == ReadResult::TooLarge || static_cast<long long>(lines.size()) > room) {
+    if (r == ReadResult::TooLarge || static_cast<long long>(lines.size()) > MostHandedOverBytes) {
         showNotHandedOver(path, tooLargeReason());
         return false;
     }
-    return r == ReadResult::Read;
+    return r == ReadResult::Read
+           && static_cast<long long>(lines.size() + g.waiting.data.size()) <= MostHandedOverBytes;
 }
 
 // Everything a hand-over leaves must stay: the waiting file's records, the
@@ -448,12 +449,16 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
             if (fd < 0)
                 continue;
             std::string lines;
-            const bool taken = takeLines(fd, moved, g, lines);
+            std::string ours;
+            if (takeLines(fd, moved, g, lines))
+                ours = moveAside(moved, path, tag);
+            // What was read is what was moved: a file put under the name
+            // meanwhile stays a moved file of the folder, for the next one.
+            struct stat read {}, named {};
+            const bool same = !ours.empty() && fstat(fd, &read) == 0 && lstat(ours.c_str(), &named) == 0
+                              && FileIdOf(read) == FileIdOf(named);
             close(fd);
-            if (!taken)
-                continue;
-            const std::string ours = moveAside(moved, path, tag);
-            if (ours.empty())
+            if (!same)
                 continue;
             g.waiting.data += lines;
             g.waiting.moved.push_back(ours);

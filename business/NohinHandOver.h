@@ -48,7 +48,8 @@
 //     it lets the delivery files go; then the program ends without starting
 //     the form program, and the records wait for the next hand-over.
 // One hand-over carries at most MostHandedOverBytes of records: a file that
-// would take it beyond is left as it is and named in a box. A waiting file
+// does not fit beside the others waits for the next hand-over, and one
+// larger than that alone is left as it is and named in a box. A waiting file
 // that cannot be read or is not in its format is never replaced (its
 // records would be lost): the hand-over stops with a box naming it.
 // A symbolic link standing in a delivery file's place is never followed:
