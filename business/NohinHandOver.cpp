@@ -349,8 +349,24 @@ std::string movedPrefixOf(const std::string& path, const std::string& tag)
     return std::string(kMovedPrefix) + NameOfPath(path).substr(0, kNameInMovedName) + "." + tag + ".";
 }
 
+// Whether `name` is a moved file's: the prefix, a name, and two groups of
+// 16 hex digits (the folder's tag, which the waiting file's own folder
+// may spell otherwise when it is reached by another path, and the random
+// part).
+bool isMovedName(const std::string& name)
+{
+    constexpr std::size_t kTail = 1 + 16 + 1 + 16;
+    const std::string prefix = kMovedPrefix;
+    if (name.size() <= prefix.size() + kTail || name.rfind(prefix, 0) != 0)
+        return false;
+    const std::string tail = name.substr(name.size() - kTail);
+    return tail[0] == '.' && tail[17] == '.'
+           && tail.find_first_not_of("0123456789abcdef.") == std::string::npos;
+}
+
 // Files moved aside by a hand-over of this folder (`tag`) beside the
-// delivery file at `path`.
+// delivery file at `path`. Only files: anything else under such a name is
+// nobody's records.
 std::vector<std::string> movedFilesOf(const std::string& path, const std::string& tag)
 {
     const std::string prefix = movedPrefixOf(path, tag);
@@ -358,8 +374,11 @@ std::vector<std::string> movedFilesOf(const std::string& path, const std::string
     if (DIR* d = opendir(FolderOfPath(path).c_str())) {
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() == prefix.size() + 16 && name.compare(0, prefix.size(), prefix) == 0)
-                found.push_back(FolderOfPath(path) + "/" + name);
+            struct stat st {};
+            const std::string moved = FolderOfPath(path) + "/" + name;
+            if (name.size() == prefix.size() + 16 && name.compare(0, prefix.size(), prefix) == 0
+                && lstat(moved.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                found.push_back(moved);
         }
         closedir(d);
     }
@@ -434,15 +453,28 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
 {
     std::set<FileId> seen;   // a moved file seen under two spellings of its folder
     g.waiting = before;
+    const auto remove = [&](const std::string& moved) {
+        g.toRemove.push_back(moved);
+        g.folders.insert(FolderOfPath(moved));
+    };
+    // The moved files the waiting file names hold records it holds: they
+    // go with it, by the names it gives them, whatever the customers'
+    // paths are now. A moved file is known by its name's random part.
+    std::set<std::string> named;
+    for (const std::string& moved : before.moved) {
+        named.insert(NameOfPath(moved));
+        struct stat st {};
+        if (isMovedName(NameOfPath(moved)) && lstat(moved.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+            && seen.insert(FileIdOf(st)).second)
+            remove(moved);
+    }
     for (const std::string& path : paths) {
         for (const std::string& moved : movedFilesOf(path, tag)) {
             struct stat st {};
             if (lstat(moved.c_str(), &st) != 0 || !seen.insert(FileIdOf(st)).second)
                 continue;
-            if (std::find(before.moved.begin(), before.moved.end(), moved) != before.moved.end()) {
-                // Its records are waiting already.
-                g.toRemove.push_back(moved);
-                g.folders.insert(FolderOfPath(path));
+            if (named.count(NameOfPath(moved)) != 0) {
+                remove(moved);
                 continue;
             }
             const int fd = openOwn(moved);
@@ -454,16 +486,15 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
                 ours = moveAside(moved, path, tag);
             // What was read is what was moved: a file put under the name
             // meanwhile stays a moved file of the folder, for the next one.
-            struct stat read {}, named {};
-            const bool same = !ours.empty() && fstat(fd, &read) == 0 && lstat(ours.c_str(), &named) == 0
-                              && FileIdOf(read) == FileIdOf(named);
+            struct stat read {}, now {};
+            const bool same = !ours.empty() && fstat(fd, &read) == 0 && lstat(ours.c_str(), &now) == 0
+                              && FileIdOf(read) == FileIdOf(now);
             close(fd);
             if (!same)
                 continue;
             g.waiting.data += lines;
             g.waiting.moved.push_back(ours);
-            g.toRemove.push_back(ours);
-            g.folders.insert(FolderOfPath(path));
+            remove(ours);
         }
     }
     for (const HeldSource& h : held.files) {
@@ -475,8 +506,7 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
             continue;
         g.waiting.data += lines;
         g.waiting.moved.push_back(moved);
-        g.toRemove.push_back(moved);
-        g.folders.insert(FolderOfPath(h.path));
+        remove(moved);
         if (notify)
             notify(HandOverStep::SourceMoved, h.path);
     }
@@ -511,8 +541,16 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         return HandOverResult::MergeFailed;
     }
     if (flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         close(folderFd);
-        return HandOverResult::Busy;
+        if (err == EWOULDBLOCK)
+            return HandOverResult::Busy;
+        // A folder that cannot be locked at all (a network file system
+        // without locks on folders) would stop every hand-over unsaid.
+        SetRuntimeErrorFromErrno(err, folder);
+        showNotHandedOver(folder, "プログラムのフォルダーをロックできません。" + CurrentRuntimeError().description);
+        ClearRuntimeError();
+        return HandOverResult::MergeFailed;
     }
     struct FolderLock {
         int fd;
@@ -550,6 +588,9 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         gather(before, paths, held, folderTag(folder), g, observer);
         if (g.waiting.data.empty()) {
             held.release();
+            // Moved files without a record have nothing to wait for.
+            for (const std::string& moved : g.toRemove)
+                RemoveEntry(moved);
             if (const int err = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
                 ShowFileOpenError(target, err);
                 return HandOverResult::MergeFailed;
@@ -608,6 +649,10 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // Given to the form program once it runs: only then do the records stop
     // waiting. A kill between its start and the removal below is the one
     // moment that can hand them a second time.
+    // The form program keeps the folder's lock while it runs, also when
+    // this program is killed meanwhile: no later hand-over replaces the
+    // merged file before it has read it.
+    fcntl(folderLock.fd, F_SETFD, 0);
     StartFormProgram(program, target, [&] {
         notify(HandOverStep::FormStarted, target);
         RemoveEntry(waitingPath);

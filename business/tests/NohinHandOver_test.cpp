@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <tuple>
@@ -316,8 +317,14 @@ TEST_F(HandOver, EndedAtAnyStepEachRecordIsHandedOverOnce)
             ASSERT_EQ(WaitChild(child), -100 - signal);
 
             // A form program started before the end hands its records
-            // over; nothing is left for the next one then.
-            const HandOverResult next = HandOverDeliveryFiles(settings, Paths());
+            // over; nothing is left for the next one then. While that form
+            // program still runs, the folder's next hand-over waits its turn.
+            HandOverResult next = HandOverResult::Busy;
+            for (int wait = 0; next == HandOverResult::Busy && wait < 500; ++wait) {
+                if (wait > 0)
+                    usleep(10000);
+                next = HandOverDeliveryFiles(settings, Paths());
+            }
             const bool formStarted = endAt == kSteps;
             EXPECT_EQ(next, formStarted && signal == SIGTERM ? HandOverResult::NothingToHandOver
                                                              : HandOverResult::FormProgramRun);
@@ -617,6 +624,103 @@ TEST_F(TwoFolders, AMovedFileSeenUnderTwoSpellingsIsHandedOverOnce)
     EXPECT_EQ(HandOverDeliveryFiles(a, {n1, dir.file("a/./N1.TXT")}), HandOverResult::FormProgramRun);
     EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}))
         << "A handed: " << ReadFileBytes(handedA);
+}
+
+// A hand-over killed once its waiting file named the moved file; the next
+// one reaches the file under another spelling, or not at all (the customer
+// turned off meanwhile, or the list could not be read): the file goes with
+// the waiting file's records, which go out once.
+TEST_F(TwoFolders, AMovedFileTheWaitingFileNamesGoesWithItHoweverItIsReached)
+{
+    fs::create_directory_symlink(dir.path() / "a", dir.path() / "alink");
+    const std::string n2 = dir.file("b/N2.TXT");
+    fs::create_directories(dir.path() / "b");
+    struct Case {
+        const char* what;
+        std::vector<std::string> killed, next;
+    };
+    const Case cases[] = {
+        {"with /./", {n1}, {dir.file("a/./N1.TXT")}},
+        {"with //", {n1}, {dir.file("a//N1.TXT")}},
+        {"through a folder link", {n1}, {dir.file("alink/N1.TXT")}},
+        {"two customers in the other order", {n1, dir.file("a/./N1.TXT")}, {dir.file("a/./N1.TXT"), n1}},
+        {"its customer no longer listed", {n1}, {n2}},
+        {"no customer listed", {n1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(handedA);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, c.killed, HandOverStep::WaitingWritten));
+        EXPECT_EQ(HandOverDeliveryFiles(a, c.next), HandOverResult::FormProgramRun);
+        EXPECT_EQ(HandOverDeliveryFiles(a, {n1, n2}), HandOverResult::NothingToHandOver);
+        EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+        EXPECT_EQ(fs::directory_iterator(dir.path() / "a"), fs::directory_iterator());
+    }
+}
+
+// The same program folder reached by two paths (two machines that mount
+// the share in two places; a bind mount here), whose moved files therefore
+// carry two tags: the waiting file's moved files go with it all the same.
+TEST_F(TwoFolders, TheWaitingFileOfOneFolderReachedByTwoPathsIsHandedOnce)
+{
+    const std::string other = dir.file("progA-mounted");
+    fs::create_directories(other);
+    if (geteuid() != 0 || mount(progA.c_str(), other.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mounts here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{other};
+    FormHandOverSettings viaOther = a;
+    viaOther.programFolder = other;
+
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
+    EXPECT_EQ(HandOverDeliveryFiles(viaOther, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
+    EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+}
+
+// A program killed while its form program runs (the form program goes on):
+// the folder's next hand-over waits its turn until that form program has
+// ended, never replacing the merged file it is still to read.
+TEST_F(TwoFolders, AFormProgramOutlivingItsKilledProgramKeepsItsMergedFile)
+{
+    const std::string script = a.exePath;
+    WriteFileBytes(script, "#!/bin/sh\nkill -9 $PPID; sleep 1; cat \"$1\" >> '" + handedA + "'\n");
+    ASSERT_EQ(WaitChild(StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(a, {n1})); })),
+              -100 - SIGKILL);
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handedA + "'\n");
+    const std::string n2 = dir.file("a/N2.TXT");
+    WriteFileBytes(n2, "0000000003CCCC\r\n");
+
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1, n2}), HandOverResult::Busy);
+    HandOverResult next = HandOverResult::Busy;
+    for (int wait = 0; next == HandOverResult::Busy && wait < 500; ++wait) {
+        usleep(10000);
+        next = HandOverDeliveryFiles(a, {n1, n2});
+    }
+    EXPECT_EQ(next, HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
+}
+
+// A moved file without a record (anything else under such a name is no
+// file of ours) gives a program's end nothing to wait for: it goes.
+TEST_F(TwoFolders, AMovedFileWithoutARecordGoes)
+{
+    const std::string ini = dir.file("PLOVAN.INI");
+    WriteFileBytes(ini, "[FORM]\r\nEXEPATH=" + a.exePath + "\r\nNouhinData=NOUHIN.DAT\r\n");
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::SourceMoved));
+    const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
+    ASSERT_EQ(truncate(moved.c_str(), 0), 0);
+    ASSERT_TRUE(HandOverWaiting(ini, progA, {n1}));
+    EXPECT_EQ(RunNohinFormProgram(ini, progA, {n1}), HandOverResult::NothingToHandOver);
+    EXPECT_FALSE(HandOverWaiting(ini, progA, {n1}));
+    EXPECT_FALSE(fs::exists(moved));
+
+    // A folder under a moved file's name is nobody's records, and waits for nothing.
+    fs::create_directory(moved);
+    EXPECT_FALSE(HandOverWaiting(ini, progA, {n1}));
 }
 
 } // namespace
