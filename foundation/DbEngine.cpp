@@ -1036,7 +1036,9 @@ bool replaceWithCopy(const std::string& from, const std::string& dbPath)
 {
     fs::path db(dbPath);
     fs::path dir = db.parent_path().empty() ? fs::path(".") : db.parent_path();
-    std::string tmpl = (dir / ("." + db.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += db.filename().string();
+    std::string tmpl = (dir / (name + ".XXXXXX")).string();
     int out = mkostemp(tmpl.data(), O_CLOEXEC);
     if (out < 0)
         return false;

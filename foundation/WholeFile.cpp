@@ -279,7 +279,9 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
     }
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    std::string temp = (dir / (name + ".XXXXXX")).string();
     const int fd = CreateTempFile(temp);
     if (fd < 0)
         return errno;
