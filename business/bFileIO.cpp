@@ -273,8 +273,7 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive,
             errno = err;
             return -1;
         }
-        const bool same = lstat(path.c_str(), &named) == 0 && held.st_nlink > 0
-                          && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        const bool same = lstat(path.c_str(), &named) == 0 && held.st_nlink > 0 && SameFile(held, named);
         if (!same) {
             close(fd);
             continue;
@@ -626,8 +625,7 @@ int g_lastAppendErrno = 0;
 struct RowFile {
     int fileNo = 0;
     std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileId id;
     bool created = false;
     long long offset = -1;   // the file's length before the row's first record there; -1: none yet
     std::string first;       // that record, CR LF included
@@ -656,8 +654,6 @@ void letRowFilesGo(Row& r)
     r.open = false;
 }
 
-bool isFile(const RowFile& f, const struct stat& st) { return f.device == st.st_dev && f.inode == st.st_ino; }
-
 // The row's hold of the file the path names, or nullptr.
 RowFile* heldByRow(const std::string& path)
 {
@@ -667,7 +663,7 @@ RowFile* heldByRow(const std::string& path)
     if (lstat(path.c_str(), &st) != 0)
         return nullptr;
     for (RowFile& f : row().files)
-        if (isFile(f, st))
+        if (f.id == FileIdOf(st))
             return &f;
     return nullptr;
 }
@@ -757,8 +753,8 @@ AppendTarget openForAppend(const std::string& path)
     }
     struct stat st {};
     if (row().open && fstat(fdOf(no), &st) == 0) {
-        row().files.push_back({.fileNo = no, .path = trimmed, .device = st.st_dev, .inode = st.st_ino,
-                               .created = created, .offset = -1, .first = {}});
+        row().files.push_back(
+            {.fileNo = no, .path = trimmed, .id = FileIdOf(st), .created = created, .offset = -1, .first = {}});
         return {no, true};
     }
     return {no, false};

@@ -165,8 +165,7 @@ struct OwnNote {
     std::string folder;
     int fd = -1;
     std::size_t size = 0;  // of its text as last written
-    dev_t device = 0;      // of the EDI file it describes
-    ino_t inode = 0;
+    FileId fileId;         // of the EDI file it describes
     bool inRow = false;    // touched by the open row
     bool retired = false;  // could be neither emptied nor deleted: never written again
 };
@@ -202,7 +201,7 @@ int createNote(const std::string& folder, const std::string& fileName, std::stri
         }
         struct stat held {}, named {};
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(notePath.c_str(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            && SameFile(held, named))
             return fd;
         close(fd);
     }
@@ -284,15 +283,14 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
     // a note is found by its file's name.
     OwnNote* note = nullptr;
     for (OwnNote& n : s.notes)
-        if (n.device == held.st_dev && n.inode == held.st_ino && n.file == path && !n.retired)
+        if (n.fileId == FileIdOf(held) && n.file == path && !n.retired)
             note = &n;
     bool fresh = false;
     if (!note) {
         OwnNote n;
         n.file = path;
         n.folder = FolderOfPath(path);
-        n.device = held.st_dev;
-        n.inode = held.st_ino;
+        n.fileId = FileIdOf(held);
         n.fd = createNote(n.folder, NameOfPath(path), n.path);
         if (n.fd < 0)
             return false;
@@ -418,8 +416,8 @@ TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const s
     // path still names the held file, and only when it is empty.
     if (created && offset == 0) {
         struct stat now {}, named {};
-        if (fstat(fd, &now) == 0 && now.st_size == 0 && lstat(path.c_str(), &named) == 0
-            && named.st_dev == now.st_dev && named.st_ino == now.st_ino && RemoveEntry(path))
+        if (fstat(fd, &now) == 0 && now.st_size == 0 && lstat(path.c_str(), &named) == 0 && SameFile(named, now)
+            && RemoveEntry(path))
             SyncFolder(FolderOfPath(path));
     }
     return TakeBack::Done;
@@ -452,7 +450,7 @@ std::vector<std::string> otherNotesOf(const std::string& path, const struct stat
             const std::string other = name.substr(kPrefix, name.size() - kPrefix - 1 - kRandomDigits);
             struct stat st {};
             if (held && other.size() < kNameInNoteName && lstat((folder + "/" + other).c_str(), &st) == 0
-                && st.st_dev == held->st_dev && st.st_ino == held->st_ino)
+                && SameFile(st, *held))
                 notes.push_back(folder + "/" + name);
         }
         closedir(d);
@@ -525,7 +523,7 @@ int openDeadNote(const std::string& notePath, std::string& bytes, int waitMs = 0
     }
     // Read again under the lock: what its program last wrote.
     if (err == 0 && (fstat(fd, &held) != 0 || held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0
-                     || held.st_dev != named.st_dev || held.st_ino != named.st_ino))
+                     || !SameFile(held, named)))
         err = ENOENT;   // dealt with by another opener meanwhile
     else if (err == 0) {
         bytes.assign(static_cast<std::size_t>(std::min<off_t>(held.st_size, kMaxNoteBytes)), '\0');
@@ -574,8 +572,7 @@ Judgement judge(const std::string& bytes, const struct stat& file, const std::st
     // judge; one of another name of this very file is.
     struct stat named {};
     if (n.fileName != fileName
-        && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && named.st_dev == file.st_dev
-             && named.st_ino == file.st_ino)) {
+        && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && SameFile(named, file))) {
         j.kind = Judgement::OtherFile;
         return j;
     }

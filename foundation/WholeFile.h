@@ -22,10 +22,12 @@
 //            both get it.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 enum class WholeFileRule : std::uint8_t { Replace, ReplaceName, NewName };
 
@@ -60,6 +62,18 @@ bool ReadBytesAt(int fd, long long offset, std::string& out);
 // Whether a directory entry of any kind (a dangling link included) has the
 // name.
 bool DirectoryEntryExists(const std::string& path);
+
+// A file as the system tells files apart, whatever its names: its device
+// and inode. Ordered, so a set holds each file once.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+inline FileId FileIdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+// Whether two looks (the fstat of a held file, the lstat of a name) saw
+// one file.
+inline bool SameFile(const struct stat& a, const struct stat& b) { return FileIdOf(a) == FileIdOf(b); }
 
 // ---- Changes to the disk, in one place ----------------------------------------
 //
