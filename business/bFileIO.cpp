@@ -737,6 +737,8 @@ namespace {
 struct AppendTarget {
     int fileNo = 0;
     bool keep = false;   // the row holds it: not closed after the append
+    bool made = false;   // made by this append's open
+    std::string path;
 };
 
 AppendTarget openForAppend(const std::string& path)
@@ -744,7 +746,7 @@ AppendTarget openForAppend(const std::string& path)
     g_lastAppendErrno = 0;
     const std::string trimmed = TrimAsciiBlanks(path);
     if (const RowFile* f = heldByRow(trimmed))
-        return {f->fileNo, true};
+        return {f->fileNo, true, false, trimmed};
     bool created = false;
     const int no = openFileNo(trimmed, FileModeAppend, 2, true, 0, &created);
     if (no == 0) {
@@ -755,9 +757,9 @@ AppendTarget openForAppend(const std::string& path)
     if (row().open && fstat(fdOf(no), &st) == 0) {
         row().files.push_back(
             {.fileNo = no, .path = trimmed, .id = FileIdOf(st), .created = created, .offset = -1, .first = {}});
-        return {no, true};
+        return {no, true, created, trimmed};
     }
-    return {no, false};
+    return {no, false, created, trimmed};
 }
 
 // The file let go after an append, unless the row keeps it held.
@@ -765,6 +767,11 @@ bool finishAppend(const AppendTarget& t)
 {
     if (t.keep)
         return true;
+    // A file this append made and got nothing into (no record built, or
+    // its write refused: a full disk) goes again; the row's take-back does
+    // the same for a file the row made.
+    if (t.made)
+        RemoveEmptyFile(fdOf(t.fileNo), t.path);
     if (CloseFileNo(t.fileNo))
         return true;
     g_lastAppendErrno = errno;
@@ -861,9 +868,15 @@ std::vector<NotedRecord> TakeBackRowRecords()
     Row& r = row();
     std::vector<NotedRecord> kept;
     for (const RowFile& f : r.files) {
-        if (f.offset < 0)
-            continue;
         const int fd = fdOf(f.fileNo);
+        if (f.offset < 0) {
+            // The row's open made the file but none of its records went in:
+            // the note or the record was refused (a full disk). It goes as
+            // it came, before the notes stop describing the row.
+            if (f.created && fd >= 0)
+                RemoveEmptyFile(fd, f.path);
+            continue;
+        }
         if (fd >= 0 && rownotes::TakeBack::Done == rownotes::TakeBackFrom(fd, f.path, f.offset, f.first, f.created))
             continue;
         // Changed by a program outside the scheme: the row's records in

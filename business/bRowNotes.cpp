@@ -414,12 +414,8 @@ TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const s
     // A file the row brought into being goes again: the customer's transfer
     // must not find an empty file the database never backed. Only while the
     // path still names the held file, and only when it is empty.
-    if (created && offset == 0) {
-        struct stat now {}, named {};
-        if (fstat(fd, &now) == 0 && now.st_size == 0 && lstat(path.c_str(), &named) == 0 && SameFile(named, now)
-            && RemoveEntry(path))
-            SyncFolder(FolderOfPath(path));
-    }
+    if (created && offset == 0)
+        RemoveEmptyFile(fd, path);
     return TakeBack::Done;
 }
 

@@ -96,6 +96,11 @@ bool SyncFile(int fd);
 bool RenameEntry(const std::string& from, const std::string& to, bool replace = true);
 // unlink(2).
 bool RemoveEntry(const std::string& path);
+// The name removed while it names the file held through `fd` and that file
+// is empty, and the removal synced: a file an open made and nothing went
+// into goes again, never one put under the name meanwhile. False when
+// nothing was removed or the folder's sync failed (errno set then).
+bool RemoveEmptyFile(int fd, const std::string& path);
 
 // One change as a test's recorder sees it, after it was made.
 struct DiskChange {
