@@ -49,6 +49,19 @@ std::string signature(const std::string& secret, const std::string& body)
         .toStdString();
 }
 
+// Whether a note's signature is the one its body calls for, in a time that
+// does not tell how many of its first digits were right: whoever can plant
+// notes and time the openers learns nothing of the signature to forge.
+bool sameSignature(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 std::string notePrefixFor(const std::string& fileName)
 {
     return std::string(kNotePrefix) + fileName.substr(0, kNameInNoteName) + ".";
@@ -578,7 +591,7 @@ Judgement judge(const std::string& bytes, const struct stat& file, const std::st
     else if (mark->secret.empty())
         j.kind = Judgement::UnknownRun;
     // A wrong signature means the note was never whole.
-    else if (signature(mark->secret, body) == check && mark->rowNo < n.row
+    else if (sameSignature(signature(mark->secret, body), check) && mark->rowNo < n.row
              && n.inode == static_cast<unsigned long long>(file.st_ino))
         j.kind = Judgement::OpenRow;
     else
