@@ -4,6 +4,7 @@
 #include "bMessage.h"
 #include "bPlovan.h"
 #include "SjisText.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -144,7 +145,7 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
     close(fd);
     // Removed only while the name is still the file made here.
     struct stat now {};
-    if (known && lstat(probe.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+    if (known && lstat(probe.c_str(), &now) == 0 && SameFile(now, made))
         unlink(probe.c_str());
     return true;
 }

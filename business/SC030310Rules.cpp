@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
-
 double Int16Round(double v)
 {
     // Half to even, held within the 16-bit range.
@@ -124,7 +122,7 @@ std::string CalcArvExpDate(const std::string& shipDate, const std::string& custC
 double RoundByFrcKBN(double amount, const std::string& custCD, const std::string& kinFormat)
 {
     const OneRow customer = ReadOneRow("Select FrcKBN From QVMT0040 Where CustCD = " +
-                                       Quoted(RTrimAsciiBlanks(custCD)) + " And DpoFlg = 0");
+                                       SqlText(RTrimAsciiBlanks(custCD)) + " And DpoFlg = 0");
     return customer.row ? RoundToSpec(amount, FieldText(customer, "FrcKBN"), kinFormat) : 0;
 }
 
@@ -166,9 +164,9 @@ ShipmentDetailRows ReadShipmentDetail(double accNo, double shpSubNo, double accS
         d.orderZanVal = order.Field("ZanVal").toDouble();
 
         const OneRow product = ReadOneRow(
-            "Select * From QVMT0020 Where CustCD = " + Quoted(d.orderCustCD) + " And HinCD = " +
-            Quoted(d.orderHinCD) + " And HinName = " + Quoted(d.orderHinName) + " And CurrCD = " +
-            Quoted(d.orderCurrCD));
+            "Select * From QVMT0020 Where CustCD = " + SqlText(d.orderCustCD) + " And HinCD = " +
+            SqlText(d.orderHinCD) + " And HinName = " + SqlText(d.orderHinName) + " And CurrCD = " +
+            SqlText(d.orderCurrCD));
         if (product.row) {
             d.productFound = true;
             d.prodAccHinCD = FieldText(product, "AccHinCD");

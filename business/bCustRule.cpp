@@ -14,7 +14,9 @@ std::string ZeroPadded(long long value, int digits)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*lld", digits, std::llabs(value));
-    return (value < 0 ? "-" : "") + std::string(buf);
+    std::string text = value < 0 ? "-" : "";
+    text += buf;
+    return text;
 }
 
 } // namespace
@@ -47,11 +49,13 @@ bool AppendPayKeySuffix(std::string& payKeyNo, std::int16_t& payKeySubNo, double
     if (custKind == 9) {
         // Customers of kind 9 tell the deliveries of one key apart by the
         // slip number, so the sub number goes back to 0.
-        payKeyNo += "+" + ZeroPadded(std::llround(shpNo), 5);
+        payKeyNo += '+';
+        payKeyNo += ZeroPadded(std::llround(shpNo), 5);
         payKeySubNo = 0;
     } else {
         const std::string sub = ZeroPadded(payKeySubNo, 3);
-        payKeyNo += "+" + sub.substr(sub.size() - 3);
+        payKeyNo += '+';
+        payKeyNo.append(sub, sub.size() - 3);
     }
     return true;
 }

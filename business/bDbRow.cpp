@@ -142,5 +142,8 @@ std::string SqlNumber(double value)
 
 std::string SqlText(const std::string& value)
 {
-    return "'" + SqlQuote(value) + "'";
+    std::string text = "'";
+    text += SqlQuote(value);
+    text += '\'';
+    return text;
 }

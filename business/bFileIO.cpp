@@ -273,8 +273,7 @@ int OpenLockedDescriptor(const std::string& path, int openFlags, bool exclusive,
             errno = err;
             return -1;
         }
-        const bool same = lstat(path.c_str(), &named) == 0 && held.st_nlink > 0
-                          && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        const bool same = lstat(path.c_str(), &named) == 0 && held.st_nlink > 0 && SameFile(held, named);
         if (!same) {
             close(fd);
             continue;
@@ -626,8 +625,7 @@ int g_lastAppendErrno = 0;
 struct RowFile {
     int fileNo = 0;
     std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileId id;
     bool created = false;
     long long offset = -1;   // the file's length before the row's first record there; -1: none yet
     std::string first;       // that record, CR LF included
@@ -656,8 +654,6 @@ void letRowFilesGo(Row& r)
     r.open = false;
 }
 
-bool isFile(const RowFile& f, const struct stat& st) { return f.device == st.st_dev && f.inode == st.st_ino; }
-
 // The row's hold of the file the path names, or nullptr.
 RowFile* heldByRow(const std::string& path)
 {
@@ -667,7 +663,7 @@ RowFile* heldByRow(const std::string& path)
     if (lstat(path.c_str(), &st) != 0)
         return nullptr;
     for (RowFile& f : row().files)
-        if (isFile(f, st))
+        if (f.id == FileIdOf(st))
             return &f;
     return nullptr;
 }
@@ -741,6 +737,8 @@ namespace {
 struct AppendTarget {
     int fileNo = 0;
     bool keep = false;   // the row holds it: not closed after the append
+    bool made = false;   // made by this append's open
+    std::string path;
 };
 
 AppendTarget openForAppend(const std::string& path)
@@ -748,7 +746,7 @@ AppendTarget openForAppend(const std::string& path)
     g_lastAppendErrno = 0;
     const std::string trimmed = TrimAsciiBlanks(path);
     if (const RowFile* f = heldByRow(trimmed))
-        return {f->fileNo, true};
+        return {f->fileNo, true, false, trimmed};
     bool created = false;
     const int no = openFileNo(trimmed, FileModeAppend, 2, true, 0, &created);
     if (no == 0) {
@@ -757,11 +755,11 @@ AppendTarget openForAppend(const std::string& path)
     }
     struct stat st {};
     if (row().open && fstat(fdOf(no), &st) == 0) {
-        row().files.push_back({.fileNo = no, .path = trimmed, .device = st.st_dev, .inode = st.st_ino,
-                               .created = created, .offset = -1, .first = {}});
-        return {no, true};
+        row().files.push_back(
+            {.fileNo = no, .path = trimmed, .id = FileIdOf(st), .created = created, .offset = -1, .first = {}});
+        return {no, true, created, trimmed};
     }
-    return {no, false};
+    return {no, false, created, trimmed};
 }
 
 // The file let go after an append, unless the row keeps it held.
@@ -769,6 +767,11 @@ bool finishAppend(const AppendTarget& t)
 {
     if (t.keep)
         return true;
+    // A file this append made and got nothing into (no record built, or
+    // its write refused: a full disk) goes again; the row's take-back does
+    // the same for a file the row made.
+    if (t.made)
+        RemoveEmptyFile(fdOf(t.fileNo), t.path);
     if (CloseFileNo(t.fileNo))
         return true;
     g_lastAppendErrno = errno;
@@ -865,9 +868,15 @@ std::vector<NotedRecord> TakeBackRowRecords()
     Row& r = row();
     std::vector<NotedRecord> kept;
     for (const RowFile& f : r.files) {
-        if (f.offset < 0)
-            continue;
         const int fd = fdOf(f.fileNo);
+        if (f.offset < 0) {
+            // The row's open made the file but none of its records went in:
+            // the note or the record was refused (a full disk). It goes as
+            // it came, before the notes stop describing the row.
+            if (f.created && fd >= 0)
+                RemoveEmptyFile(fd, f.path);
+            continue;
+        }
         if (fd >= 0 && rownotes::TakeBack::Done == rownotes::TakeBackFrom(fd, f.path, f.offset, f.first, f.created))
             continue;
         // Changed by a program outside the scheme: the row's records in

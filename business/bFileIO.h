@@ -60,9 +60,10 @@
 //     records are taken back by as well (rownotes::TakeBackFrom): each file
 //     is cut back to where the row's records in it begin, while the bytes
 //     there are still the row's first record in it (a file the row created
-//     is deleted again), so the next record takes the same number. Records
-//     in a file a program outside this scheme changed there stay where they
-//     are and the run names them.
+//     is deleted again, also one its first record never went into: the
+//     note or the record refused by a full disk), so the next record takes
+//     the same number. Records in a file a program outside this scheme
+//     changed there stay where they are and the run names them.
 //   * A program that dies inside a row cannot take anything back itself
 //     (the kernel lets its holds go). Its rows' notes beside the files let
 //     the next exclusive opener of a file do it (bRowNotes.h): every
@@ -208,7 +209,9 @@ int LastAppendErrno();
 // of its last record is read with recordLength (GetLastSeqNoOfFile), the
 // builder is given that number + 1 and returns the packed record bytes
 // (without CR LF) or nullopt, the record is written (WriteRecordLine) and
-// the file closed, or kept held while a row's records are noted. The
+// the file closed, or kept held while a row's records are noted. A file
+// the open made that nothing went into (BuildFailed, WriteFailed) is
+// removed again before it is closed; a row's take-back removes it. The
 // writers show their own write-error box for any result but Appended.
 AppendResult AppendNumberedRecord(const std::string& path, int recordLength,
                                   const std::function<std::optional<std::string>(long long nextSeqNo)>& build,

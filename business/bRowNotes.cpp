@@ -49,6 +49,19 @@ std::string signature(const std::string& secret, const std::string& body)
         .toStdString();
 }
 
+// Whether a note's signature is the one its body calls for, in a time that
+// does not tell how many of its first digits were right: whoever can plant
+// notes and time the openers learns nothing of the signature to forge.
+bool sameSignature(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 std::string notePrefixFor(const std::string& fileName)
 {
     return std::string(kNotePrefix) + fileName.substr(0, kNameInNoteName) + ".";
@@ -165,8 +178,7 @@ struct OwnNote {
     std::string folder;
     int fd = -1;
     std::size_t size = 0;  // of its text as last written
-    dev_t device = 0;      // of the EDI file it describes
-    ino_t inode = 0;
+    FileId fileId;         // of the EDI file it describes
     bool inRow = false;    // touched by the open row
     bool retired = false;  // could be neither emptied nor deleted: never written again
 };
@@ -202,7 +214,7 @@ int createNote(const std::string& folder, const std::string& fileName, std::stri
         }
         struct stat held {}, named {};
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(notePath.c_str(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            && SameFile(held, named))
             return fd;
         close(fd);
     }
@@ -284,15 +296,14 @@ bool NoteFirstRecord(const std::string& path, const struct stat& held, const std
     // a note is found by its file's name.
     OwnNote* note = nullptr;
     for (OwnNote& n : s.notes)
-        if (n.device == held.st_dev && n.inode == held.st_ino && n.file == path && !n.retired)
+        if (n.fileId == FileIdOf(held) && n.file == path && !n.retired)
             note = &n;
     bool fresh = false;
     if (!note) {
         OwnNote n;
         n.file = path;
         n.folder = FolderOfPath(path);
-        n.device = held.st_dev;
-        n.inode = held.st_ino;
+        n.fileId = FileIdOf(held);
         n.fd = createNote(n.folder, NameOfPath(path), n.path);
         if (n.fd < 0)
             return false;
@@ -416,12 +427,8 @@ TakeBack TakeBackFrom(int fd, const std::string& path, long long offset, const s
     // A file the row brought into being goes again: the customer's transfer
     // must not find an empty file the database never backed. Only while the
     // path still names the held file, and only when it is empty.
-    if (created && offset == 0) {
-        struct stat now {}, named {};
-        if (fstat(fd, &now) == 0 && now.st_size == 0 && lstat(path.c_str(), &named) == 0
-            && named.st_dev == now.st_dev && named.st_ino == now.st_ino && RemoveEntry(path))
-            SyncFolder(FolderOfPath(path));
-    }
+    if (created && offset == 0)
+        RemoveEmptyFile(fd, path);
     return TakeBack::Done;
 }
 
@@ -452,7 +459,7 @@ std::vector<std::string> otherNotesOf(const std::string& path, const struct stat
             const std::string other = name.substr(kPrefix, name.size() - kPrefix - 1 - kRandomDigits);
             struct stat st {};
             if (held && other.size() < kNameInNoteName && lstat((folder + "/" + other).c_str(), &st) == 0
-                && st.st_dev == held->st_dev && st.st_ino == held->st_ino)
+                && SameFile(st, *held))
                 notes.push_back(folder + "/" + name);
         }
         closedir(d);
@@ -525,7 +532,7 @@ int openDeadNote(const std::string& notePath, std::string& bytes, int waitMs = 0
     }
     // Read again under the lock: what its program last wrote.
     if (err == 0 && (fstat(fd, &held) != 0 || held.st_nlink == 0 || lstat(notePath.c_str(), &named) != 0
-                     || held.st_dev != named.st_dev || held.st_ino != named.st_ino))
+                     || !SameFile(held, named)))
         err = ENOENT;   // dealt with by another opener meanwhile
     else if (err == 0) {
         bytes.assign(static_cast<std::size_t>(std::min<off_t>(held.st_size, kMaxNoteBytes)), '\0');
@@ -574,8 +581,7 @@ Judgement judge(const std::string& bytes, const struct stat& file, const std::st
     // judge; one of another name of this very file is.
     struct stat named {};
     if (n.fileName != fileName
-        && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && named.st_dev == file.st_dev
-             && named.st_ino == file.st_ino)) {
+        && !(lstat((folder + "/" + n.fileName).c_str(), &named) == 0 && SameFile(named, file))) {
         j.kind = Judgement::OtherFile;
         return j;
     }
@@ -585,7 +591,7 @@ Judgement judge(const std::string& bytes, const struct stat& file, const std::st
     else if (mark->secret.empty())
         j.kind = Judgement::UnknownRun;
     // A wrong signature means the note was never whole.
-    else if (signature(mark->secret, body) == check && mark->rowNo < n.row
+    else if (sameSignature(signature(mark->secret, body), check) && mark->rowNo < n.row
              && n.inode == static_cast<unsigned long long>(file.st_ino))
         j.kind = Judgement::OpenRow;
     else

@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "SqlParams.h"
 #include "SjisText.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,8 +98,7 @@ namespace {
 constexpr off_t kUserLockByte = 0x7FFF0000;
 
 struct UserLock {
-    dev_t dev;
-    ino_t ino;
+    FileId file;
     int fd;
     int refs;
 };
@@ -122,7 +122,7 @@ bool setLock(int fd, short type)
 long findUserLock(const struct stat& st)
 {
     for (auto& [key, l] : g_userLocks)
-        if (l.dev == st.st_dev && l.ino == st.st_ino)
+        if (l.file == FileIdOf(st))
             return key;
     return -1;
 }
@@ -156,9 +156,9 @@ long acquireUserLock(const std::string& path, bool readOnly)
             struct stat now {};
             fstat(fd, &now);
             struct stat again {};
-            if (stat(path.c_str(), &again) == 0 && again.st_ino == now.st_ino && again.st_dev == now.st_dev) {
+            if (stat(path.c_str(), &again) == 0 && SameFile(again, now)) {
                 key = g_nextLockKey++;
-                g_userLocks[key] = {now.st_dev, now.st_ino, fd, 1};
+                g_userLocks[key] = {FileIdOf(now), fd, 1};
                 return key;
             }
             close(fd);   // replaced meanwhile by a compaction: take the new file
@@ -1036,7 +1036,9 @@ bool replaceWithCopy(const std::string& from, const std::string& dbPath)
 {
     fs::path db(dbPath);
     fs::path dir = db.parent_path().empty() ? fs::path(".") : db.parent_path();
-    std::string tmpl = (dir / ("." + db.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += db.filename().string();
+    std::string tmpl = (dir / (name + ".XXXXXX")).string();
     int out = mkostemp(tmpl.data(), O_CLOEXEC);
     if (out < 0)
         return false;

@@ -331,7 +331,8 @@ void SpreadX::SetComboFindIndex(int32_t pCol, int32_t pRow, const std::string& p
     client_->SetTypeComboBoxCurSel(-1);
     if (pKey.empty())
         return;
-    const std::string list = "\t" + client_->TypeComboBoxList().toStdString();
+    std::string list = "\t";
+    list += client_->TypeComboBoxList().toStdString();
     const size_t pos = list.find("\t" + pKey);
     if (pos == std::string::npos)
         return;

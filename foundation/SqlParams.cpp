@@ -44,7 +44,8 @@ ParameterizedSql ParameterizeSql(const std::string& s)
     };
     const auto param = [&](SqlLiteral v) {
         out.values.push_back(std::move(v));
-        out.sql += "?" + std::to_string(out.values.size());
+        out.sql += '?';
+        out.sql += std::to_string(out.values.size());
     };
     while (i < n) {
         const char c = s[i];

@@ -173,6 +173,15 @@ bool RemoveEntry(const std::string& path)
     return ok;
 }
 
+bool RemoveEmptyFile(int fd, const std::string& path)
+{
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0 || held.st_size != 0 || ::lstat(path.c_str(), &named) != 0
+        || !SameFile(held, named))
+        return false;
+    return RemoveEntry(path) && SyncFolder(FolderOfPath(path));
+}
+
 void SetDiskRecorderForTest(std::function<void(const DiskChange*)> r) { recorder() = std::move(r); }
 
 std::string FolderOfPath(const std::string& path)
@@ -279,7 +288,9 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, WholeFileRul
     }
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    std::string temp = (dir / (name + ".XXXXXX")).string();
     const int fd = CreateTempFile(temp);
     if (fd < 0)
         return errno;

@@ -22,10 +22,12 @@
 //            both get it.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 enum class WholeFileRule : std::uint8_t { Replace, ReplaceName, NewName };
 
@@ -61,6 +63,18 @@ bool ReadBytesAt(int fd, long long offset, std::string& out);
 // name.
 bool DirectoryEntryExists(const std::string& path);
 
+// A file as the system tells files apart, whatever its names: its device
+// and inode. Ordered, so a set holds each file once.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+inline FileId FileIdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+// Whether two looks (the fstat of a held file, the lstat of a name) saw
+// one file.
+inline bool SameFile(const struct stat& a, const struct stat& b) { return FileIdOf(a) == FileIdOf(b); }
+
 // ---- Changes to the disk, in one place ----------------------------------------
 //
 // The files whose state after a crash matters (the EDI files, the notes of
@@ -82,6 +96,11 @@ bool SyncFile(int fd);
 bool RenameEntry(const std::string& from, const std::string& to, bool replace = true);
 // unlink(2).
 bool RemoveEntry(const std::string& path);
+// The name removed while it names the file held through `fd` and that file
+// is empty, and the removal synced: a file an open made and nothing went
+// into goes again, never one put under the name meanwhile. False when
+// nothing was removed or the folder's sync failed (errno set then).
+bool RemoveEmptyFile(int fd, const std::string& path);
 
 // One change as a test's recorder sees it, after it was made.
 struct DiskChange {

@@ -162,8 +162,12 @@ std::string Literal(const Rec& rec, const RecordField<Rec>& field)
     return std::visit(
         [&rec](auto member) -> std::string {
             using T = std::remove_cvref_t<decltype(rec.*member)>;
-            if constexpr (std::is_same_v<T, std::string>)
-                return "'" + SqlQuote(rec.*member) + "'";
+            if constexpr (std::is_same_v<T, std::string>) {
+                std::string text = "'";
+                text += SqlQuote(rec.*member);
+                text += '\'';
+                return text;
+            }
             else if constexpr (std::is_same_v<T, std::int16_t>)
                 return std::to_string(rec.*member);
             else

@@ -17,10 +17,9 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
 // A box's text as it is stored: a control character that came into the box
 // with a stored value is written back as a blank.
-std::string Stored(const std::string& boxText) { return Quoted(BlankControlBytes(boxText)); }
+std::string Stored(const std::string& boxText) { return SqlText(BlankControlBytes(boxText)); }
 
 std::string Text(const OneRow& row, const char* column) { return row.Field(column).toString(); }
 std::string Trimmed(const OneRow& row, const char* column) { return RTrimAsciiBlanks(Text(row, column)); }
@@ -50,9 +49,9 @@ std::string RemarkOfSource(int digit, const ShipmentRec& line, bool kanji)
     switch (digit) {
     case 2:
         return DBLookup("HinBiko", "QVMT0020",
-                        "AccHinCD = " + Quoted(line.AccHinCD) + " And CurrCD = " + Quoted(line.CurrCD));
+                        "AccHinCD = " + SqlText(line.AccHinCD) + " And CurrCD = " + SqlText(line.CurrCD));
     case 3:
-        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + Quoted(line.CustCD));
+        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + SqlText(line.CustCD));
     case 4:
         return kanji ? DBLookup("KanAccBiko", "QVEI0012", "AccNo = " + DecimalText(line.AccNo))
                      : DBLookup("AccBiko", "QVAC0010", "AccNo = " + DecimalText(line.AccNo));
@@ -128,9 +127,9 @@ EntryDetailRows ReadEntryDetailRows(double accNo, double accSubNo, double shpSub
 
     if (!d.orderFound)
         return d;
-    const OneRow product = ReadOneRow("Select * From QVMT0020 Where CustCD = " + Quoted(d.orderCustCD) +
-                                      " And HinCD = " + Quoted(d.orderHinCD) + " And HinName = " +
-                                      Quoted(d.orderHinName) + " And CurrCD = " + Quoted(d.orderCurrCD));
+    const OneRow product = ReadOneRow("Select * From QVMT0020 Where CustCD = " + SqlText(d.orderCustCD) +
+                                      " And HinCD = " + SqlText(d.orderHinCD) + " And HinName = " +
+                                      SqlText(d.orderHinName) + " And CurrCD = " + SqlText(d.orderCurrCD));
     if (product.found()) {
         d.productFound = true;
         d.prodKanAccHinName = Text(product, "KanAccHinName");
@@ -140,7 +139,7 @@ EntryDetailRows ReadEntryDetailRows(double accNo, double accSubNo, double shpSub
         d.prodReadTime = product.Field("ReadTime");
     }
     const OneRow customer =
-        ReadOneRow("Select TankaSaiyoKBN, FrcKBN From QVMT0040 Where CustCD = " + Quoted(d.orderCustCD));
+        ReadOneRow("Select TankaSaiyoKBN, FrcKBN From QVMT0040 Where CustCD = " + SqlText(d.orderCustCD));
     if (customer.found()) {
         d.customerFound = true;
         d.custTankaSaiyoKBN = customer.Field("TankaSaiyoKBN");
@@ -258,7 +257,7 @@ std::string EntryArrivalDate(const std::string& shipDateText, const std::string&
 
 bool SwitchesPriceOnArrival(const std::string& custCD)
 {
-    return DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + Quoted(custCD)) == "1";
+    return DBLookup("TankaSaiyoKBN", "QVMT0040", "CustCD = " + SqlText(custCD)) == "1";
 }
 
 std::optional<double> PriceOnArrival(const Variant& accTan, const Variant& swichTan, const Variant& swichDay,
@@ -319,7 +318,7 @@ bool CheckEntryInput(const EntryInput& in, const std::function<void(EntryBox)>& 
         return refuse(EntryBox::AccTan, 9);
     // Any customer's product of that code will do; a failed query (its box
     // shown) counts as none.
-    if (!DBExists("Select AccHinCD From QVMT0020 Where AccHinCD = " + Quoted(in.accHinCD))) {
+    if (!DBExists("Select AccHinCD From QVMT0020 Where AccHinCD = " + SqlText(in.accHinCD))) {
         ShowMsg(7);
         return false;
     }
@@ -341,13 +340,13 @@ std::string EntryLineUpdateSql(const EntryInput& in, const EntryLineKey& key, co
     const auto& r = in.remarkTexts;
     return "Update QVSP0010 Set CustSecCD = " + Stored(in.custSecCD) + ", PayNo = " + Stored(in.payNo) +
            ", PayKeyNo = " + Stored(in.payKeyNo) + ", Tan = " + (yen ? price : "0") +
-           ", ShpVal = " + DecimalText(BoxNumber(in.shpVal)) + ", ShpDate = " + Quoted(DateBoxValue(in.shpDate)) +
-           ", ArvExpDate = " + Quoted(DateBoxValue(in.arvExpDate)) + ", Biko = " + Stored(r[6]) +
+           ", ShpVal = " + DecimalText(BoxNumber(in.shpVal)) + ", ShpDate = " + SqlText(DateBoxValue(in.shpDate)) +
+           ", ArvExpDate = " + SqlText(DateBoxValue(in.arvExpDate)) + ", Biko = " + Stored(r[6]) +
            ", OdrBiko = " + Stored(r[4]) + ", OdrBarCD = " + Stored(r[1]) + ", AccBiko = " + Stored(r[5]) +
            ", AccBarCD = " + Stored(r[2]) + ", KanOdrBiko = " + Stored(r[7]) + ", KanAccBiko = " + Stored(r[8]) +
            ", KanBiko = " + Stored(r[9]) + ", GaiTan = " + (yen ? "0" : price) +
-           ", UpdPGName = " + Quoted(stamps.pgName) + ", UpdDate = " + Quoted(stamps.date) +
-           ", UpdTime = " + Quoted(stamps.time) +
+           ", UpdPGName = " + SqlText(stamps.pgName) + ", UpdDate = " + SqlText(stamps.date) +
+           ", UpdTime = " + SqlText(stamps.time) +
            ExpectedLineWhere(key.accNo, key.accSubNo, key.shpSubNo, kShpStsNotShipped, read.shpVal);
 }
 
@@ -360,7 +359,7 @@ bool UpdateFieldIfExists(const std::string& field, const std::string& table, con
         return false;
     if (!exists)
         return true;
-    return DBExecute("Update " + table + " Set " + field + " = " + Quoted(value) + where);
+    return DBExecute("Update " + table + " Set " + field + " = " + SqlText(value) + where);
 }
 
 bool UpdateCustSecName(const std::string& boxText, const std::string& lineCondition, double accNo)

@@ -19,8 +19,6 @@ namespace {
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-std::string Quoted(const std::string& s) { return "'" + SqlQuote(s) + "'"; }
-
 // A prefix condition: the value quoted, its LIKE characters bracketed and
 // the wildcard appended.
 std::string PrefixLike(const std::string& column, const std::string& value)
@@ -105,9 +103,9 @@ std::string BuildShipmentListSql(const ListConditions& cond, const SortKeyOrder&
         dateColumn = "QVAC0010.AccDate";
     if (!dateColumn.empty()) {
         if (!IsBlank(cond.fromDate))
-            sql += " And " + dateColumn + " >= " + Quoted(StoredDate(cond.fromDate));
+            sql += " And " + dateColumn + " >= " + SqlText(StoredDate(cond.fromDate));
         if (!IsBlank(cond.toDate))
-            sql += " And " + dateColumn + " <= " + Quoted(StoredDate(cond.toDate));
+            sql += " And " + dateColumn + " <= " + SqlText(StoredDate(cond.toDate));
     }
     if (shipped)
         sql += " And QVSP0010.ShpVal > 0";
@@ -315,7 +313,7 @@ std::string RemarkBySource(int digit, const Recordset& line, bool kanji)
     case 2:
         return ProductHinBiko(accNo);
     case 3:
-        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + Quoted(line.Field("CustCD").toString()));
+        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + SqlText(line.Field("CustCD").toString()));
     case 4:
         return kanji ? DBLookup("KanAccBiko", "QVEI0012", "AccNo = " + AccNoText(accNo))
                      : DBLookup("AccBiko", "QVAC0010", "AccNo = " + AccNoText(accNo));

@@ -50,7 +50,8 @@ MonthWindow MonthWindowOf(const std::string& ym, int closeDay)
     // more) is the calendar month, as GetCloseYM has it; a start day past a
     // month's end starts the window on the 1st of the next month.
     const int start = (closeDay > 31 ? 31 : closeDay) + 1;
-    const std::string s = (start < 10 ? "0" : "") + std::to_string(start);
+    std::string s = start < 10 ? "0" : "";
+    s += std::to_string(start);
     return {AddMonthsYM(ym, -1) + s, ym + s};
 }
 

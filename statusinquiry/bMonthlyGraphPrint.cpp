@@ -359,7 +359,8 @@ bool PrintMonthlyGraphPages(bool perCustomer)
         return false;
     }
 
-    const std::string ofPages = "/" + FormatThousands(pages);
+    std::string ofPages = "/";
+    ofPages += FormatThousands(pages);
     double page = 0;
     while (!RsEOF(rs)) {
         ++page;

@@ -3,14 +3,13 @@
 #include "SjisText.h"
 #include "bCustRule.h"
 #include "bDAO.h"
+#include "bDbRow.h"
 #include "bLookup.h"
 #include "bRecords.h"
 #include "bStartup.h"
 #include "bValue.h"
 
 namespace {
-
-std::string Quoted(const std::string& text) { return "'" + SqlQuote(text) + "'"; }
 
 // The first text that is not blank once its spaces are trimmed; "" when
 // all are.
@@ -34,10 +33,10 @@ std::string RemarkOfSource(int digit, const ShipmentDetailRows& d, bool kanji)
     switch (digit) {
     case 2:
         return DBLookup("HinBiko", "QVMT0020",
-                        "CustCD = " + Quoted(d.orderCustCD) + " And HinCD = " + Quoted(d.orderHinCD) +
-                            " And HinName = " + Quoted(d.orderHinName) + " And CurrCD = " + Quoted(line.CurrCD));
+                        "CustCD = " + SqlText(d.orderCustCD) + " And HinCD = " + SqlText(d.orderHinCD) +
+                            " And HinName = " + SqlText(d.orderHinName) + " And CurrCD = " + SqlText(line.CurrCD));
     case 3:
-        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + Quoted(line.CustCD));
+        return DBLookup("CustBiko", "QVMT0040", "CustCD = " + SqlText(line.CustCD));
     case 4:
         return kanji ? DBLookup("KanAccBiko", "QVEI0012", "AccNo = " + accNo)
                      : DBLookup("AccBiko", "QVAC0010", "AccNo = " + accNo);

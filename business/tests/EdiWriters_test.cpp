@@ -446,7 +446,7 @@ TEST_F(EdiWriters, ShipmentInfoThatCannotBeBuiltTouchesNoFile)
     };
     EXPECT_FALSE(WriteShipmentInfoRecord(TheLine(), change, count));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{WriteErrorBox()});
-    EXPECT_EQ(ReadFileBytes(shipPath), "");
+    EXPECT_FALSE(std::filesystem::exists(shipPath));   // made by the open, and gone again
     EXPECT_EQ(count, 0);
 }
 

@@ -463,6 +463,66 @@ TEST_F(RowRecords, ARecordThatIsNoLongerTheLastOneStays)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
+// A full disk at the first write to a file the row's open made, be it the
+// write of the row's note or of its record: the take-back removes the
+// file, so no customer's transfer finds an empty file. So does an append
+// outside a row that made the file. A file that was there before, or one
+// another program put under the name meanwhile, stays. A file-size limit
+// of 0 stands for the full disk: every write that would grow a file is
+// refused, as a full disk refuses it.
+TEST_F(RowRecords, AFileTheOpenMadeAndNothingWentIntoGoesAgain)
+{
+    struct Case {
+        const char* what;
+        bool inRow;
+        bool noteGoesIn;   // the disk is full only from the record's write on
+        bool wasThere;     // an empty file under the name before the append
+        bool replaced;     // another program's new file under the name before the take-back
+        bool stays;
+    };
+    const Case cases[] = {
+        {"the row's note refused", true, false, false, false, false},
+        {"the row's record refused", true, true, false, false, false},
+        {"outside a row", false, false, false, false, false},
+        {"a file that was there", true, false, true, false, true},
+        {"another program's file under the name meanwhile", true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(form);
+        if (c.wasThere)
+            WriteFileBytes(form, "");
+        const pid_t child = StartChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            const auto diskFull = [] {
+                struct rlimit lim {};
+                getrlimit(RLIMIT_FSIZE, &lim);
+                lim.rlim_cur = 0;
+                setrlimit(RLIMIT_FSIZE, &lim);
+            };
+            if (c.inRow)
+                BeginRowRecords();
+            if (c.noteGoesIn)
+                SetRowStepHookForTest([&](RowStep step) {
+                    if (step == RowStep::NoteWritten)
+                        diskFull();
+                });
+            else
+                diskFull();
+            if (AppendRecord(form, "0000000123FORM", EdiRecordKind::OrderForm) != AppendResult::WriteFailed)
+                return 1;
+            if (c.replaced) {
+                std::filesystem::remove(form);
+                WriteFileBytes(form, "");
+            }
+            return c.inRow && !TakeBackRowRecords().empty() ? 2 : 0;
+        });
+        EXPECT_EQ(WaitChild(child), 0);
+        EXPECT_EQ(std::filesystem::exists(form), c.stays);
+        EXPECT_EQ(ReadFileBytes(form), "");
+    }
+}
+
 // The row holds every file it appended to until its end: another program
 // can neither append after its records nor take them away (a hand-over)
 // meanwhile. It waits, and once the row's records are taken back it

@@ -1,9 +1,9 @@
 // Renders both pickers to PNG files for a look at their layout. Skipped
 // unless QV_PICKER_SHOT_DIR names the folder for the pictures:
 //
-//   build/bin/qvdemo /tmp/demo
-//   QV_PICKER_SHOT_DIR=/tmp/shots QV_PICKER_SHOT_DB=/tmp/demo/QVDB0010.MDB QV_SYSTEM_DIR=/tmp/demo \
-//     build/business/business_tests --gtest_filter='PickerScreenshot.*'
+//   build/bin/qvdemo build/demo-pickers
+//   QV_PICKER_SHOT_DIR=build/shots QV_PICKER_SHOT_DB=build/demo-pickers/QVDB0010.MDB \
+//     QV_SYSTEM_DIR=build/demo-pickers build/business/business_tests --gtest_filter='PickerScreenshot.*'
 //
 // QV_PICKER_SHOT_DB is the database to show (opened read-only with the
 // programs' own key, see DbPassword.h); without it a small database with

@@ -253,11 +253,14 @@ TEST_F(RowNotes, ANoteTheDatabaseCannotVouchForNeverCutsARecord)
         const char* what;
         std::string runId;
         std::string secret;
+        bool lastDigitChanged;   // of the signature
         bool stopsTheOpen;
     };
     const Case cases[] = {
-        {"a run made up", std::string(32, 'b'), std::string(64, '1'), true},
-        {"a registered run, signed without its secret", std::string(32, 'a'), std::string(64, '2'), false},
+        {"a run made up", std::string(32, 'b'), std::string(64, '1'), false, true},
+        {"a registered run, signed without its secret", std::string(32, 'a'), std::string(64, '2'), false, false},
+        {"a registered run, its signature but for the last digit", std::string(32, 'a'), std::string(64, '1'), true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,7 +269,12 @@ TEST_F(RowNotes, ANoteTheDatabaseCannotVouchForNeverCutsARecord)
         // Where the committed record begins, as if the file had been empty
         // and the row had made it.
         const std::string note = dir.file(".qvrow.SHP.TXT.0123456789abcdef");
-        WriteFileBytes(note, NoteText(c.runId, 1, st.st_ino, 0, true, "SHP.TXT", committed, c.secret));
+        std::string text = NoteText(c.runId, 1, st.st_ino, 0, true, "SHP.TXT", committed, c.secret);
+        if (c.lastDigitChanged) {
+            char& digit = text[text.size() - 2];
+            digit = digit == '0' ? '1' : '0';
+        }
+        WriteFileBytes(note, text);
         const AppendResult r = AppendNew();
         EXPECT_EQ(ReadFileBytes(file), c.stopsTheOpen ? committed : committed + kNew + "\r\n");
         if (c.stopsTheOpen) {
