@@ -66,9 +66,6 @@ void appendLines(const std::string& bytes, std::string& out)
     }
 }
 
-using FileId = std::pair<dev_t, ino_t>;
-FileId FileIdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
-
 enum class ReadResult { Read, NotAFile, Unreadable, TooLarge };
 
 // The file's bytes through `fd`, when it is a regular file of at most
@@ -488,7 +485,7 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
             // meanwhile stays a moved file of the folder, for the next one.
             struct stat read {}, now {};
             const bool same = !ours.empty() && fstat(fd, &read) == 0 && lstat(ours.c_str(), &now) == 0
-                              && FileIdOf(read) == FileIdOf(now);
+                              && SameFile(read, now);
             close(fd);
             if (!same)
                 continue;

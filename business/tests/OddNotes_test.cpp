@@ -8,6 +8,7 @@
 
 #include "MsgBox.h"
 #include "OtherProgram.h"
+#include "SecondUser.h"
 #include "TempDatabase.h"
 #include "TempDir.h"
 #include "bDAO.h"
@@ -110,7 +111,7 @@ TEST_F(OddNotes, APlantedFifoNoteDoesNotHangAnOpener)
     chmod(file.c_str(), 0666);
     const pid_t child = StartChild([&] {
         // A desk user, not the one who planted it.
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (getuid() == 0 && !BecomeSecondUser())
             return 9;
         const int fd = OpenLockedDescriptor(file, O_RDWR, true);
         return fd >= 0 ? 0 : 1;
@@ -197,7 +198,7 @@ TEST_F(OddNotes, ADeadNoteThatCannotBeRetiredStopsTheOpensAndNothingCommittedIsC
     chmod(path.c_str(), 0666);
     DBClose();
     const int r = WaitChild(StartChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
+        if (!BecomeSecondUser())
             return 9;
         if (!DBOpen(path, false, kConnect))
             return 3;
