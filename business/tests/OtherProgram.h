@@ -106,16 +106,19 @@ inline int WaitChild(pid_t pid)
     return -1;
 }
 
-// A row of a run of this program that appends one record to `file` and
-// commits (the run registered first, when it is not yet). False at the
-// first step that fails; nothing is undone then.
+// A row of a run of this program that appends one record to `file`, runs
+// `change` (a native statement: the row's change to the database, as a
+// run's row makes one) when given, and commits (the run registered first,
+// when it is not yet). False at the first step that fails; nothing is
+// undone then.
 inline bool CommitRowOfOneRecord(const std::string& file, const std::string& record,
-                                 EdiRecordKind kind = EdiRecordKind::ShipmentInfo)
+                                 EdiRecordKind kind = EdiRecordKind::ShipmentInfo, const std::string& change = {})
 {
     if (!RegisterRowRun() || !DBBeginTrans())
         return false;
     BeginRowRecords();
-    if (AppendRecord(file, record, kind) != AppendResult::Appended || !PrepareRowCommit() || !DBCommitTrans())
+    if (AppendRecord(file, record, kind) != AppendResult::Appended || (!change.empty() && !DBExecuteNative(change))
+        || !PrepareRowCommit() || !DBCommitTrans())
         return false;
     KeepRowRecords();
     return true;

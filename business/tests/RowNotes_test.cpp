@@ -1,9 +1,11 @@
 // What another desk does with the records of a row whose program died
 // before the row ended: a program appends a record inside a row and is
 // killed there, the test changes the scene as a crash or another program
-// might have, and the next exclusive open decides.
+// might have, and the next exclusive open decides; and every state a power
+// cut could leave while the next desk takes such a record back.
 #include "bFileIO.h"
 
+#include "EveryCrashState.h"
 #include "MsgBox.h"
 #include "OtherProgram.h"
 #include "TempDatabase.h"
@@ -16,6 +18,8 @@
 #include <QMessageAuthenticationCode>
 
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,11 +55,19 @@ protected:
     // A program of its own appends kRow inside a row and is killed right
     // after; with `commit` it commits the row first and is killed before
     // it lets the file go; at NoteWritten it is killed with its note on the
-    // disk and its record not yet written.
-    void RowKilled(bool commit, RowStep at = RowStep::RecordWritten)
+    // disk and its record not yet written. `before` runs here once that
+    // program has started and before its row begins: a run this program
+    // begins there is this program's own, not shared with the dying one.
+    void RowKilled(bool commit, RowStep at = RowStep::RecordWritten, const std::function<void()>& before = {})
     {
         DBClose();
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
         const pid_t child = StartChild([&] {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) != 1)
+                return 2;
             if (!DBOpen(path, false, kConnect) || !RegisterRowRun() || !DBBeginTrans())
                 return 3;
             SetRowStepHookForTest([commit, at](RowStep step) {
@@ -69,15 +81,24 @@ protected:
                 KeepRowRecords();
             return 5;
         });
+        close(go[0]);
+        const bool opened = DBOpen(path, false, kConnect);
+        if (opened && before)
+            before();
+        const std::size_t notes = NotesLeft().size();
+        const char c = 'g';
+        const bool told = write(go[1], &c, 1) == 1;
+        close(go[1]);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(told);
         ASSERT_EQ(WaitChild(child), -100 - SIGKILL);
-        ASSERT_TRUE(DBOpen(path, false, kConnect));
-        ASSERT_EQ(NotesLeft().size(), 1u);
+        ASSERT_EQ(NotesLeft().size(), notes + 1);
     }
 
     std::vector<std::string> NotesLeft() const
     {
         std::vector<std::string> notes;
-        for (const auto& e : fs::directory_iterator(dir.path()))
+        for (const auto& e : fs::directory_iterator(FolderOfPath(file)))
             if (e.path().filename().string().rfind(".qvrow.SHP.TXT.", 0) == 0)
                 notes.push_back(e.path().string());
         return notes;
@@ -372,6 +393,78 @@ TEST_F(RowNotes, ANoteOfAnotherInstallationsRunIsNeverActedOn)
     ASSERT_TRUE(DBOpen(path, false, kConnect));
     EXPECT_EQ(AppendNew(), AppendResult::Appended);
     EXPECT_EQ(ReadFileBytes(file), kOld + "\r\n" + kNew + "\r\n");
+}
+
+// ---- every state a power cut could leave ---------------------------------------
+
+// The same scene in a folder of its own, traced (EveryCrashState.h): the
+// database lists the file as a customer's, so that the next program's
+// start looks at it, and each row of this program writes its number there
+// as a run's row writes its change.
+class RowNotesInEveryState : public RowNotes {
+protected:
+    RowNotesInEveryState() { file = dir.file("edi/SHP.TXT"); }
+
+    void SetUp() override
+    {
+        fs::create_directories(FolderOfPath(file));
+        ASSERT_NO_FATAL_FAILURE(RowNotes::SetUp());
+        CreateSchemaTable("QVMT0040");
+        CreateSchemaTable("QVMT0070");
+        ASSERT_TRUE(DBExecuteNative("INSERT INTO QVMT0040 (CustCD, ShpInfPath) VALUES ('C1', ?1)", {file}));
+        ASSERT_TRUE(DBExecuteNative("CREATE TABLE Shipped (RowNo INTEGER)"));
+    }
+    void TearDown() override
+    {
+        FinishRowRecordsOfRun();
+        RowNotes::TearDown();
+    }
+
+    // Row `number` of this program's run: `record` appended to the file,
+    // the number written, committed.
+    bool CommitRow(int number, const std::string& record)
+    {
+        return CommitRowOfOneRecord(file, record, EdiRecordKind::ShipmentInfo,
+                                    "INSERT INTO Shipped VALUES (" + std::to_string(number) + ")");
+    }
+    static bool Shipped(int number)
+    {
+        const auto row = DBNativeRowQuietly("SELECT COUNT(*) FROM Shipped WHERE RowNo = ?1", {std::to_string(number)});
+        return row && !row->empty() && (*row)[0].toDouble() == 1;
+    }
+
+    int CheckEveryCrashState(const std::function<void()>& run, const RowSplit& split,
+                             const std::function<std::vector<bool>()>& committed,
+                             const std::map<std::string, std::string>& committedPart = {})
+    {
+        const int states = ::CheckEveryCrashState(path, kConnect, FolderOfPath(file), {file}, run, split, committed,
+                                                  committedPart);
+        EXPECT_TRUE(DBOpen(path, false, kConnect));
+        return states;
+    }
+};
+
+// The next desk takes a dead row's record back and its own row appends a
+// record of the same bytes in the same place (the same line shipped again
+// takes the same number), and commits. In no state a power cut could leave
+// may the dead row's record stay, nor its note come back and cut the
+// committed record. The desk had the file before the dead row and goes on
+// with its note of it, so nothing of its own syncs the folder after the
+// dead note went.
+TEST_F(RowNotesInEveryState, ADeadRowsNoteNeverComesBackToCutALikeRecordCommittedAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(RowKilled(false, RowStep::RecordWritten, [&] { ASSERT_TRUE(CommitRow(1, kNew)); }));
+    const std::string committed = kOld + "\r\n" + kNew + "\r\n";
+    ASSERT_EQ(ReadFileBytes(file), committed + kRow + "\r\n");
+    const int states = CheckEveryCrashState(
+        [&] {
+            EXPECT_TRUE(CommitRow(2, kRow));
+            FinishRowRecordsOfRun();
+        },
+        [](const std::string&, const std::string& appended) { return std::vector<std::string>{appended}; },
+        [] { return std::vector<bool>{Shipped(2)}; }, {{file, committed}});
+    std::cout << "a dead row taken back, a like record committed after it: " << states << " crash states checked\n";
+    RecordProperty("crash_states", states);
 }
 
 } // namespace

@@ -119,6 +119,26 @@ TEST_F(Engine, FileIsEncrypted)
     EXPECT_TRUE(DBOpen(path, false, kTestConnect));
 }
 
+// A commit is on the disk when it returns, the removal of its journal
+// included (3, EXTRA; FULL, 2, leaves that removal to the file system): the
+// row notes are reused and deleted on the strength of it (bRowNotes.h), so
+// a commit a power cut took back after that would have its records cut as
+// a dead row's. The tests of every state a power cut could leave take the
+// database as each change saw it and cannot see a commit lost, so the
+// setting is held here, on the process's database and on a connection of
+// its own.
+TEST_F(Engine, EveryWritingConnectionHasItsCommitsWhollyOnTheDiskOnReturn)
+{
+    const auto process = DBNativeRowQuietly("PRAGMA synchronous");
+    ASSERT_TRUE(process && process->size() == 1);
+    EXPECT_EQ((*process)[0].toDouble(), 3);
+    auto own = DbConnection::Open(path, false, kTestConnect);
+    ASSERT_TRUE(own);
+    const auto row = own->NativeRow("PRAGMA synchronous");
+    ASSERT_TRUE(row && row->size() == 1);
+    EXPECT_EQ((*row)[0].toDouble(), 3);
+}
+
 TEST(ConnectString, PasswordIsParsed)
 {
     struct Case { const char* connect; const char* pwd; };

@@ -9,7 +9,7 @@
 #include "DemoRows.h"
 #include "MsgBox.h"
 #include "TempDatabase.h"
-#include "CrashStates.h"
+#include "EveryCrashState.h"
 #include "bDAO.h"
 #include "bEdiWriters.h"
 #include "bFileIO.h"
@@ -275,77 +275,15 @@ protected:
 
     // ---- every state a power cut could leave ----
 
-    // A file a traced run appends to, and what each of the run's rows (its
-    // transactions, in order) appended to it, "" for none.
-    struct RunFile {
-        std::string path;
-        std::vector<std::string> rows;
-    };
-    // What the rows of a run appended to a file, from the bytes it appended.
-    using RowSplit = std::function<std::vector<std::string>(const std::string& path, const std::string& appended)>;
-
     // Runs `run` in this program, its changes to the disk under `folder`
-    // traced (CrashStates.h), then puts each state a power cut could have
-    // left back on the disk and starts the next program on it (its start-up
-    // look at the EDI files), in a process of its own: each file must hold
-    // what it held before the run, then the records of each row the
-    // database committed (`committed`, asked of the database as the state
-    // left it), and nothing else; no note may be left and no box shown.
-    // Returns how many states were checked.
+    // traced, and checks the next program's start on each state a power
+    // cut could have left (EveryCrashState.h); the database is open again
+    // after. Returns how many states were checked.
     int CheckEveryCrashState(const std::string& folder, const std::vector<std::string>& paths,
                              const std::function<void()>& run, const RowSplit& split,
                              const std::function<std::vector<bool>()>& committed)
     {
-        CrashTrace trace({folder}, path, dir.file("crash-stash"));
-        std::map<std::string, std::string> before;
-        for (const std::string& p : paths)
-            before[p] = ReadFileBytes(p);
-        trace.Start();
-        run();
-        trace.Stop();
-        std::vector<RunFile> files;
-        for (const std::string& p : paths) {
-            const std::string now = ReadFileBytes(p);
-            EXPECT_EQ(now.compare(0, before[p].size(), before[p]), 0) << p << " changed before its end";
-            files.push_back({p, split(p, now.substr(std::min(before[p].size(), now.size())))});
-            std::string all = before[p];
-            for (const std::string& r : files.back().rows)
-                all += r;
-            EXPECT_EQ(now, all) << p << " is not its rows' records";
-        }
-        DBClose();
-        int states = 0;
-        trace.ForEachState([&](const CrashTrace::State& s) {
-            ++states;
-            trace.Restore(s);
-            const std::string wrong = CheckInChild([&] {
-                MsgBoxService::clear();
-                if (!DBOpen(path, false, kListRunConnect))
-                    return std::string("the database does not open");
-                TakeBackRecordsOfDeadRows();
-                const std::vector<bool> rows = committed();
-                std::string problems;
-                for (const RunFile& f : files) {
-                    std::string expected = before.at(f.path);
-                    for (std::size_t i = 0; i < f.rows.size() && i < rows.size(); ++i)
-                        if (rows[i])
-                            expected += f.rows[i];
-                    if (ReadFileBytes(f.path) != expected)
-                        problems += "; " + f.path + " holds " + std::to_string(ReadFileBytes(f.path).size())
-                                    + " bytes, not " + std::to_string(expected.size());
-                }
-                for (const auto& e : std::filesystem::directory_iterator(folder))
-                    if (e.path().filename().string().rfind(".qvrow.", 0) == 0)
-                        problems += "; a note is left: " + e.path().filename().string();
-                for (const MsgBoxRecord& b : MsgBoxService::shown())
-                    problems += "; a box: " + b.text;
-                std::string flags;
-                for (bool r : rows)
-                    flags += r ? '1' : '0';
-                return problems.empty() ? problems : "rows committed " + flags + problems;
-            });
-            EXPECT_EQ(wrong, "") << s.what;
-        });
+        const int states = ::CheckEveryCrashState(path, kListRunConnect, folder, paths, run, split, committed);
         OpenDb();
         return states;
     }
