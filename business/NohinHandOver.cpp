@@ -226,7 +226,7 @@ std::string FormProgramPath(const std::string& exePathSetting)
 }
 
 bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
-                      const std::function<void()>& started)
+                      const std::function<void()>& started, int keep)
 {
     if (trimBlanks(programPath).empty() || !isRegularFile(programPath))
         return false;
@@ -234,9 +234,9 @@ bool StartFormProgram(const std::string& programPath, const std::string& dataPat
     const std::string program =
         programPath.find('/') == std::string::npos ? "./" + programPath : programPath;
     if (trimBlanks(dataPath).empty())
-        ShellAndWait(program, {}, started);
+        ShellAndWait(program, {}, started, keep);
     else
-        ShellAndWait(program, {dataPath}, started);
+        ShellAndWait(program, {dataPath}, started, keep);
     return true;
 }
 
@@ -352,13 +352,12 @@ std::string movedPrefixOf(const std::string& path, const std::string& tag)
 // part).
 bool isMovedName(const std::string& name)
 {
-    constexpr std::size_t kTail = 1 + 16 + 1 + 16;
     const std::string prefix = kMovedPrefix;
-    if (name.size() <= prefix.size() + kTail || name.rfind(prefix, 0) != 0)
+    if (name.size() <= prefix.size() + 34 || name.rfind(prefix, 0) != 0)
         return false;
-    const std::string tail = name.substr(name.size() - kTail);
-    return tail[0] == '.' && tail[17] == '.'
-           && tail.find_first_not_of("0123456789abcdef.") == std::string::npos;
+    const std::string tail = name.substr(name.size() - 34);
+    return tail[0] == '.' && tail[17] == '.' && tail.find_first_not_of("0123456789abcdef", 1) == 17
+           && tail.find_first_not_of("0123456789abcdef", 18) == std::string::npos;
 }
 
 // Files moved aside by a hand-over of this folder (`tag`) beside the
@@ -420,6 +419,8 @@ struct Gathered {
     Waiting waiting;
     std::vector<std::string> toRemove;
     std::set<std::string> folders;       // whose entries changed
+    std::string outOfReach;              // a moved file the waiting file names that cannot be looked for
+    int outOfReachErr = 0;
 };
 
 // The file's records, ended by CR LF, when they fit in what the hand-over
@@ -440,12 +441,29 @@ bool takeLines(int fd, const std::string& path, const Gathered& g, std::string& 
            && static_cast<long long>(lines.size() + g.waiting.data.size()) <= MostHandedOverBytes;
 }
 
+// Whether the records of the moved file at `path` are all among the
+// waiting file's: only then does it go with them.
+bool recordsWaiting(const std::string& path, const Waiting& before)
+{
+    const int fd = openOwn(path);
+    if (fd < 0)
+        return false;
+    std::string bytes, lines;
+    const bool read = readAtMost(fd, MostHandedOverBytes, bytes) == ReadResult::Read;
+    close(fd);
+    appendLines(bytes, lines);
+    return read && before.data.find(lines) != std::string::npos;
+}
+
 // Everything a hand-over leaves must stay: the waiting file's records, the
 // moved files it does not name, and the delivery files that can be held.
 // Each of those files is moved aside under a name of this hand-over's (a
 // delivery file under its hold: a writer opens the name anew and finds a
 // new file); one the desk may not move is left for a desk that may.
-void gather(const Waiting& before, const std::vector<std::string>& paths, const Holds& held,
+// False when a moved file the waiting file names cannot be looked for (its
+// folder out of reach): its records must not go out before it is known
+// to be gone.
+bool gather(const Waiting& before, const std::vector<std::string>& paths, const Holds& held,
             const std::string& tag, Gathered& g, const HandOverObserver& notify)
 {
     std::set<FileId> seen;   // a moved file seen under two spellings of its folder
@@ -456,13 +474,23 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
     };
     // The moved files the waiting file names hold records it holds: they
     // go with it, by the names it gives them, whatever the customers'
-    // paths are now. A moved file is known by its name's random part.
+    // paths are now, but only while their records are there indeed (a
+    // waiting file is no licence to delete another's records).
     std::set<std::string> named;
     for (const std::string& moved : before.moved) {
+        if (!isMovedName(NameOfPath(moved)))
+            continue;
         named.insert(NameOfPath(moved));
-        struct stat st {};
-        if (isMovedName(NameOfPath(moved)) && lstat(moved.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-            && seen.insert(FileIdOf(st)).second)
+        struct stat st {}, folder {};
+        if (lstat(moved.c_str(), &st) != 0) {
+            const int err = errno;
+            if (err == ENOENT && stat(FolderOfPath(moved).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+                continue;   // gone, as an earlier hand-over left it
+            g.outOfReach = moved;
+            g.outOfReachErr = err == ENOENT ? ENOTDIR : err;
+            return false;
+        }
+        if (S_ISREG(st.st_mode) && seen.insert(FileIdOf(st)).second && recordsWaiting(moved, before))
             remove(moved);
     }
     for (const std::string& path : paths) {
@@ -470,7 +498,7 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
             struct stat st {};
             if (lstat(moved.c_str(), &st) != 0 || !seen.insert(FileIdOf(st)).second)
                 continue;
-            if (named.count(NameOfPath(moved)) != 0) {
+            if (named.count(NameOfPath(moved)) != 0 && recordsWaiting(moved, before)) {
                 remove(moved);
                 continue;
             }
@@ -507,6 +535,7 @@ void gather(const Waiting& before, const std::vector<std::string>& paths, const 
         if (notify)
             notify(HandOverStep::SourceMoved, h.path);
     }
+    return true;
 }
 
 } // namespace
@@ -582,14 +611,23 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         holdDeliveryFiles(paths, held);
 
         Gathered g;
-        gather(before, paths, held, folderTag(folder), g, observer);
+        if (!gather(before, paths, held, folderTag(folder), g, observer)) {
+            held.release();
+            SetRuntimeErrorFromErrno(g.outOfReachErr, g.outOfReach);
+            showNotHandedOver(g.outOfReach, "ファイルのフォルダーに届きません。" + CurrentRuntimeError().description);
+            ClearRuntimeError();
+            return HandOverResult::MergeFailed;
+        }
         if (g.waiting.data.empty()) {
             held.release();
-            // Moved files without a record have nothing to wait for.
+            // Moved files without a record have nothing to wait for, nor
+            // has a waiting file without one.
             for (const std::string& moved : g.toRemove)
                 RemoveEntry(moved);
+            if (DirectoryEntryExists(waitingPath))
+                RemoveEntry(waitingPath);
             if (const int err = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
-                ShowFileOpenError(target, err);
+                ShowFileWriteError(target, err);
                 return HandOverResult::MergeFailed;
             }
             return HandOverResult::NothingToHandOver;
@@ -646,15 +684,17 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // Given to the form program once it runs: only then do the records stop
     // waiting. A kill between its start and the removal below is the one
     // moment that can hand them a second time.
-    // The form program keeps the folder's lock while it runs, also when
+    // The folder's turn lasts as long as the form program runs, also when
     // this program is killed meanwhile: no later hand-over replaces the
     // merged file before it has read it.
-    fcntl(folderLock.fd, F_SETFD, 0);
-    StartFormProgram(program, target, [&] {
-        notify(HandOverStep::FormStarted, target);
-        RemoveEntry(waitingPath);
-        SyncFolder(folder);
-    });
+    StartFormProgram(
+        program, target,
+        [&] {
+            notify(HandOverStep::FormStarted, target);
+            RemoveEntry(waitingPath);
+            SyncFolder(folder);
+        },
+        folderLock.fd);
     return HandOverResult::FormProgramRun;
 }
 

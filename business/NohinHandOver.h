@@ -37,13 +37,20 @@
 //     and those of every file moved, with the names of those files. A
 //     hand-over that ends before this leaves moved files, which the next
 //     one takes; one that ends after it leaves moved files the waiting file
-//     names, which the next one only deletes.
+//     names, which the next one only deletes (by the names it gives, but
+//     only while their records are among its own: a waiting file is no
+//     licence to delete records; and while the folder of one cannot be
+//     reached, nothing goes out, since whether it is gone cannot be told).
 //   * Then the moved files are deleted and their folders synced, the
 //     merged file is written whole from the waiting file's records, and the
 //     form program is started with it. Only once it runs is the waiting
 //     file deleted: a kill between the start and that deletion (and its
 //     sync) hands those records a second time at the next hand-over, the
-//     one moment that can. A start that fails leaves them waiting.
+//     one moment that can. A start that fails leaves them waiting. The
+//     folder's turn (below) is held for the form program by a small
+//     process that starts it and waits for it (ShellAndWait), so it lasts
+//     exactly as long as the form program runs, also when this program is
+//     killed meanwhile: no hand-over replaces the merged file under it.
 //   * A request to end (a signal) during the hand-over lets it go on until
 //     it lets the delivery files go; then the program ends without starting
 //     the form program, and the records wait for the next hand-over.
@@ -56,8 +63,9 @@
 // it is neither joined nor deleted, and the open-error box names it.
 // Started programs never get the database key (ShellAndWait).
 // One hand-over at a time runs per program folder (an exclusive flock on the
-// folder itself, held until the form program has ended); a second one meanwhile
-// does nothing and leaves the delivery files for a later hand-over.
+// folder itself, its turn, held until the form program has ended); a second
+// one meanwhile does nothing and leaves the delivery files for a later
+// hand-over. A folder that cannot be locked at all is named in a box.
 #pragma once
 
 #include <functional>
@@ -121,10 +129,11 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 // until it ends. Does nothing when the program path is blank or names no
 // file. A start that fails shows ShellAndWait's box titled "エラー" whose
 // last line is the command line followed by " 実行エラー". `started` is
-// called once the program runs, before the wait. True when the program path
+// called once the program runs, before the wait; `keep` stays open exactly
+// as long as the program runs (ShellAndWait). True when the program path
 // names a file.
 bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
-                      const std::function<void()>& started = {});
+                      const std::function<void()>& started = {}, int keep = -1);
 
 // The hand-over at program end: nothing when DeliveryFileWritten is not set
 // and no records of an earlier hand-over of this folder wait

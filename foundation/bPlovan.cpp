@@ -6,6 +6,7 @@
 #include "bMessage.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,8 +140,79 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
     return line;
 }
 
+namespace {
+
+// The process that keeps `keep` open while the program runs, from fork on:
+// only calls that are safe in the child of a program with threads, and
+// nothing that allocates. The program's start failing is written to
+// `report` (its errno); a start that works closes it, being close-on-exec.
+[[noreturn]] void keepWhileRunning(char* const argv[], char* const envp[], int keep, int report)
+{
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int s = 1; s < NSIG; ++s)
+        sigaction(s, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Nothing of this program's stays open but the descriptor to keep: not
+    // its other locks (its run-once lock, say), not its database.
+    const unsigned low = static_cast<unsigned>(keep < report ? keep : report);
+    const unsigned high = static_cast<unsigned>(keep < report ? report : keep);
+    if (low > 3)
+        close_range(3, low - 1, 0);
+    if (high > low + 1)
+        close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0U, 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve(argv[0], argv, envp);
+        const int err = errno;
+        (void)!write(report, &err, sizeof err);
+        _exit(127);
+    }
+    if (pid < 0) {
+        const int err = errno;
+        (void)!write(report, &err, sizeof err);
+        _exit(127);
+    }
+    close(report);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    _exit(0);
+}
+
+// The program started by the keeping process: 0 once it runs (the keeper
+// in `keeper`), else the reason it could not start.
+int startKeeping(char* const argv[], char* const envp[], int keep, pid_t& keeper)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    keeper = fork();
+    if (keeper == 0)
+        keepWhileRunning(argv, envp, keep, report[1]);
+    const int forkErr = errno;
+    close(report[1]);
+    int err = 0;
+    ssize_t n;
+    while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (keeper < 0)
+        return forkErr;
+    if (n == static_cast<ssize_t>(sizeof err)) {
+        while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return err != 0 ? err : EIO;
+    }
+    return 0;
+}
+
+} // namespace
+
 void ShellAndWait(const std::string& program, const std::vector<std::string>& args,
-                  const std::function<void()>& started)
+                  const std::function<void()>& started, int keep)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -170,9 +242,13 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int rc = program.empty()
-                       ? ENOENT
-                       : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
+    int rc;
+    if (program.empty())
+        rc = ENOENT;
+    else if (keep >= 0)
+        rc = program.find('/') == std::string::npos ? ENOENT : startKeeping(argv.data(), envp.data(), keep, pid);
+    else
+        rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         SetRuntimeErrorFromErrno(rc, program.find('/') != std::string::npos ? program : "");

@@ -60,8 +60,13 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
 // in every case; the exit code is not read. The program gets this
 // program's environment without QV_DB_PASSWORD. `started`, when given, is
 // called once the program runs, before the wait.
+// With `keep` (a close-on-exec descriptor holding a lock, say) the program
+// is started by a small process of this program's that keeps `keep` open,
+// and nothing else of it, for exactly as long as the program runs: also
+// when this program is killed meanwhile, and never in whatever the program
+// leaves running. `program` must then be a path with a "/".
 void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
-                  const std::function<void()>& started = {});
+                  const std::function<void()>& started = {}, int keep = -1);
 
 // ---- Date and time texts ----
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -243,6 +244,23 @@ TEST_F(HandOver, EndsQuietlyWhenThereIsNothingToDo)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
+// A merged file that cannot be written (a folder under its name here;
+// another user's file in a sticky program folder alike) is named in the
+// write-error box, also when there is nothing to hand over.
+TEST_F(HandOver, AMergedFileThatCannotBeWrittenIsNamedInTheWriteErrorBox)
+{
+    fs::create_directory(merged);
+    WriteFileBytes(dir.file("x/.keep"), "");
+    for (const std::vector<std::string>& paths : {Paths(), std::vector<std::string>{}}) {
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, paths), HandOverResult::MergeFailed);
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_EQ(MsgBoxService::shown()[0].text.rfind("ﾌｧｲﾙ書き込みｴﾗｰ", 0), 0u);
+        EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + merged), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(log));
+}
+
 TEST(FormProgram, PathDropsTheSwitchOnly)
 {
     struct Case { const char* setting; const char* path; };
@@ -267,13 +285,23 @@ TEST(FormProgram, FailedStartShowsTheCommandLine)
     fs::permissions(notRunnable, fs::perms::owner_read | fs::perms::owner_write);
     const std::string data = dir.file("NOUHIN.DAT");
 
-    EXPECT_TRUE(StartFormProgram(notRunnable, data));
-    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    const MsgBoxRecord& box = MsgBoxService::shown()[0];
-    EXPECT_EQ(box.title, "エラー");
-    EXPECT_EQ(box.icon, MsgIcon::Critical);
-    const std::string lastLine = box.text.substr(box.text.rfind("\r\n") + 2);
-    EXPECT_EQ(lastLine, "\"" + notRunnable + "\" \"" + data + "\" 実行エラー");
+    // Started directly, or by the process that keeps a descriptor while
+    // the program runs (the hand-over's turn): the same box, no start.
+    const int keep = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (const int k : {-1, keep}) {
+        MsgBoxService::clear();
+        bool started = false;
+        EXPECT_TRUE(StartFormProgram(notRunnable, data, [&] { started = true; }, k));
+        EXPECT_FALSE(started);
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        const MsgBoxRecord& box = MsgBoxService::shown()[0];
+        EXPECT_EQ(box.title, "エラー");
+        EXPECT_EQ(box.icon, MsgIcon::Critical);
+        EXPECT_NE(box.text.find("ｴﾗｰｺｰﾄﾞ：70"), std::string::npos) << box.text;
+        const std::string lastLine = box.text.substr(box.text.rfind("\r\n") + 2);
+        EXPECT_EQ(lastLine, "\"" + notRunnable + "\" \"" + data + "\" 実行エラー");
+    }
+    close(keep);
 
     MsgBoxService::clear();
     EXPECT_FALSE(StartFormProgram(dir.file("missing"), data));
@@ -683,12 +711,31 @@ TEST_F(TwoFolders, TheWaitingFileOfOneFolderReachedByTwoPathsIsHandedOnce)
 
 // A program killed while its form program runs (the form program goes on):
 // the folder's next hand-over waits its turn until that form program has
-// ended, never replacing the merged file it is still to read.
-TEST_F(TwoFolders, AFormProgramOutlivingItsKilledProgramKeepsItsMergedFile)
+// ended, never replacing the merged file it is still to read; and only
+// until then: what the form program leaves running keeps no turn.
+TEST_F(TwoFolders, TheFolderIsTakenExactlyAsLongAsTheFormProgramRuns)
 {
     const std::string script = a.exePath;
-    WriteFileBytes(script, "#!/bin/sh\nkill -9 $PPID; sleep 1; cat \"$1\" >> '" + handedA + "'\n");
-    ASSERT_EQ(WaitChild(StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(a, {n1})); })),
+    const std::string deskPid = dir.file("desk.pid");
+    const std::string helperPid = dir.file("helper.pid");
+    WriteFileBytes(script, "#!/bin/sh\n"
+                           "while [ -e \"$1.wait\" ]; do sleep 0.01; done\n"
+                           "kill -9 $(cat '" + deskPid + "')\n"
+                           "sleep 20 & echo $! > '" + helperPid + "'\n"
+                           "sleep 1; cat \"$1\" >> '" + handedA + "'\n");
+    struct KillHelper {
+        std::string file;
+        ~KillHelper()
+        {
+            const std::string pid = ReadFileBytes(file);
+            if (!pid.empty())
+                kill(std::stoi(pid), SIGKILL);
+        }
+    } killHelper{helperPid};
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  WriteFileBytes(deskPid, std::to_string(getpid()));
+                  return static_cast<int>(HandOverDeliveryFiles(a, {n1}));
+              })),
               -100 - SIGKILL);
     WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handedA + "'\n");
     const std::string n2 = dir.file("a/N2.TXT");
@@ -702,6 +749,61 @@ TEST_F(TwoFolders, AFormProgramOutlivingItsKilledProgramKeepsItsMergedFile)
     }
     EXPECT_EQ(next, HandOverResult::FormProgramRun);
     EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
+    EXPECT_FALSE(ReadFileBytes(helperPid).empty()) << "the helper left running was never started";
+}
+
+// A waiting file of another folder (copied along, or made by someone who may
+// write that folder) names this folder's moved file, whose records are in
+// no waiting file yet, and a file anywhere under a moved file's name: it
+// is no licence to delete them. This folder's next hand-over takes its
+// records, once.
+TEST_F(TwoFolders, AWaitingFileNamingAnothersMovedFilesDeletesNoRecord)
+{
+    for (const std::string data : {std::string("0000000009ZZZZ\r\n"), std::string()}) {
+        SCOPED_TRACE(data.empty() ? "without records" : "with records of its own");
+        fs::remove(handedA);
+        fs::remove(handedB);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::SourceMoved));
+        const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
+        fs::create_directories(dir.path() / "elsewhere");
+        const std::string unrelated = dir.file("elsewhere/.qvhand.keep.0123456789abcdef.0123456789abcdef");
+        WriteFileBytes(unrelated, "somebody's data\n");
+        WriteFileBytes(progB + "/NOUHIN.DAT.wait",
+                       "qvwait 1\nmoved " + moved.string() + "\nmoved " + unrelated + "\ndata\n" + data);
+
+        HandOverDeliveryFiles(b, {n1});
+        EXPECT_TRUE(fs::exists(moved));
+        EXPECT_TRUE(fs::exists(unrelated));
+        EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n");
+        EXPECT_FALSE(fs::exists(progB + "/NOUHIN.DAT.wait"));
+    }
+}
+
+// The folder of a moved file the waiting file names is out of reach (a
+// share not mounted, a folder taken away): whether the file is gone cannot
+// be told, so its records do not go out yet; a box names it. Once the
+// folder is back, they go out once.
+TEST_F(TwoFolders, AMovedFileOutOfReachKeepsTheWaitingRecordsWaiting)
+{
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
+    const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
+    fs::rename(dir.path() / "a", dir.path() / "a-away");
+
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::MergeFailed);
+    EXPECT_FALSE(fs::exists(handedA));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text,
+              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+              "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：ファイルのフォルダーに届きません。パスが見つかりません。");
+
+    MsgBoxService::clear();
+    fs::rename(dir.path() / "a-away", dir.path() / "a");
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
+    EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 // A moved file without a record (anything else under such a name is no
