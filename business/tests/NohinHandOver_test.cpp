@@ -478,12 +478,16 @@ TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
     next.exePath = scriptNext;
 
     // An earlier hand-over ended before the form program started: its
-    // records wait; then desks appended more.
+    // records wait; then desks appended more, and a later hand-over was
+    // killed once it had moved one file aside, which no waiting file names
+    // yet; then a desk appended again.
     ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::MergedInPlace));
     WriteFileBytes(n1, "0000000005EEEE\r\n");
     WriteFileBytes(n3, "0000000006FFFF\r\n0000000007GGGG\r\n");
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::SourceMoved));
+    WriteFileBytes(n1, "0000000008HHHH\r\n");
     const std::vector<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD",
-                                       "0000000005EEEE", "0000000006FFFF", "0000000007GGGG"};
+                                       "0000000005EEEE", "0000000006FFFF", "0000000007GGGG", "0000000008HHHH"};
 
     WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
     CrashTrace trace({dir.file("a"), dir.file("b"), dir.file("c"), prog}, "", dir.file("stash"));
