@@ -5,8 +5,12 @@
 #include "SjisText.h"
 #include "bMessage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,71 +146,115 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
 
 namespace {
 
+// Closes the descriptors from `first` to `last` (below `most` where the
+// system cannot do it at once).
+void closeFrom(int first, long long last, int most)
+{
+    if (first > last)
+        return;
+    if (close_range(static_cast<unsigned>(first), static_cast<unsigned>(std::min<long long>(last, ~0U)), 0) == 0)
+        return;
+    for (long long fd = first; fd <= last && fd < most; ++fd)
+        close(static_cast<int>(fd));
+}
+
 // The process that keeps `keep` open while the program runs, from fork on:
 // only calls that are safe in the child of a program with threads, and
-// nothing that allocates. The program's start failing is written to
-// `report` (its errno); a start that works closes it, being close-on-exec.
-[[noreturn]] void keepWhileRunning(char* const argv[], char* const envp[], int keep, int report)
+// nothing that allocates. Every signal stays blocked in it (since before
+// the fork): an end asked from outside (Ctrl-C to the terminal's process
+// group, a closed terminal, a logout) is the program's to take, and the
+// keeper goes only with the program, or with a kill, so the turn it keeps
+// lasts exactly as long as the program runs. It writes to `report` 0 once
+// the program runs, else the reason it could not start, then waits for it.
+[[noreturn]] void keepWhileRunning(char* const argv[], char* const envp[], int keep, int report, int most)
 {
-    struct sigaction byDefault {};
+    // For the program: this program's own handlers do not come along,
+    // SIGPIPE and SIGCHLD are as a direct start gives them, and signals
+    // this program was started ignoring stay ignored.
+    struct sigaction was {}, byDefault {};
     byDefault.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s)
-        sigaction(s, &byDefault, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (sigaction(s, nullptr, &was) == 0 && was.sa_handler != SIG_DFL && was.sa_handler != SIG_IGN)
+            sigaction(s, &byDefault, nullptr);
+    sigaction(SIGPIPE, &byDefault, nullptr);
+    sigaction(SIGCHLD, &byDefault, nullptr);
+    prctl(PR_SET_NAME, "qvdesk-keeper", 0, 0, 0);
     // Nothing of this program's stays open but the descriptor to keep: not
     // its other locks (its run-once lock, say), not its database.
-    const unsigned low = static_cast<unsigned>(keep < report ? keep : report);
-    const unsigned high = static_cast<unsigned>(keep < report ? report : keep);
-    if (low > 3)
-        close_range(3, low - 1, 0);
-    if (high > low + 1)
-        close_range(low + 1, high - 1, 0);
-    close_range(high + 1, ~0U, 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(argv[0], argv, envp);
-        const int err = errno;
-        (void)!write(report, &err, sizeof err);
-        _exit(127);
+    const int low = keep < report ? keep : report;
+    const int high = keep < report ? report : keep;
+    closeFrom(3, low - 1LL, most);
+    closeFrom(low + 1 > 3 ? low + 1 : 3, high - 1LL, most);
+    closeFrom(high + 1 > 3 ? high + 1 : 3, ~0U, most);
+
+    int err = 0;
+    int ran[2];
+    pid_t pid = -1;
+    if (pipe2(ran, O_CLOEXEC) != 0) {
+        err = errno;
+    } else {
+        pid = _Fork();
+        if (pid == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execve(argv[0], argv, envp);
+            const int e = errno;
+            (void)!write(ran[1], &e, sizeof e);
+            _exit(127);
+        }
+        if (pid < 0)
+            err = errno;
+        close(ran[1]);
+        int e = 0;
+        ssize_t n;
+        while (pid > 0 && (n = read(ran[0], &e, sizeof e)) < 0 && errno == EINTR) {
+        }
+        if (pid > 0 && n == static_cast<ssize_t>(sizeof e))
+            err = e != 0 ? e : EIO;
+        close(ran[0]);
     }
-    if (pid < 0) {
-        const int err = errno;
-        (void)!write(report, &err, sizeof err);
-        _exit(127);
-    }
+    (void)!write(report, &err, sizeof err);
     close(report);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    while (pid > 0 && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     _exit(0);
 }
 
 // The program started by the keeping process: 0 once it runs (the keeper
-// in `keeper`), else the reason it could not start.
+// in `keeper`), else the reason it could not start (the keeper gone). A
+// keeper that says nothing (killed) counts as a start that failed: the
+// records it was to take keep waiting.
 int startKeeping(char* const argv[], char* const envp[], int keep, pid_t& keeper)
 {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return errno;
+    struct rlimit files {};
+    const int most = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                         ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20))
+                         : 1 << 16;
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
     keeper = fork();
     if (keeper == 0)
-        keepWhileRunning(argv, envp, keep, report[1]);
+        keepWhileRunning(argv, envp, keep, report[1], most);
     const int forkErr = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(report[1]);
-    int err = 0;
-    ssize_t n;
-    while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    int result = 0;
+    ssize_t n = 0;
+    while (keeper > 0 && (n = read(report[0], &result, sizeof result)) < 0 && errno == EINTR) {
     }
     close(report[0]);
     if (keeper < 0)
         return forkErr;
-    if (n == static_cast<ssize_t>(sizeof err)) {
-        while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        return err != 0 ? err : EIO;
+    if (n == static_cast<ssize_t>(sizeof result) && result == 0)
+        return 0;
+    while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return 0;
+    return n == static_cast<ssize_t>(sizeof result) ? result : EIO;
 }
 
 } // namespace
