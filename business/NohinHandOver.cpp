@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
-#include <map>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -247,42 +246,20 @@ namespace {
 // not yet given to the form program, and the moved files whose records
 // those are. Our own file; the form program never reads it.
 //
-//   qvwait 2
-//   moved <offset> <length> <path>   a delivery file moved aside, whose records
-//                                    are the <length> bytes from <offset> below
+//   qvwait 1
+//   moved <path>        a delivery file moved aside, whose records are below
 //   data
 //   <the merged records>
-//
-// A waiting file of the version before ("qvwait 1", "moved <path>") is read
-// too: where its moved files' records are is then found by looking.
-struct MovedFile {
-    std::string path;
-    long long offset = -1;   // where its records are in the data; -1: not said
-    long long length = 0;
-};
-
 struct Waiting {
-    std::vector<MovedFile> moved;
+    std::vector<std::string> moved;
     std::string data;
 };
 
 std::string waitingText(const Waiting& w)
 {
-    std::string t = "qvwait 2\n";
-    for (const MovedFile& m : w.moved) {
-        // A file the version before named has no place to give: it goes
-        // under the same rule it came with.
-        if (m.offset < 0)
-            t.append("moved -1 0 ").append(m.path).append("\n");
-        else
-            t.append("moved ")
-                .append(std::to_string(m.offset))
-                .append(" ")
-                .append(std::to_string(m.length))
-                .append(" ")
-                .append(m.path)
-                .append("\n");
-    }
+    std::string t = "qvwait 1\n";
+    for (const std::string& m : w.moved)
+        t.append("moved ").append(m).append("\n");
     return t.append("data\n").append(w.data);
 }
 
@@ -298,38 +275,16 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         at = end + 1;
         return true;
     };
-    if (!next() || (line != "qvwait 1" && line != "qvwait 2"))
+    if (!next() || line != "qvwait 1")
         return false;
-    const bool placed = line == "qvwait 2";
     while (next()) {
         if (line == "data") {
             w.data = bytes.substr(at);
-            for (const MovedFile& m : w.moved)
-                if (m.offset >= 0 && (m.length < 0 || m.offset + m.length > static_cast<long long>(w.data.size())))
-                    return false;
             return true;
         }
         if (line.rfind("moved ", 0) != 0)
             return false;
-        MovedFile m;
-        if (!placed) {
-            m.path = line.substr(6);
-        } else {
-            char* end = nullptr;
-            const char* p = line.c_str() + 6;
-            errno = 0;
-            m.offset = std::strtoll(p, &end, 10);
-            if (end == p || *end != ' ' || errno != 0)
-                return false;
-            p = end + 1;
-            m.length = std::strtoll(p, &end, 10);
-            if (end == p || *end != ' ' || errno != 0 || m.offset < -1)
-                return false;
-            m.path = end + 1;
-        }
-        if (m.path.empty())
-            return false;
-        w.moved.push_back(m);
+        w.moved.push_back(line.substr(6));
     }
     return false;
 }
@@ -464,7 +419,7 @@ struct Gathered {
     Waiting waiting;
     std::vector<std::string> toRemove;
     std::set<std::string> folders;       // whose entries changed
-    std::string outOfReach;              // a moved file the waiting file names that cannot be looked at
+    std::string outOfReach;              // a moved file the waiting file names whose folder is out of reach
     int outOfReachErr = 0;
 };
 
@@ -486,62 +441,14 @@ bool takeLines(int fd, const std::string& path, const Gathered& g, std::string& 
            && static_cast<long long>(lines.size() + g.waiting.data.size()) <= MostHandedOverBytes;
 }
 
-enum class Named { Held, NotHeld, Unreadable };
-
-// The places in the waiting file's records that named moved files were
-// found at: one place holds one file's records.
-using Spans = std::vector<std::pair<long long, long long>>;
-
-bool freeSpan(const Spans& taken, long long at, long long length)
-{
-    return std::none_of(taken.begin(), taken.end(), [&](const auto& t) {
-        return at < t.first + t.second && t.first < at + length;
-    });
-}
-
-// Whether the records of the moved file at `m.path` are the waiting file's
-// own, at a place no other named file has: where it says they are (for a
-// waiting file of the version before, at the start of a line): only then
-// does the file go with them, and its place is taken.
-Named recordsWaiting(const MovedFile& m, const Waiting& before, Spans& taken)
-{
-    const int fd = openOwn(m.path);
-    if (fd < 0)
-        return errno == ENOENT ? Named::NotHeld : Named::Unreadable;
-    std::string bytes, lines;
-    const ReadResult r = readAtMost(fd, MostHandedOverBytes, bytes);
-    close(fd);
-    if (r == ReadResult::Unreadable)
-        return Named::Unreadable;
-    if (r != ReadResult::Read)
-        return Named::NotHeld;
-    appendLines(bytes, lines);
-    const std::string& data = before.data;
-    const auto length = static_cast<long long>(lines.size());
-    const auto holds = [&](long long at) {
-        if (!freeSpan(taken, at, length))
-            return false;
-        taken.emplace_back(at, length);
-        return true;
-    };
-    if (m.offset >= 0)
-        return length == m.length && data.compare(m.offset, m.length, lines) == 0 && holds(m.offset)
-                   ? Named::Held
-                   : Named::NotHeld;
-    for (auto at = data.find(lines); at != std::string::npos; at = data.find(lines, at + 1))
-        if ((at == 0 || data[at - 1] == '\n') && holds(static_cast<long long>(at)))
-            return Named::Held;
-    return Named::NotHeld;
-}
-
 // Everything a hand-over leaves must stay: the waiting file's records, the
 // moved files it does not name, and the delivery files that can be held.
 // Each of those files is moved aside under a name of this hand-over's (a
 // delivery file under its hold: a writer opens the name anew and finds a
 // new file); one the desk may not move is left for a desk that may.
-// False when a moved file the waiting file names cannot be looked at (its
-// folder out of reach, the file unreadable): its records must not go out
-// before it is known to be gone with them.
+// False when the folder of a moved file the waiting file names is out of
+// reach (a share not mounted above it): whether the file is gone cannot be
+// told, and its records must not go out before it is known to be.
 bool gather(const Waiting& before, const std::vector<std::string>& paths, const Holds& held,
             const std::string& tag, Gathered& g, const HandOverObserver& notify)
 {
@@ -552,56 +459,41 @@ bool gather(const Waiting& before, const std::vector<std::string>& paths, const 
         g.folders.insert(FolderOfPath(moved));
     };
     const auto take = [&](const std::string& moved, const std::string& lines) {
-        g.waiting.moved.push_back({moved, static_cast<long long>(g.waiting.data.size()),
-                                   static_cast<long long>(lines.size())});
         g.waiting.data += lines;
+        g.waiting.moved.push_back(moved);
         remove(moved);
     };
-    const auto cannotLook = [&](const std::string& moved, int err) {
-        g.outOfReach = moved;
-        g.outOfReachErr = err;
-        return false;
-    };
     // The moved files the waiting file names hold records it holds: they
-    // go with it, by the names it gives them, whatever the customers'
-    // paths are now, but only while their records are there indeed (a
-    // waiting file is no licence to delete another's records).
-    std::map<std::string, const MovedFile*> named;
-    Spans taken;
-    for (const MovedFile& m : before.moved) {
-        if (!isMovedName(NameOfPath(m.path)))
+    // go with it, by the names it gives them (a moved file is known by its
+    // name's random part), whatever the customers' paths are now. The
+    // waiting file is trusted as the program folder is, whose settings
+    // file and programs every desk runs; only moved files' names are
+    // taken from it.
+    std::set<std::string> named;
+    for (const std::string& moved : before.moved) {
+        if (!isMovedName(NameOfPath(moved)))
             continue;
-        named[NameOfPath(m.path)] = &m;
+        named.insert(NameOfPath(moved));
         struct stat st {}, folder {};
-        if (lstat(m.path.c_str(), &st) != 0) {
+        if (lstat(moved.c_str(), &st) != 0) {
             const int err = errno;
-            if (err == ENOENT && stat(FolderOfPath(m.path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+            if (err == ENOENT && stat(FolderOfPath(moved).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
                 continue;   // gone, as an earlier hand-over left it
-            return cannotLook(m.path, err == ENOENT ? ENOTDIR : err);
+            g.outOfReach = moved;
+            g.outOfReachErr = err == ENOENT ? ENOTDIR : err;
+            return false;
         }
-        if (!S_ISREG(st.st_mode) || !seen.insert(FileIdOf(st)).second)
-            continue;
-        const Named n = recordsWaiting(m, before, taken);
-        if (n == Named::Unreadable)
-            return cannotLook(m.path, errno);
-        if (n == Named::Held)
-            remove(m.path);
+        if (S_ISREG(st.st_mode) && seen.insert(FileIdOf(st)).second)
+            remove(moved);
     }
     for (const std::string& path : paths) {
         for (const std::string& moved : movedFilesOf(path, tag)) {
             struct stat st {};
             if (lstat(moved.c_str(), &st) != 0 || !seen.insert(FileIdOf(st)).second)
                 continue;
-            if (const auto it = named.find(NameOfPath(moved)); it != named.end()) {
-                MovedFile here = *it->second;
-                here.path = moved;
-                const Named n = recordsWaiting(here, before, taken);
-                if (n == Named::Unreadable)
-                    return cannotLook(moved, errno);
-                if (n == Named::Held) {
-                    remove(moved);
-                    continue;
-                }
+            if (named.count(NameOfPath(moved)) != 0) {
+                remove(moved);
+                continue;
             }
             const int fd = openOwn(moved);
             if (fd < 0)
@@ -710,7 +602,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         if (!gather(before, paths, held, folderTag(folder), g, observer)) {
             held.release();
             SetRuntimeErrorFromErrno(g.outOfReachErr, g.outOfReach);
-            showNotHandedOver(g.outOfReach, "移したファイルを確かめられません。" + CurrentRuntimeError().description);
+            showNotHandedOver(g.outOfReach, "移したファイルのフォルダーに届きません。" + CurrentRuntimeError().description);
             ClearRuntimeError();
             return HandOverResult::MergeFailed;
         }

@@ -37,11 +37,9 @@
 //     and those of every file moved, with the names of those files. A
 //     hand-over that ends before this leaves moved files, which the next
 //     one takes; one that ends after it leaves moved files the waiting file
-//     names, which the next one only deletes (by the names it gives, but
-//     only while their records stand in its own at the place it gives for
-//     each: a waiting file is no licence to delete records; and while one
-//     cannot be looked at, its folder out of reach or the file unreadable,
-//     nothing goes out, since whether it is gone cannot be told).
+//     names, which the next one only deletes, by the names it gives
+//     (while the folder of one is out of reach nothing goes out, since
+//     whether it is gone cannot be told).
 //   * Then the moved files are deleted and their folders synced, the
 //     merged file is written whole from the waiting file's records, and the
 //     form program is started with it. Only once it runs is the waiting

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -757,118 +756,6 @@ TEST_F(TwoFolders, TheFolderIsTakenExactlyAsLongAsTheFormProgramRuns)
     EXPECT_FALSE(ReadFileBytes(helperPid).empty()) << "the helper left running was never started";
 }
 
-// A waiting file of another folder (copied along, or made by someone who may
-// write that folder) names this folder's moved file, whose records are in
-// no waiting file yet, and a file anywhere under a moved file's name: it
-// is no licence to delete them. This folder's next hand-over takes its
-// records, once.
-TEST_F(TwoFolders, AWaitingFileNamingAnothersMovedFilesDeletesNoRecord)
-{
-    const std::string unrelated = dir.file("elsewhere/.qvhand.keep.0123456789abcdef.0123456789abcdef");
-    // A copy of the moved file beside it, under a name of its own.
-    std::string copy;
-    // The waiting file's text, given the moved file's path.
-    struct Case {
-        const char* what;
-        std::function<std::string(const std::string&)> text;
-    };
-    const Case cases[] = {
-        {"of the version before, with records of its own",
-         [&](const std::string& m) { return "qvwait 1\nmoved " + m + "\nmoved " + unrelated + "\ndata\n0000000009ZZZZ\r\n"; }},
-        {"of the version before, without records",
-         [&](const std::string& m) { return "qvwait 1\nmoved " + m + "\nmoved " + unrelated + "\ndata\n"; }},
-        {"of the version before, the lines inside others",
-         [&](const std::string& m) { return "qvwait 1\nmoved " + m + "\ndata\nX0000000001AAAA\r\n0000000002BBBB\r\n"; }},
-        {"its place holding part of the file's records",
-         [&](const std::string& m) { return "qvwait 2\nmoved 0 16 " + m + "\ndata\n0000000001AAAA\r\n"; }},
-        {"its place named for another file as well",
-         [&](const std::string& m) {
-             return "qvwait 2\nmoved 0 32 " + copy + "\nmoved 0 32 " + m + "\ndata\n0000000001AAAA\r\n0000000002BBBB\r\n";
-         }},
-        {"of the version before, one place for two files",
-         [&](const std::string& m) {
-             return "qvwait 1\nmoved " + copy + "\nmoved " + m + "\ndata\n0000000001AAAA\r\n0000000002BBBB\r\n";
-         }},
-    };
-    fs::create_directories(dir.path() / "elsewhere");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
-        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::SourceMoved));
-        const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
-        copy = moved.string().substr(0, moved.string().size() - 16) + "0123456789abcdef";
-        fs::copy_file(moved, copy);
-        WriteFileBytes(unrelated, "somebody's data\n");
-        WriteFileBytes(progB + "/NOUHIN.DAT.wait", c.text(moved.string()));
-
-        // Folder B's hand-over, then A's: the records of both files go out,
-        // from a file or from a place of B's records that held them, and
-        // B's records go out besides; nothing is deleted unhanded.
-        const std::string text = c.text(moved.string());
-        const std::vector<std::string> bsOwn = LinesOf(text.substr(text.find("\ndata\n") + 6));
-        HandOverDeliveryFiles(b, {n1});
-        EXPECT_TRUE(fs::exists(unrelated));
-        HandOverDeliveryFiles(a, {n1});
-        const std::vector<std::string> all = AllHanded();
-        for (const char* record : {"0000000001AAAA", "0000000002BBBB"}) {
-            const auto handed = std::count(all.begin(), all.end(), record);
-            EXPECT_GE(handed, 2) << record;
-            EXPECT_LE(handed, 2 + std::count(bsOwn.begin(), bsOwn.end(), record)) << record;
-        }
-        EXPECT_EQ(fs::directory_iterator(dir.path() / "a"), fs::directory_iterator());
-        fs::remove(progB + "/NOUHIN.DAT.wait");
-        fs::remove(handedA);
-        fs::remove(handedB);
-    }
-}
-
-// A waiting file the version before left ("moved <path>" lines) is read:
-// its moved file goes with its records, which go out once.
-TEST_F(TwoFolders, AWaitingFileOfTheVersionBeforeIsFinished)
-{
-    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
-    const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
-    WriteFileBytes(progA + "/NOUHIN.DAT.wait",
-                   "qvwait 1\nmoved " + moved.string() + "\ndata\n0000000001AAAA\r\n0000000002BBBB\r\n");
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
-    EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
-}
-
-// A moved file the waiting file names that this desk cannot read (another
-// user's, not readable by others): whether its records are the waiting
-// file's cannot be told, so nothing goes out and a box names it. The desk
-// that may read it finishes the hand-over, once.
-TEST_F(TwoFolders, AMovedFileTheDeskCannotReadKeepsTheWaitingRecordsWaiting)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the tests do not run as root: there is no second user to be kept out";
-    if (const auto why = SecondUserUnavailable())
-        GTEST_SKIP() << *why;
-    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
-    const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
-    ASSERT_EQ(chmod(moved.c_str(), 0600), 0);
-    MakeSharedFolder(dir.path(), dir.path() / "a");
-    MakeSharedFolder(dir.path(), progA);
-
-    const std::string asSecondUser = CheckInChild([&] {
-        if (!BecomeSecondUser())
-            return std::string("could not become the second user");
-        std::string wrong;
-        if (const HandOverResult r = HandOverDeliveryFiles(a, {n1}); r != HandOverResult::MergeFailed)
-            wrong += "result " + std::to_string(static_cast<int>(r));
-        if (MsgBoxService::shown().size() != 1
-            || MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルを確かめられません。")
-                   == std::string::npos)
-            wrong += "; not the one box naming the moved file";
-        return wrong;
-    });
-    EXPECT_EQ(asSecondUser, "");
-    EXPECT_FALSE(fs::exists(handedA));
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
-    EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
-}
-
 // Ctrl-C in the terminal the program runs in (SIGINT to its whole process
 // group) while its form program runs, and the form program goes on: the
 // program waits for it still, and the folder's turn lasts as long as the
@@ -923,7 +810,7 @@ TEST_F(TwoFolders, AMovedFileOutOfReachKeepsTheWaitingRecordsWaiting)
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].text,
               "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
-              "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルを確かめられません。パスが見つかりません。");
+              "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルのフォルダーに届きません。パスが見つかりません。");
 
     MsgBoxService::clear();
     fs::rename(dir.path() / "a-away", dir.path() / "a");
