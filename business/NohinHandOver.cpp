@@ -311,9 +311,7 @@ bool readWaiting(const std::string& path, Waiting& w)
     if (r == ReadResult::TooLarge) {
         reason = tooLargeReason();
     } else if (r == ReadResult::Unreadable) {
-        SetRuntimeErrorFromErrno(err, path);
-        reason = "待機ファイルを読み込めません。" + CurrentRuntimeError().description;
-        ClearRuntimeError();
+        reason = "待機ファイルを読み込めません。" + ErrnoText(err, path);
     }
     showNotHandedOver(path, reason);
     return false;
@@ -561,9 +559,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             return HandOverResult::Busy;
         // A folder that cannot be locked at all (a network file system
         // without locks on folders) would stop every hand-over unsaid.
-        SetRuntimeErrorFromErrno(err, folder);
-        showNotHandedOver(folder, "プログラムのフォルダーをロックできません。" + CurrentRuntimeError().description);
-        ClearRuntimeError();
+        showNotHandedOver(folder, "プログラムのフォルダーをロックできません。" + ErrnoText(err, folder));
         return HandOverResult::MergeFailed;
     }
     struct FolderLock {
@@ -601,9 +597,8 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         Gathered g;
         if (!gather(before, paths, held, folderTag(folder), g, observer)) {
             held.release();
-            SetRuntimeErrorFromErrno(g.outOfReachErr, g.outOfReach);
-            showNotHandedOver(g.outOfReach, "移したファイルのフォルダーに届きません。" + CurrentRuntimeError().description);
-            ClearRuntimeError();
+            showNotHandedOver(g.outOfReach,
+                              "移したファイルのフォルダーに届きません。" + ErrnoText(g.outOfReachErr, g.outOfReach));
             return HandOverResult::MergeFailed;
         }
         if (g.waiting.data.empty()) {

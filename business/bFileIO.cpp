@@ -189,9 +189,7 @@ void ShowFileWriteError(const std::string& path, int err, const std::string& lin
         if (err == EWOULDBLOCK) {
             text += "\r\nｴﾗｰ内容：ファイルは他のプログラムで使用中です。";
         } else if (err != 0) {
-            SetRuntimeErrorFromErrno(err, trimmed);
-            text += "\r\nｴﾗｰ内容：" + CurrentRuntimeError().description;
-            ClearRuntimeError();
+            text += "\r\nｴﾗｰ内容：" + ErrnoText(err, trimmed);
         }
         text += "\r\nﾌｧｲﾙ名：" + trimmed;
     }

@@ -68,13 +68,7 @@ std::string notePrefixFor(const std::string& fileName)
 }
 
 // The system's reason for an errno value, in the user's words.
-std::string reasonOf(int err)
-{
-    SetRuntimeErrorFromErrno(err ? err : EIO);
-    const std::string text = CurrentRuntimeError().description;
-    ClearRuntimeError();
-    return text;
-}
+std::string reasonOf(int err) { return ErrnoText(err ? err : EIO); }
 
 // ---- the note's text ------------------------------------------------------------
 //

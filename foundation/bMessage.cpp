@@ -296,7 +296,9 @@ void SetRuntimeError(int number, const std::string& description)
     currentError() = {number, description.empty() ? RuntimeErrorText(number) : description};
 }
 
-void SetRuntimeErrorFromErrno(int err, const std::string& path)
+namespace {
+
+int numberOfErrno(int err, const std::string& path)
 {
     int number = kErrInvalidCall;
     switch (err) {
@@ -322,8 +324,14 @@ void SetRuntimeErrorFromErrno(int err, const std::string& path)
     case ELOOP: number = kErrPathFileAccess; break;
     default: break;
     }
-    SetRuntimeError(number);
+    return number;
 }
+
+} // namespace
+
+void SetRuntimeErrorFromErrno(int err, const std::string& path) { SetRuntimeError(numberOfErrno(err, path)); }
+
+std::string ErrnoText(int err, const std::string& path) { return RuntimeErrorText(numberOfErrno(err, path)); }
 
 const RuntimeError& CurrentRuntimeError() { return currentError(); }
 

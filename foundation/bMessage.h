@@ -41,6 +41,9 @@ void SetRuntimeError(int number, const std::string& description = {});
 // call on `path`. ENOENT is "path not found" when the folder of `path` is
 // missing, "file not found" otherwise.
 void SetRuntimeErrorFromErrno(int err, const std::string& path = {});
+// The description that error would have, in the user's words, leaving the
+// current error as it is: the reason a box gives for a failed call.
+std::string ErrnoText(int err, const std::string& path = {});
 const RuntimeError& CurrentRuntimeError();
 void ClearRuntimeError();
 

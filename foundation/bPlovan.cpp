@@ -257,17 +257,10 @@ int startKeeping(char* const argv[], char* const envp[], int keep, pid_t& keeper
     return n == static_cast<ssize_t>(sizeof result) ? result : EIO;
 }
 
-} // namespace
-
-void ShellAndWait(const std::string& program, const std::vector<std::string>& args,
-                  const std::function<void()>& started, int keep)
+// The program started as a child of this one (its name looked up on PATH
+// when it has no "/"): 0 once it runs, else the reason it could not start.
+int spawnDirectly(char* const argv[], char* const envp[], pid_t& pid)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
     // The started program gets default signal handling and an empty signal
     // mask whatever this program has set up for itself.
     posix_spawnattr_t attr;
@@ -280,6 +273,21 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv, envp);
+    posix_spawnattr_destroy(&attr);
+    return rc;
+}
+
+} // namespace
+
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<void()>& started, int keep)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
 
     // The database key never reaches a started program, even should it be
     // in the environment again (the start-up has taken it out already).
@@ -296,8 +304,7 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
     else if (keep >= 0)
         rc = program.find('/') == std::string::npos ? ENOENT : startKeeping(argv.data(), envp.data(), keep, pid);
     else
-        rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attr);
+        rc = spawnDirectly(argv.data(), envp.data(), pid);
     if (rc != 0) {
         SetRuntimeErrorFromErrno(rc, program.find('/') != std::string::npos ? program : "");
         ShowErrMsg("エラー", ShellCommandLine(program, args) + " 実行エラー");

@@ -76,18 +76,17 @@ bool PlantLinkAsSecondUser(const std::string& target, const std::string& link)
 {
     if (geteuid() != 0)
         return symlink(target.c_str(), link.c_str()) == 0;
-    const struct passwd* nobody = getpwnam("nobody");
-    if (!nobody)
+    if (SecondUserId() == static_cast<uid_t>(-1))
         return false;
-    const std::string uid = std::to_string(nobody->pw_uid);
-    const std::string gid = std::to_string(nobody->pw_gid);
+    const std::string uid = std::to_string(SecondUserId());
+    const std::string gid = std::to_string(SecondUserGroupId());
     int rc;
     if (!setprivPath().empty())
         rc = run({setprivPath(), "--reuid=" + uid, "--regid=" + gid, "--clear-groups", lnPath(), "-s", target, link});
     else
         rc = run({runuserPath(), "-u", "nobody", "--", lnPath(), "-s", target, link});
     struct stat st {};
-    return rc == 0 && lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == nobody->pw_uid;
+    return rc == 0 && lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == SecondUserId();
 }
 
 uid_t SecondUserId()

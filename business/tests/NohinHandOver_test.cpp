@@ -26,17 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A hand-over in a program of its own, killed when it first comes to `step`.
-void HandOverKilledAt(const FormHandOverSettings& settings, const std::vector<std::string>& paths, HandOverStep step)
+// A form program that adds the merged file's records to `handed`.
+std::string FormAppendingTo(const std::string& handed)
 {
-    ASSERT_EQ(WaitChild(StartChild([&] {
-                  HandOverDeliveryFiles(settings, paths, [step](HandOverStep at, const std::string&) {
-                      if (at == step)
-                          raise(SIGKILL);
-                  });
-                  return 0;
-              })),
-              -100 - SIGKILL);
+    return "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n";
 }
 
 std::vector<std::string> LinesOf(const std::string& bytes)
@@ -326,7 +319,7 @@ TEST_F(HandOver, EndedAtAnyStepEachRecordIsHandedOverOnce)
         for (int endAt = 1; endAt <= kSteps; ++endAt) {
             SCOPED_TRACE((signal == SIGKILL ? "killed at step " : "asked to end at step ") + std::to_string(endAt));
             SetUp();
-            WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+            WriteFileBytes(script, FormAppendingTo(handed));
             fs::remove(handed);
             fs::remove(merged);
             const pid_t child = StartChild([&] {
@@ -384,7 +377,7 @@ TEST_F(HandOver, EndedAtAnyStepEachRecordIsHandedOverOnce)
 TEST_F(HandOver, AskedToEndWhileItWaitsForAFileLosesNothing)
 {
     const std::string handed = dir.file("handed.txt");
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    WriteFileBytes(script, FormAppendingTo(handed));
     {
         FileHeldByOtherProgram other(n2);
         ASSERT_TRUE(other.held());
@@ -411,7 +404,7 @@ TEST_F(HandOver, RecordsAppendedWhileHandOversRunAreEachHandedOverOnce)
 {
     // The form program keeps everything it was handed.
     const std::string handed = dir.file("handed.txt");
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    WriteFileBytes(script, FormAppendingTo(handed));
     fs::remove(n1);
 
     constexpr int kRecords = 400;
@@ -472,7 +465,7 @@ TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
     const std::string handed = dir.file("handed.txt");
     const std::string handedNext = dir.file("handed-next.txt");
     const std::string scriptNext = dir.file("form-next.sh");
-    WriteFileBytes(scriptNext, "#!/bin/sh\ncat \"$1\" >> '" + handedNext + "'\n");
+    WriteFileBytes(scriptNext, FormAppendingTo(handedNext));
     fs::permissions(scriptNext, fs::perms::owner_all);
     FormHandOverSettings next = settings;
     next.exePath = scriptNext;
@@ -489,7 +482,7 @@ TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
     const std::vector<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD",
                                        "0000000005EEEE", "0000000006FFFF", "0000000007GGGG", "0000000008HHHH"};
 
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    WriteFileBytes(script, FormAppendingTo(handed));
     CrashTrace trace({dir.file("a"), dir.file("b"), dir.file("c"), prog}, "", dir.file("stash"));
     trace.Start();
     ASSERT_EQ(HandOverDeliveryFiles(settings, Paths(),
@@ -574,7 +567,7 @@ protected:
         for (auto [s, prog, handed, name] : {std::tuple{&a, progA, handedA, "formA.sh"},
                                              std::tuple{&b, progB, handedB, "formB.sh"}}) {
             const std::string script = dir.file(name);
-            WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+            WriteFileBytes(script, FormAppendingTo(handed));
             fs::permissions(script, fs::perms::owner_all);
             s->exePath = script;
             s->nouhinData = "NOUHIN.DAT";
@@ -741,7 +734,7 @@ TEST_F(TwoFolders, TheFolderIsTakenExactlyAsLongAsTheFormProgramRuns)
                   return static_cast<int>(HandOverDeliveryFiles(a, {n1}));
               })),
               -100 - SIGKILL);
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handedA + "'\n");
+    WriteFileBytes(script, FormAppendingTo(handedA));
     const std::string n2 = dir.file("a/N2.TXT");
     WriteFileBytes(n2, "0000000003CCCC\r\n");
 
@@ -882,7 +875,7 @@ TEST_F(HandOver, ADeliveryFileTheDeskMayNotMoveIsLeftWhileTheRestGoesOut)
 TEST_F(HandOver, AMovedFileThatCannotBeDeletedKeepsItsRecordsWaiting)
 {
     const std::string handed = dir.file("handed.txt");
-    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    WriteFileBytes(script, FormAppendingTo(handed));
     std::string moved;
     bool attribute = true;
     const HandOverResult first = HandOverDeliveryFiles(settings, {n1}, [&](HandOverStep at, const std::string&) {
@@ -918,7 +911,7 @@ TEST_F(HandOver, WaitingRecordsGoOutAtTheNextEndWhateverItWrote)
     for (const HandOverStep step : {HandOverStep::SourceMoved, HandOverStep::MergedInPlace}) {
         SCOPED_TRACE(step == HandOverStep::SourceMoved ? "moved files only" : "the waiting file");
         SetUp();
-        WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+        WriteFileBytes(script, FormAppendingTo(handed));
         fs::remove(handed);
         ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, step));
         ASSERT_FALSE(fs::exists(n1));
@@ -993,7 +986,7 @@ TEST_F(HandOver, AnotherUsersFilesInAStickyFolderAreLeftWhileTheRestGoesOut)
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     const std::string handed = (out / "handed.txt").string();
     const std::string form = (out / "form.sh").string();
-    WriteFileBytes(form, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    WriteFileBytes(form, FormAppendingTo(handed));
     ASSERT_EQ(chmod(form.c_str(), 0755), 0);
     FormHandOverSettings both = settings;
     both.exePath = form;

@@ -4,9 +4,12 @@
 // status.
 #pragma once
 
+#include "NohinHandOver.h"
 #include "TempDir.h"
 #include "bDAO.h"
 #include "bFileIO.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fcntl.h>
@@ -122,6 +125,21 @@ inline bool CommitRowOfOneRecord(const std::string& file, const std::string& rec
         return false;
     KeepRowRecords();
     return true;
+}
+
+// A delivery-slip hand-over in a program of its own, killed when it first
+// comes to `step` (a fatal failure of the test when it was not killed).
+inline void HandOverKilledAt(const FormHandOverSettings& settings, const std::vector<std::string>& paths,
+                             HandOverStep step)
+{
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  HandOverDeliveryFiles(settings, paths, [step](HandOverStep at, const std::string&) {
+                      if (at == step)
+                          raise(SIGKILL);
+                  });
+                  return 0;
+              })),
+              -100 - SIGKILL);
 }
 
 // The child's exit status as WaitChild gives it, once it ends within

@@ -127,14 +127,7 @@ TEST_F(RecreateMain, NothingReCreatedHandsOverWhatAKilledHandOverLeftMovedAside)
     const std::string noh = ediFile("C001", "NOHIN.TXT");
     WriteFileBytes(noh, "0000000001LEFT\r\n");
     const FormHandOverSettings settings{(prog / "nohinform.sh").string(), "NOUHIN.DAT", prog.string()};
-    ASSERT_EQ(WaitChild(StartChild([&] {
-                  HandOverDeliveryFiles(settings, {noh}, [](HandOverStep step, const std::string&) {
-                      if (step == HandOverStep::SourceMoved)
-                          raise(SIGKILL);
-                  });
-                  return 0;
-              })),
-              -100 - SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {noh}, HandOverStep::SourceMoved));
     ASSERT_FALSE(fs::exists(noh));
 
     const ModalStepRun run = runMain({SearchCustomer("C001")});
