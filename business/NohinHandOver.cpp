@@ -8,11 +8,9 @@
 #include "bPlovan.h"
 #include "WholeFile.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 bool DeliveryFileWritten = false;
@@ -27,6 +26,10 @@ bool DeliveryFileWritten = false;
 namespace {
 
 constexpr const char* kWaitingSuffix = ".wait";
+constexpr const char* kNextSuffix = ".next";
+
+long long g_mostHandedOverBytes = 0;
+nlink_t g_namesOfEveryFile = 1;
 
 std::string trimBlanks(const std::string& s)
 {
@@ -117,7 +120,7 @@ void showNotHandedOver(const std::string& path, const std::string& reason)
 
 std::string tooLargeReason()
 {
-    return "ファイルが大きすぎます（一度に引き渡せるのは " + std::to_string(MostHandedOverBytes) + " バイトまで）。";
+    return "ファイルが大きすぎます（一度に引き渡せるのは " + std::to_string(MostHandedOverBytes()) + " バイトまで）。";
 }
 
 struct HeldSource {
@@ -226,41 +229,103 @@ std::string FormProgramPath(const std::string& exePathSetting)
 }
 
 bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
-                      const std::function<void()>& started, int keep)
+                      const std::function<void()>& started, int keep, const KeptFolderChange& change,
+                      int* changeErr)
 {
     if (trimBlanks(programPath).empty() || !isRegularFile(programPath))
         return false;
     // A bare name is the file in the current folder, never one found on PATH.
     const std::string program =
         programPath.find('/') == std::string::npos ? "./" + programPath : programPath;
-    if (trimBlanks(dataPath).empty())
-        ShellAndWait(program, {}, started, keep);
-    else
-        ShellAndWait(program, {dataPath}, started, keep);
+    const int err = trimBlanks(dataPath).empty() ? ShellAndWait(program, {}, started, keep, change)
+                                                 : ShellAndWait(program, {dataPath}, started, keep, change);
+    if (changeErr)
+        *changeErr = err;
     return true;
 }
 
 namespace {
 
 // What a hand-over left for the next one (the waiting file): merged records
-// not yet given to the form program, and the moved files whose records
-// those are. Our own file; the form program never reads it.
+// not yet given to the form program, the moved files whose records those
+// are, and the files being taken, whose records are still in them. Our own
+// file; the form program never reads it.
 //
-//   qvwait 1
-//   moved <path>        a delivery file moved aside, whose records are below
+//   qvwait 2
+//   moved <path>        a file taken, whose records are below
+//   taking <path>       a file being taken: its records are in it
 //   data
 //   <the merged records>
+//
+// Each path is absolute and names a moved file (isMovedName); a backslash
+// in it is written "\\" and a line feed "\n", so no path breaks a line.
+// Version 1, the version before, had only `moved` lines, written as they
+// were.
 struct Waiting {
     std::vector<std::string> moved;
+    std::vector<std::string> taking;
     std::string data;
 };
 
+std::string escapedPath(const std::string& path)
+{
+    std::string out;
+    for (const char c : path) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool unescapePath(const std::string& text, std::string& path)
+{
+    path.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            path += text[i];
+        } else if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == 'n')) {
+            path += text[++i] == 'n' ? '\n' : '\\';
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string waitingText(const Waiting& w)
 {
-    std::string t = "qvwait 1\n";
+    std::string t = "qvwait 2\n";
     for (const std::string& m : w.moved)
-        t.append("moved ").append(m).append("\n");
+        t.append("moved ").append(escapedPath(m)).append("\n");
+    for (const std::string& m : w.taking)
+        t.append("taking ").append(escapedPath(m)).append("\n");
     return t.append("data\n").append(w.data);
+}
+
+// The name a file is taken under, in its own folder: the prefix, the
+// delivery file's name (cut to 100 bytes, so the whole name stays within a
+// folder entry's limit) and 16 random hex digits, one of its own for each
+// take. No writer opens such a name.
+constexpr const char* kMovedPrefix = ".qvhand.";
+constexpr std::size_t kNameInMovedName = 100;
+
+bool isHex16(const std::string& s, std::size_t at)
+{
+    return s.size() >= at + 16 && s.find_first_not_of("0123456789abcdef", at) >= at + 16;
+}
+
+// Whether `name` is a moved file's: the prefix, a name, a dot and 16 hex
+// digits at the end (the version before put a second group of 16 before
+// them, which this takes as part of the name).
+bool isMovedName(const std::string& name)
+{
+    const std::string prefix = kMovedPrefix;
+    return name.size() > prefix.size() + 17 && name.rfind(prefix, 0) == 0 && name[name.size() - 17] == '.'
+           && isHex16(name, name.size() - 16);
 }
 
 bool parseWaiting(const std::string& bytes, Waiting& w)
@@ -275,22 +340,30 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         at = end + 1;
         return true;
     };
-    if (!next() || line != "qvwait 1")
+    if (!next() || (line != "qvwait 1" && line != "qvwait 2"))
         return false;
+    const bool escaped = line == "qvwait 2";
     while (next()) {
         if (line == "data") {
             w.data = bytes.substr(at);
             return true;
         }
-        if (line.rfind("moved ", 0) != 0)
+        const bool moved = line.rfind("moved ", 0) == 0;
+        if (!moved && !(escaped && line.rfind("taking ", 0) == 0))
             return false;
-        w.moved.push_back(line.substr(6));
+        std::string path = line.substr(moved ? 6 : 7);
+        if (escaped && !unescapePath(line.substr(moved ? 6 : 7), path))
+            return false;
+        // Only a moved file's name, by a path that does not depend on where
+        // the program runs, is ever taken from it.
+        if (path.empty() || path[0] != '/' || !isMovedName(NameOfPath(path)))
+            return false;
+        (moved ? w.moved : w.taking).push_back(path);
     }
     return false;
 }
 
-// The names of the moved files the waiting file may list besides its
-// records.
+// The names of the files the waiting file may name besides its records.
 constexpr long long kMostWaitingNameBytes = 64LL << 20;
 
 // The waiting file as the last hand-over left it; false after the box that
@@ -301,7 +374,8 @@ bool readWaiting(const std::string& path, Waiting& w)
         return true;
     const int fd = openOwn(path);
     std::string bytes;
-    const ReadResult r = fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes + kMostWaitingNameBytes, bytes);
+    const ReadResult r =
+        fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes() + kMostWaitingNameBytes, bytes);
     const int err = errno;
     if (fd >= 0)
         close(fd);
@@ -315,82 +389,6 @@ bool readWaiting(const std::string& path, Waiting& w)
     }
     showNotHandedOver(path, reason);
     return false;
-}
-
-// The name a delivery file is moved aside under, in its own folder, while
-// its records go into the waiting file: a name no writer opens, so nothing
-// is appended to it any more, one of its own for each move, and the tag of
-// the program folder whose hand-over moved it: a moved file is only ever
-// taken by the hand-overs of that folder, whose waiting file knows it.
-constexpr const char* kMovedPrefix = ".qvhand.";
-
-std::string folderTag(const std::string& folder)
-{
-    std::error_code ec;
-    const std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
-    const std::string name = ec ? folder : canonical.string();
-    return QCryptographicHash::hash(QByteArray::fromStdString(name), QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString()
-        .substr(0, 16);
-}
-
-// The delivery file's name in a moved file's name is cut to this many
-// bytes, so the whole name stays within a folder entry's limit.
-constexpr std::size_t kNameInMovedName = 100;
-
-std::string movedPrefixOf(const std::string& path, const std::string& tag)
-{
-    return std::string(kMovedPrefix) + NameOfPath(path).substr(0, kNameInMovedName) + "." + tag + ".";
-}
-
-// Whether `name` is a moved file's: the prefix, a name, and two groups of
-// 16 hex digits (the folder's tag, which the waiting file's own folder
-// may spell otherwise when it is reached by another path, and the random
-// part).
-bool isMovedName(const std::string& name)
-{
-    const std::string prefix = kMovedPrefix;
-    if (name.size() <= prefix.size() + 34 || name.rfind(prefix, 0) != 0)
-        return false;
-    const std::string tail = name.substr(name.size() - 34);
-    return tail[0] == '.' && tail[17] == '.' && tail.find_first_not_of("0123456789abcdef", 1) == 17
-           && tail.find_first_not_of("0123456789abcdef", 18) == std::string::npos;
-}
-
-// Files moved aside by a hand-over of this folder (`tag`) beside the
-// delivery file at `path`. Only files: anything else under such a name is
-// nobody's records.
-std::vector<std::string> movedFilesOf(const std::string& path, const std::string& tag)
-{
-    const std::string prefix = movedPrefixOf(path, tag);
-    std::vector<std::string> found;
-    if (DIR* d = opendir(FolderOfPath(path).c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            struct stat st {};
-            const std::string moved = FolderOfPath(path) + "/" + name;
-            if (name.size() == prefix.size() + 16 && name.compare(0, prefix.size(), prefix) == 0
-                && lstat(moved.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                found.push_back(moved);
-        }
-        closedir(d);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-// Moves `from` aside as a file of the delivery file at `path` under a new
-// name of this hand-over's; "" when the desk may not (another user's file
-// in a folder with the sticky bit, which it may not delete either).
-std::string moveAside(const std::string& from, const std::string& path, const std::string& tag)
-{
-    const std::string to = FolderOfPath(path) + "/" + movedPrefixOf(path, tag) + RandomHexDigits(16);
-    // The random name no entry holds: where a file system refuses the
-    // no-replace flag (NFS), a plain rename does as well.
-    const bool moved = RenameEntry(from, to, false)
-                       || ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && RenameEntry(from, to));
-    return moved ? to : std::string();
 }
 
 // Leftovers of WriteWholeFile's new files beside `name` from a hand-over
@@ -411,120 +409,166 @@ void removeHalfWritten(const std::string& folder, const std::string& name)
     }
 }
 
-// The records handed over in this hand-over, and the moved files they came
-// from, to be deleted once the waiting file holds them.
-struct Gathered {
-    Waiting waiting;
-    std::vector<std::string> toRemove;
-    std::set<std::string> folders;       // whose entries changed
-    std::string outOfReach;              // a moved file the waiting file names whose folder is out of reach
-    int outOfReachErr = 0;
+enum class Found { There, Gone, OutOfReach };
+
+// Whether a file the waiting file names is there (a regular file: anything
+// else under such a name is nobody's records), known to be gone, or out of
+// reach: its folder is not there (a share not mounted above it), so
+// whether it is gone cannot be told.
+Found lookFor(const std::string& path, int& err)
+{
+    struct stat st {}, folder {};
+    if (lstat(path.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode) ? Found::There : Found::Gone;
+    err = errno;
+    if (err == ENOENT && stat(FolderOfPath(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+        return Found::Gone;
+    if (err == ENOENT)
+        err = ENOTDIR;
+    return Found::OutOfReach;
+}
+
+// A file this hand-over takes: read (under its hold, or as a file no
+// writer opens), then given its new name once the waiting file names it.
+struct Take {
+    std::string from;
+    std::string to;
+    std::string lines;
+    int fd;              // the file as read
+    bool leftover;       // a file an earlier hand-over was taking
 };
 
-// The file's records, ended by CR LF, when they fit in what the hand-over
-// may still carry. One that does not is left: for the next hand-over, or,
-// when it is larger than any hand-over carries, named in a box.
-bool takeLines(int fd, const std::string& path, const Gathered& g, std::string& lines)
+// The file's records, ended by CR LF, when the file is this hand-over's to
+// take: its one name is the one it is taken by, and its records fit in what
+// the hand-over may still carry. One that does not fit waits for the next
+// hand-over; one larger than any hand-over carries, or with another name,
+// is left and named in a box.
+bool takeLines(int fd, const std::string& path, long long carried, std::string& lines)
 {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_nlink > g_namesOfEveryFile) {
+        showNotHandedOver(path, "ファイルに別の名前（ハードリンク）があります。");
+        return false;
+    }
     std::string bytes;
-    const ReadResult r = readAtMost(fd, MostHandedOverBytes, bytes);
+    const ReadResult r = readAtMost(fd, MostHandedOverBytes(), bytes);
     lines.clear();
     if (r == ReadResult::Read)
         appendLines(bytes, lines);
-    if (r == ReadResult::TooLarge || static_cast<long long>(lines.size()) > MostHandedOverBytes) {
+    if (r == ReadResult::TooLarge || static_cast<long long>(lines.size()) > MostHandedOverBytes()) {
         showNotHandedOver(path, tooLargeReason());
         return false;
     }
-    return r == ReadResult::Read
-           && static_cast<long long>(lines.size() + g.waiting.data.size()) <= MostHandedOverBytes;
+    return r == ReadResult::Read && static_cast<long long>(lines.size()) + carried <= MostHandedOverBytes();
 }
 
-// Everything a hand-over leaves must stay: the waiting file's records, the
-// moved files it does not name, and the delivery files that can be held.
-// Each of those files is moved aside under a name of this hand-over's (a
-// delivery file under its hold: a writer opens the name anew and finds a
-// new file); one the desk may not move is left for a desk that may.
-// False when the folder of a moved file the waiting file names is out of
-// reach (a share not mounted above it): whether the file is gone cannot be
-// told, and its records must not go out before it is known to be.
-bool gather(const Waiting& before, const std::vector<std::string>& paths, const Holds& held,
-            const std::string& tag, Gathered& g, const HandOverObserver& notify)
+// A new name of this hand-over's for a file of the delivery file at `path`,
+// in the same folder, by a path that does not depend on where the program
+// runs.
+std::string movedNameFor(const std::string& path)
 {
-    std::set<FileId> seen;   // a moved file seen under two spellings of its folder
-    g.waiting = before;
-    const auto remove = [&](const std::string& moved) {
-        g.toRemove.push_back(moved);
-        g.folders.insert(FolderOfPath(moved));
-    };
-    const auto take = [&](const std::string& moved, const std::string& lines) {
-        g.waiting.data += lines;
-        g.waiting.moved.push_back(moved);
-        remove(moved);
-    };
-    // The moved files the waiting file names hold records it holds: they
-    // go with it, by the names it gives them (a moved file is known by its
-    // name's random part), whatever the customers' paths are now. The
-    // waiting file is trusted as the program folder is, whose settings
-    // file and programs every desk runs; only moved files' names are
-    // taken from it.
-    std::set<std::string> named;
-    for (const std::string& moved : before.moved) {
-        if (!isMovedName(NameOfPath(moved)))
-            continue;
-        named.insert(NameOfPath(moved));
-        struct stat st {}, folder {};
-        if (lstat(moved.c_str(), &st) != 0) {
-            const int err = errno;
-            if (err == ENOENT && stat(FolderOfPath(moved).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
-                continue;   // gone, as an earlier hand-over left it
-            g.outOfReach = moved;
-            g.outOfReachErr = err == ENOENT ? ENOTDIR : err;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    const std::string p = ec ? path : full.string();
+    return FolderOfPath(p) + "/" + kMovedPrefix + NameOfPath(p).substr(0, kNameInMovedName) + "."
+           + RandomHexDigits(16);
+}
+
+// `from` renamed to `to`, a name no entry has; false when the desk may not
+// (another user's file in a folder with the sticky bit, say) or it is gone.
+bool moveTo(const std::string& from, const std::string& to)
+{
+    // Where a file system refuses the no-replace flag (NFS), a plain rename
+    // does as well: the random name no entry holds.
+    return RenameEntry(from, to, false)
+           || ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && RenameEntry(from, to));
+}
+
+// The files an earlier hand-over of the folder was taking and that are
+// still there (`leftovers`), and what its waiting file names that is gone
+// dropped. False with the file when the folder of one is out of reach.
+bool sortOutNamed(Waiting& w, std::vector<std::string>& leftovers, std::string& outOfReach, int& err)
+{
+    std::vector<std::string> moved;
+    for (const std::string& m : w.moved) {
+        const Found f = lookFor(m, err);
+        if (f == Found::OutOfReach) {
+            outOfReach = m;
             return false;
         }
-        if (S_ISREG(st.st_mode) && seen.insert(FileIdOf(st)).second)
-            remove(moved);
+        if (f == Found::There)
+            moved.push_back(m);
     }
-    for (const std::string& path : paths) {
-        for (const std::string& moved : movedFilesOf(path, tag)) {
-            struct stat st {};
-            if (lstat(moved.c_str(), &st) != 0 || !seen.insert(FileIdOf(st)).second)
-                continue;
-            if (named.count(NameOfPath(moved)) != 0) {
-                remove(moved);
-                continue;
-            }
-            const int fd = openOwn(moved);
-            if (fd < 0)
-                continue;
-            std::string lines;
-            std::string ours;
-            if (takeLines(fd, moved, g, lines))
-                ours = moveAside(moved, path, tag);
-            // What was read is what was moved: a file put under the name
-            // meanwhile stays a moved file of the folder, for the next one.
-            struct stat read {}, now {};
-            const bool same = !ours.empty() && fstat(fd, &read) == 0 && lstat(ours.c_str(), &now) == 0
-                              && SameFile(read, now);
-            close(fd);
-            if (same)
-                take(ours, lines);
+    for (const std::string& t : w.taking) {
+        const Found f = lookFor(t, err);
+        if (f == Found::OutOfReach) {
+            outOfReach = t;
+            return false;
         }
+        if (f == Found::There)
+            leftovers.push_back(t);
     }
-    for (const HeldSource& h : held.files) {
-        std::string lines;
-        if (!takeLines(h.fd, h.path, g, lines) || lines.empty())
-            continue;
-        const std::string moved = moveAside(h.path, h.path, tag);
-        if (moved.empty())
-            continue;
-        take(moved, lines);
-        if (notify)
-            notify(HandOverStep::SourceMoved, h.path);
-    }
+    w.moved = std::move(moved);
+    w.taking = leftovers;
     return true;
 }
 
+// Deletes the files, each folder synced after; the first that failed in
+// `failed` (errno returned), 0 when all are gone for good.
+int removeFiles(const std::vector<std::string>& files, std::string& failed, const HandOverObserver& notify)
+{
+    int err = 0;
+    std::set<std::string> folders;
+    for (const std::string& f : files) {
+        if (!RemoveEntry(f) && errno != ENOENT && err == 0) {
+            err = errno;
+            failed = f;
+        }
+        folders.insert(FolderOfPath(f));
+        if (notify)
+            notify(HandOverStep::SourceDeleted, f);
+    }
+    for (const std::string& f : folders) {
+        if (!SyncFolder(f) && err == 0) {
+            err = errno;
+            failed = f;
+        }
+    }
+    return err;
+}
+
+// The folder's turn, waited for as long as another hand-over of the folder
+// has it (its form program runs): true once this hand-over has it; false
+// with `result` when an end was asked meanwhile (Busy) or the folder
+// cannot be locked at all (a box names it).
+bool takeTurn(int folderFd, const std::string& folder, HandOverResult& result)
+{
+    for (auto pause = std::chrono::milliseconds(5);; pause = std::min(pause * 2, std::chrono::milliseconds(200))) {
+        if (flock(folderFd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        const int err = errno;
+        if (err != EWOULDBLOCK) {
+            // A folder that cannot be locked at all (a network file system
+            // without locks on folders) would stop every hand-over unsaid.
+            showNotHandedOver(folder, "プログラムのフォルダーをロックできません。" + ErrnoText(err, folder));
+            result = HandOverResult::MergeFailed;
+            return false;
+        }
+        if (EndRequested()) {
+            result = HandOverResult::Busy;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 } // namespace
+
+long long MostHandedOverBytes() { return g_mostHandedOverBytes > 0 ? g_mostHandedOverBytes : 256LL << 20; }
+
+void SetMostHandedOverBytesForTest(long long bytes) { g_mostHandedOverBytes = bytes; }
+
+void SetNamesOfEveryFileForTest(int names) { g_namesOfEveryFile = names > 0 ? static_cast<nlink_t>(names) : 1; }
 
 HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                                      const std::vector<std::string>& nohinPaths,
@@ -544,43 +588,51 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     const std::string folder = settings.programFolder.empty() ? std::string(".") : settings.programFolder;
     const std::string target = folder + "/" + dataName;
     const std::string waitingPath = target + kWaitingSuffix;
+    // What takes the waiting file's place once the form program runs, when
+    // files are still being taken.
+    const std::string nextPath = waitingPath + kNextSuffix;
 
-    // One hand-over per folder at a time, up to the end of the form program,
-    // so a second one cannot replace the merged file under the first.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
         ShowFileOpenError(target, errno);
-        return HandOverResult::MergeFailed;
-    }
-    if (flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        close(folderFd);
-        if (err == EWOULDBLOCK)
-            return HandOverResult::Busy;
-        // A folder that cannot be locked at all (a network file system
-        // without locks on folders) would stop every hand-over unsaid.
-        showNotHandedOver(folder, "プログラムのフォルダーをロックできません。" + ErrnoText(err, folder));
         return HandOverResult::MergeFailed;
     }
     struct FolderLock {
         int fd;
         ~FolderLock() { close(fd); }
     } folderLock{folderFd};
+    if (HandOverResult notHad{}; !takeTurn(folderFd, folder, notHad))
+        return notHad;
 
+    Waiting w;
     {
         // While it holds delivery files no box is shown; a request to end
         // is carried out once they are let go, and then every record is in
-        // a delivery file, a moved one or the waiting file.
+        // a delivery file, a file the waiting file names, or the waiting
+        // file.
         const HeldSection holding;
         removeHalfWritten(folder, dataName);
         removeHalfWritten(folder, dataName + kWaitingSuffix);
+        removeHalfWritten(folder, dataName + kWaitingSuffix + kNextSuffix);
+        // Never put in place (its program was killed before the form
+        // program ran): the waiting file still says everything.
+        if (DirectoryEntryExists(nextPath))
+            RemoveEntry(nextPath);
 
-        Waiting before;
-        if (!readWaiting(waitingPath, before))
+        if (!readWaiting(waitingPath, w))
             return HandOverResult::MergeFailed;
+        std::vector<std::string> leftovers;
+        std::string outOfReach;
+        int outOfReachErr = 0;
+        if (!sortOutNamed(w, leftovers, outOfReach, outOfReachErr)) {
+            showNotHandedOver(outOfReach,
+                              "移したファイルのフォルダーに届きません。" + ErrnoText(outOfReachErr, outOfReach));
+            return HandOverResult::MergeFailed;
+        }
 
-        // Each file once, also when two spellings name it (a hard link, a
-        // share that ignores case): its own hold would keep it from itself.
+        // Each file once, also when two spellings name it (a share that
+        // ignores case, a folder reached through a link): its own hold
+        // would keep it from itself.
         std::vector<std::string> paths;
         std::set<FileId> files;
         for (const std::string& raw : nohinPaths) {
@@ -594,90 +646,145 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         Holds held;
         holdDeliveryFiles(paths, held);
 
-        Gathered g;
-        if (!gather(before, paths, held, folderTag(folder), g, observer)) {
-            held.release();
-            showNotHandedOver(g.outOfReach,
-                              "移したファイルのフォルダーに届きません。" + ErrnoText(g.outOfReachErr, g.outOfReach));
+        // What this hand-over takes: first what an earlier one was taking,
+        // then the delivery files, as far as they fit.
+        std::vector<Take> takes;
+        struct CloseReads {
+            std::vector<Take>& takes;
+            ~CloseReads()
+            {
+                for (const Take& t : takes)
+                    if (t.leftover)
+                        close(t.fd);
+            }
+        } closeReads{takes};
+        long long carried = static_cast<long long>(w.data.size());
+        for (const std::string& left : leftovers) {
+            const int fd = openOwn(left);
+            std::string lines;
+            if (fd < 0 || !takeLines(fd, left, carried, lines)) {
+                if (fd >= 0)
+                    close(fd);
+                continue;
+            }
+            carried += static_cast<long long>(lines.size());
+            // Its new name beside it: the old one's without its random part.
+            takes.push_back({left, left.substr(0, left.size() - 16) + RandomHexDigits(16), std::move(lines), fd, true});
+        }
+        for (const HeldSource& h : held.files) {
+            std::string lines;
+            if (!takeLines(h.fd, h.path, carried, lines) || lines.empty())
+                continue;
+            carried += static_cast<long long>(lines.size());
+            takes.push_back({h.path, movedNameFor(h.path), std::move(lines), h.fd, false});
+        }
+
+        if (!takes.empty()) {
+            // Named before taken: a file under a name the waiting file does
+            // not give is no one's to take but by its delivery file's name.
+            Waiting naming = w;
+            for (const Take& t : takes)
+                naming.taking.push_back(t.to);
+            if (const int err = WriteWholeFile(waitingPath, waitingText(naming), WholeFileRule::ReplaceName)) {
+                held.release();
+                ShowFileWriteError(waitingPath, err);
+                return HandOverResult::MergeFailed;
+            }
+            notify(HandOverStep::TakingWritten, waitingPath);
+
+            std::set<std::string> folders;
+            for (const Take& t : takes) {
+                if (!moveTo(t.from, t.to))
+                    continue;   // left as it was: a leftover stays named as being taken
+                folders.insert(FolderOfPath(t.to));
+                if (t.leftover)
+                    w.taking.erase(std::find(w.taking.begin(), w.taking.end(), t.from));
+                // What was read is what was renamed; a file put under the
+                // old name meanwhile is not, and is taken by a later one.
+                struct stat read {}, now {};
+                if (fstat(t.fd, &read) == 0 && lstat(t.to.c_str(), &now) == 0 && SameFile(read, now)) {
+                    w.data += t.lines;
+                    w.moved.push_back(t.to);
+                } else {
+                    w.taking.push_back(t.to);
+                }
+                notify(HandOverStep::SourceMoved, t.from);
+            }
+            // Renamed for good before the waiting file holds their records:
+            // a rename a power cut undid would hand them over a second time.
+            for (const std::string& f : folders) {
+                if (!SyncFolder(f)) {
+                    const int err = errno;
+                    held.release();
+                    ShowFileWriteError(f, err);
+                    return HandOverResult::MergeFailed;
+                }
+            }
+            if (const int err = WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)) {
+                held.release();
+                ShowFileWriteError(waitingPath, err);
+                return HandOverResult::MergeFailed;
+            }
+            notify(HandOverStep::WaitingWritten, waitingPath);
+        }
+        held.release();
+
+        // The records wait in one place now: the moved files go, for good
+        // before the form program can have them. Not surely gone: the
+        // records keep waiting rather than go out now and again with the
+        // files a power cut brought back.
+        std::string notGone;
+        if (const int err = removeFiles(w.moved, notGone, observer)) {
+            ShowFileWriteError(notGone, err);
             return HandOverResult::MergeFailed;
         }
-        if (g.waiting.data.empty()) {
-            held.release();
-            // Moved files without a record have nothing to wait for, nor
-            // has a waiting file without one.
-            for (const std::string& moved : g.toRemove)
-                RemoveEntry(moved);
-            if (DirectoryEntryExists(waitingPath))
-                RemoveEntry(waitingPath);
-            if (const int err = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
-                ShowFileWriteError(target, err);
+        w.moved.clear();
+
+        if (w.data.empty()) {
+            // Nothing to give the form program. What is still being taken
+            // stays named; a waiting file without anything to say goes.
+            const int err = !w.taking.empty() ? WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)
+                            : DirectoryEntryExists(waitingPath) && !RemoveEntry(waitingPath) ? errno
+                                                                                              : 0;
+            if (err != 0) {
+                ShowFileWriteError(waitingPath, err);
+                return HandOverResult::MergeFailed;
+            }
+            if (const int e = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
+                ShowFileWriteError(target, e);
                 return HandOverResult::MergeFailed;
             }
             return HandOverResult::NothingToHandOver;
         }
-        // Moved aside for good before the waiting file names them: a move a
-        // power cut undid would hand its records over a second time.
-        for (const std::string& f : g.folders) {
-            if (!SyncFolder(f)) {
-                const int err = errno;
-                held.release();
-                ShowFileWriteError(f, err);
-                return HandOverResult::MergeFailed;
-            }
-        }
-        if (const int err = WriteWholeFile(waitingPath, waitingText(g.waiting), WholeFileRule::ReplaceName)) {
-            held.release();
-            ShowFileWriteError(waitingPath, err);
-            return HandOverResult::MergeFailed;
-        }
-        notify(HandOverStep::WaitingWritten, waitingPath);
 
-        // The records wait in one place now: the moved files go, for good
-        // before the form program can have them.
-        std::string notGone;
-        int goneErr = 0;
-        for (const std::string& moved : g.toRemove) {
-            if (!RemoveEntry(moved) && errno != ENOENT) {
-                goneErr = errno;
-                notGone = moved;
-            }
-            notify(HandOverStep::SourceDeleted, moved);
-        }
-        for (const std::string& f : g.folders) {
-            if (!SyncFolder(f)) {
-                goneErr = errno;
-                notGone = f;
-            }
-        }
-        held.release();
-        // Not surely gone: the records keep waiting rather than go out now
-        // and again with the files a power cut brought back.
-        if (goneErr != 0) {
-            ShowFileWriteError(notGone, goneErr);
-            return HandOverResult::MergeFailed;
-        }
-
-        if (const int err = WriteWholeFile(target, g.waiting.data, WholeFileRule::ReplaceName)) {
+        if (const int err = WriteWholeFile(target, w.data, WholeFileRule::ReplaceName)) {
             ShowFileWriteError(target, err);
             return HandOverResult::MergeFailed;
         }
         notify(HandOverStep::MergedInPlace, target);
+        if (!w.taking.empty()) {
+            Waiting next;
+            next.taking = w.taking;
+            if (const int err = WriteWholeFile(nextPath, waitingText(next), WholeFileRule::ReplaceName)) {
+                ShowFileWriteError(nextPath, err);
+                return HandOverResult::MergeFailed;
+            }
+        }
     }
 
     // Given to the form program once it runs: only then do the records stop
-    // waiting. A kill between its start and the removal below is the one
-    // moment that can hand them a second time.
-    // The folder's turn lasts as long as the form program runs, also when
-    // this program is killed meanwhile: no later hand-over replaces the
-    // merged file before it has read it.
+    // waiting, and the keeper of the folder's turn takes the waiting file
+    // away right then, whatever becomes of this program meanwhile. The turn
+    // lasts as long as the form program runs: no later hand-over replaces
+    // the merged file before it has read it.
+    int changeErr = 0;
     StartFormProgram(
-        program, target,
-        [&] {
-            notify(HandOverStep::FormStarted, target);
-            RemoveEntry(waitingPath);
-            SyncFolder(folder);
-        },
-        folderLock.fd);
+        program, target, [&] { notify(HandOverStep::FormStarted, target); }, folderLock.fd,
+        {NameOfPath(waitingPath), w.taking.empty() ? std::string() : NameOfPath(nextPath)}, &changeErr);
+    // The form program has the records, and the waiting file still holds
+    // them: they would go out again. Whoever helps must know.
+    if (changeErr != 0)
+        ShowFileWriteError(waitingPath, changeErr);
     return HandOverResult::FormProgramRun;
 }
 
@@ -688,7 +795,7 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
     // have, say) is told, and the records wait where they are, as after a
     // kill at that point.
     try {
-        if (!DeliveryFileWritten && !HandOverWaiting(settingsFile, programFolder, nohinPaths))
+        if (!DeliveryFileWritten && !HandOverWaiting(settingsFile, programFolder))
             return HandOverResult::NotDue;
         if (settingsFile.empty() || !isRegularFile(settingsFile))
             return HandOverResult::NoSettings;
@@ -705,22 +812,13 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
     return HandOverResult::MergeFailed;
 }
 
-bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder,
-                     const std::vector<std::string>& nohinPaths)
+bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder)
 {
     if (settingsFile.empty() || !isRegularFile(settingsFile))
         return false;
     const std::string dataName = trimBlanks(GetIniString(settingsFile, "FORM", "NouhinData"));
     const std::string folder = programFolder.empty() ? std::string(".") : programFolder;
-    if (dataName.empty())
-        return false;
-    if (DirectoryEntryExists(folder + "/" + dataName + kWaitingSuffix))
-        return true;
-    const std::string tag = folderTag(folder);
-    return std::any_of(nohinPaths.begin(), nohinPaths.end(), [&](const std::string& raw) {
-        const std::string path = trimBlanks(raw);
-        return !path.empty() && !movedFilesOf(path, tag).empty();
-    });
+    return !dataName.empty() && DirectoryEntryExists(folder + "/" + dataName + kWaitingSuffix);
 }
 
 std::vector<std::string> DeliveryFilePaths()

@@ -8,64 +8,77 @@
 //
 // No record is ever lost on the way, whatever ends the hand-over (a signal,
 // a kill, a power cut at any step), and none is handed over twice but in
-// one moment (below). At every step each record is in exactly one place
-// where it waits: its delivery file, the delivery file moved aside, or the
-// waiting file; only the start of the form program takes it out of them.
+// one moment (below). The one rule that keeps every record once: what one
+// hand-over takes, no other can take. A hand-over takes a file only by
+// giving it a name of its own, which its waiting file names before the
+// file has it, and only while that name is the file's one name. So each
+// record always waits in exactly one place that exactly one program folder
+// knows: its delivery file (anyone's to take), a file under a name the
+// folder's waiting file names (that folder's alone, whatever path other
+// machines give it or their own folders), or the waiting file itself; only
+// the start of the form program takes it out of them.
+//   * One hand-over at a time runs per program folder: its turn is an
+//     exclusive flock on the folder itself, held until the form program has
+//     ended. A hand-over waits for the turn as long as it takes (another
+//     desk's form program has it), holding nothing meanwhile; a request to
+//     end (a signal) or a kill ends the wait, and the records wait as after
+//     any stop. A folder that cannot be locked at all is named in a box.
 //   * Each delivery file is held (the EDI files' exclusive hold, bFileIO.h)
-//     from before it is read until it is gone, so no program can append to
-//     it in between. A file another program holds is waited for (bounded,
-//     as every opener of the EDI files waits, with the hourglass): a
-//     writer's row holds its delivery file until its commit or its
-//     take-back, so the hand-over takes only records the database has
-//     committed. The hand-over never waits while it holds a file: it lets
-//     go of what it has, waits for the one file alone and starts again (the
-//     lock order of bFileIO.h). A file still taken after the wait is left
-//     for a later hand-over and named in the open-error box (error 70),
-//     shown once every file is let go.
-//   * Under its hold each delivery file with records is moved aside in its
-//     own folder (".qvhand.<name>.<folder tag>.<16 hex digits>"), a name no
-//     writer opens; a writer then makes a new delivery file. The folder tag
-//     is the program folder's: only hand-overs of that folder take a moved
-//     file. A moved file an ended hand-over left unnamed by the waiting
-//     file is taken by moving it once more under a name of this
-//     hand-over's. A file the desk may not move (another user's, in a
-//     folder with the sticky bit) it may not delete either: it is left,
-//     records and all, for a desk that may, and the rest goes on.
-//   * Once the moves are on the disk, the waiting file ("<NouhinData>.wait"
-//     beside the merged file, our own format) is written whole (a new file
-//     renamed over it, and on the disk): the records it waited with before,
-//     and those of every file moved, with the names of those files. A
-//     hand-over that ends before this leaves moved files, which the next
-//     one takes; one that ends after it leaves moved files the waiting file
-//     names, which the next one only deletes, by the names it gives
-//     (while the folder of one is out of reach nothing goes out, since
-//     whether it is gone cannot be told).
+//     from before it is read until it has its new name, so no program can
+//     append to it in between. A file another program holds is waited for
+//     (bounded, as every opener of the EDI files waits, with the
+//     hourglass): a writer's row holds its delivery file until its commit
+//     or its take-back, so the hand-over takes only records the database
+//     has committed. The hand-over never waits while it holds a file: it
+//     lets go of what it has, waits for the one file alone and starts again
+//     (the lock order of bFileIO.h). A file still taken after the wait is
+//     left for a later hand-over and named in the open-error box (error
+//     70), shown once every file is let go.
+//   * The waiting file ("<NouhinData>.wait" beside the merged file, our own
+//     format, written whole and on the disk) first names, as being taken,
+//     the new name of every file this hand-over is about to take
+//     (".qvhand.<name>.<16 random hex digits>" in the file's own folder, a
+//     name no writer opens). Then each file is renamed to it (a writer then
+//     makes a new delivery file), the renames are put on the disk, and the
+//     waiting file is written again: the records it waited with before and
+//     those of every file now taken, which it names as moved. A name being
+//     taken that is there at the next hand-over of the folder is taken by
+//     it (renamed once more, under a name of its own named first); one that
+//     is not was never given. A file the desk may not rename (another
+//     user's, in a folder with the sticky bit; such a file it may not
+//     delete either) is left as it is for a desk that may: a delivery file
+//     for any hand-over, a file being taken for this folder's next.
+//   * A file with another name (a hard link) is never taken: its records
+//     would stay under that name. It is left and named in a box.
 //   * Then the moved files are deleted and their folders synced, the
 //     merged file is written whole from the waiting file's records, and the
-//     form program is started with it. Only once it runs is the waiting
-//     file deleted: a kill between the start and that deletion (and its
-//     sync) hands those records a second time at the next hand-over, the
-//     one moment that can. A start that fails leaves them waiting. The
-//     folder's turn (below) is held for the form program by a small
-//     process that starts it and waits for it (ShellAndWait), so it lasts
+//     form program is started with it by a small process that holds the
+//     folder's turn for it (ShellAndWait with `keep`), so the turn lasts
 //     exactly as long as the form program runs, also when this program is
-//     killed meanwhile: no hand-over replaces the merged file under it.
+//     killed meanwhile. That process deletes the waiting file (or puts in
+//     its place the one that names only the files still being taken) and
+//     syncs the folder once the form program runs, before it says so, so a
+//     kill of this program at any moment never hands a record twice: only
+//     a power cut, or a kill of that process itself, between the form
+//     program's start and that deletion's sync hands those records a
+//     second time at the next hand-over. A start that fails leaves them
+//     waiting.
 //   * A request to end (a signal) during the hand-over lets it go on until
 //     it lets the delivery files go; then the program ends without starting
 //     the form program, and the records wait for the next hand-over.
-// One hand-over carries at most MostHandedOverBytes of records: a file that
-// does not fit beside the others waits for the next hand-over, and one
-// larger than that alone is left as it is and named in a box. A waiting file
-// that cannot be read or is not in its format is never replaced (its
-// records would be lost): the hand-over stops with a box naming it.
+// One hand-over carries at most MostHandedOverBytes() of records: a file
+// that does not fit beside the others waits for the next hand-over, and one
+// larger than that alone is left as it is and named in a box. A waiting
+// file that cannot be read or is not in its format is never replaced (its
+// records would be lost): the hand-over stops with a box naming it, and so
+// it does while the folder of a file it names is out of reach (whether that
+// file is there cannot be told).
 // A symbolic link standing in a delivery file's place is never followed:
 // it is neither joined nor deleted, and the open-error box names it.
 // Started programs never get the database key (ShellAndWait).
-// One hand-over at a time runs per program folder (an exclusive flock on the
-// folder itself, its turn, held until the form program has ended); a second
-// one meanwhile does nothing and leaves the delivery files for a later
-// hand-over. A folder that cannot be locked at all is named in a box.
 #pragma once
+
+#include "bPlovan.h"
 
 #include <functional>
 #include <string>
@@ -91,7 +104,7 @@ enum class HandOverResult {
     NoSettings,         // no settings file: nothing done
     NoFormProgram,      // EXEPATH blank or naming no file: nothing done
     NoDataFileName,     // NouhinData blank: nothing done
-    Busy,               // another hand-over of this folder is running: nothing done
+    Busy,               // asked to end while another hand-over of this folder had the turn: nothing done
     MergeFailed,        // the merged file could not be made (box shown); the records keep waiting
     NothingToHandOver,  // the merge came out empty; the empty merged file is in place
     FormProgramRun,     // delivery files joined and deleted, form program started and ended
@@ -99,17 +112,24 @@ enum class HandOverResult {
 
 // Points a test can stop at (the hand-over is killed there).
 enum class HandOverStep {
-    SourceMoved,     // a delivery file was moved aside (path: the delivery file)
-    WaitingWritten,  // the waiting file is in place (path: the waiting file)
+    TakingWritten,   // the waiting file names the files about to be taken (path: the waiting file)
+    SourceMoved,     // a file was taken under its new name (path: the file as it was named)
+    WaitingWritten,  // the waiting file holds their records (path: the waiting file)
     SourceDeleted,   // a moved file was deleted (path: that file)
     MergedInPlace,   // the merged file is in place (path: the merged file)
-    FormStarted,     // the form program runs; the waiting file is not deleted yet (path: the merged file)
+    FormStarted,     // the form program runs and the waiting file is gone (path: the merged file)
 };
 using HandOverObserver = std::function<void(HandOverStep, const std::string& path)>;
 
 // The most bytes of records one hand-over carries (the merged file's
-// size): they are held in memory on the way.
-inline constexpr long long MostHandedOverBytes = 256LL << 20;
+// size, 256 MiB): they are held in memory on the way.
+long long MostHandedOverBytes();
+// Tests only: another limit; 0 returns to the usual one.
+void SetMostHandedOverBytesForTest(long long bytes);
+// Tests only: every file has `names` names of which one is its own (a
+// trace of a crash's states keeps each file under a second name); 0
+// returns to one.
+void SetNamesOfEveryFileForTest(int names);
 
 // The form program's path from the EXEPATH value: a "/5" switch (written
 // after a blank) and everything after it dropped, then trimmed. A "/5"
@@ -129,10 +149,12 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 // file. A start that fails shows ShellAndWait's box titled "エラー" whose
 // last line is the command line followed by " 実行エラー". `started` is
 // called once the program runs, before the wait; `keep` stays open exactly
-// as long as the program runs (ShellAndWait). True when the program path
-// names a file.
+// as long as the program runs, and `change` is made in that folder once it
+// runs (ShellAndWait; its errno in `changeErr` when it failed). True when
+// the program path names a file.
 bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
-                      const std::function<void()>& started = {}, int keep = -1);
+                      const std::function<void()>& started = {}, int keep = -1,
+                      const KeptFolderChange& change = {}, int* changeErr = nullptr);
 
 // The hand-over at program end: nothing when DeliveryFileWritten is not set
 // and no records of an earlier hand-over of this folder wait
@@ -146,11 +168,10 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
                                    const HandOverObserver& observer = {});
 
 // Whether an earlier hand-over of the program folder left records that
-// wait for the form program: the waiting file named after [FORM]
-// NouhinData, or a file moved aside beside one of the delivery files.
-// They are handed over at this program's end too, whatever it wrote.
-bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder,
-                     const std::vector<std::string>& nohinPaths);
+// wait for the form program: its waiting file (named after [FORM]
+// NouhinData) is there. They are handed over at this program's end too,
+// whatever it wrote.
+bool HandOverWaiting(const std::string& settingsFile, const std::string& programFolder);
 
 // The delivery files of the customers: the `NohinPath` values of the
 // QVMT0040 rows whose `NohinKBN` is not 0 (Null left out; repeats are taken

@@ -158,15 +158,36 @@ void closeFrom(int first, long long last, int most)
         close(static_cast<int>(fd));
 }
 
+// What the keeper tells this program: whether the program runs, and how the
+// change in the kept folder went.
+struct KeeperReport {
+    int startErr = 0;    // 0 once the program runs, else why it could not start
+    int changeErr = 0;   // the change in the kept folder, once the program runs
+};
+
+// The change in the kept folder: only system calls, no allocation.
+int changeKeptFolder(int folder, const char* name, const char* replacement)
+{
+    if (name == nullptr || *name == '\0')
+        return 0;
+    const int r = replacement != nullptr && *replacement != '\0' ? renameat(folder, replacement, folder, name)
+                                                                  : unlinkat(folder, name, 0);
+    if (r != 0 && !(errno == ENOENT && (replacement == nullptr || *replacement == '\0')))
+        return errno;
+    return fsync(folder) == 0 ? 0 : errno;
+}
+
 // The process that keeps `keep` open while the program runs, from fork on:
 // only calls that are safe in the child of a program with threads, and
 // nothing that allocates. Every signal stays blocked in it (since before
 // the fork): an end asked from outside (Ctrl-C to the terminal's process
 // group, a closed terminal, a logout) is the program's to take, and the
 // keeper goes only with the program, or with a kill, so the turn it keeps
-// lasts exactly as long as the program runs. It writes to `report` 0 once
-// the program runs, else the reason it could not start, then waits for it.
-[[noreturn]] void keepWhileRunning(char* const argv[], char* const envp[], int keep, int report, int most)
+// lasts exactly as long as the program runs. Once the program runs it
+// makes the change in the kept folder, then writes its report to
+// `report` and waits for the program.
+[[noreturn]] void keepWhileRunning(char* const argv[], char* const envp[], int keep, int report, int most,
+                                   const char* name, const char* replacement)
 {
     // For the program: this program's own handlers do not come along,
     // SIGPIPE and SIGCHLD are as a direct start gives them, and signals
@@ -187,11 +208,11 @@ void closeFrom(int first, long long last, int most)
     closeFrom(low + 1 > 3 ? low + 1 : 3, high - 1LL, most);
     closeFrom(high + 1 > 3 ? high + 1 : 3, ~0U, most);
 
-    int err = 0;
+    KeeperReport said;
     int ran[2];
     pid_t pid = -1;
     if (pipe2(ran, O_CLOEXEC) != 0) {
-        err = errno;
+        said.startErr = errno;
     } else {
         pid = _Fork();
         if (pid == 0) {
@@ -204,32 +225,44 @@ void closeFrom(int first, long long last, int most)
             _exit(127);
         }
         if (pid < 0)
-            err = errno;
+            said.startErr = errno;
         close(ran[1]);
         int e = 0;
         ssize_t n;
         while (pid > 0 && (n = read(ran[0], &e, sizeof e)) < 0 && errno == EINTR) {
         }
         if (pid > 0 && n == static_cast<ssize_t>(sizeof e))
-            err = e != 0 ? e : EIO;
+            said.startErr = e != 0 ? e : EIO;
         close(ran[0]);
     }
-    (void)!write(report, &err, sizeof err);
+    if (said.startErr == 0)
+        said.changeErr = changeKeptFolder(keep, name, replacement);
+    (void)!write(report, &said, sizeof said);
     close(report);
     while (pid > 0 && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     _exit(0);
 }
 
-// The program started by the keeping process: 0 once it runs (the keeper
-// in `keeper`), else the reason it could not start (the keeper gone). A
+std::function<void()>& keeperMadeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The program started by the keeping process: the keeper's report (the
+// keeper in `keeper` when the program runs; else the keeper is gone). A
 // keeper that says nothing (killed) counts as a start that failed: the
 // records it was to take keep waiting.
-int startKeeping(char* const argv[], char* const envp[], int keep, pid_t& keeper)
+KeeperReport startKeeping(char* const argv[], char* const envp[], int keep, const KeptFolderChange& change,
+                          pid_t& keeper)
 {
+    KeeperReport result;
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return errno;
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        result.startErr = errno;
+        return result;
+    }
     struct rlimit files {};
     const int most = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
                          ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20))
@@ -239,22 +272,27 @@ int startKeeping(char* const argv[], char* const envp[], int keep, pid_t& keeper
     pthread_sigmask(SIG_SETMASK, &all, &before);
     keeper = fork();
     if (keeper == 0)
-        keepWhileRunning(argv, envp, keep, report[1], most);
+        keepWhileRunning(argv, envp, keep, report[1], most, change.name.c_str(), change.replacement.c_str());
     const int forkErr = errno;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(report[1]);
-    int result = 0;
+    if (keeper > 0 && keeperMadeHook())
+        keeperMadeHook()();
     ssize_t n = 0;
     while (keeper > 0 && (n = read(report[0], &result, sizeof result)) < 0 && errno == EINTR) {
     }
     close(report[0]);
-    if (keeper < 0)
-        return forkErr;
-    if (n == static_cast<ssize_t>(sizeof result) && result == 0)
-        return 0;
-    while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+    if (keeper < 0) {
+        result.startErr = forkErr;
+        return result;
     }
-    return n == static_cast<ssize_t>(sizeof result) ? result : EIO;
+    if (n != static_cast<ssize_t>(sizeof result))
+        result = {EIO, 0};
+    if (result.startErr != 0) {
+        while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return result;
 }
 
 // The program started as a child of this one (its name looked up on PATH
@@ -280,8 +318,10 @@ int spawnDirectly(char* const argv[], char* const envp[], pid_t& pid)
 
 } // namespace
 
-void ShellAndWait(const std::string& program, const std::vector<std::string>& args,
-                  const std::function<void()>& started, int keep)
+void SetKeeperMadeHookForTest(std::function<void()> hook) { keeperMadeHook() = std::move(hook); }
+
+int ShellAndWait(const std::string& program, const std::vector<std::string>& args,
+                 const std::function<void()>& started, int keep, const KeptFolderChange& change)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -298,15 +338,16 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int rc;
+    KeeperReport report;
     if (program.empty())
-        rc = ENOENT;
+        report.startErr = ENOENT;
     else if (keep >= 0)
-        rc = program.find('/') == std::string::npos ? ENOENT : startKeeping(argv.data(), envp.data(), keep, pid);
+        report = program.find('/') == std::string::npos ? KeeperReport{ENOENT, 0}
+                                                        : startKeeping(argv.data(), envp.data(), keep, change, pid);
     else
-        rc = spawnDirectly(argv.data(), envp.data(), pid);
-    if (rc != 0) {
-        SetRuntimeErrorFromErrno(rc, program.find('/') != std::string::npos ? program : "");
+        report.startErr = spawnDirectly(argv.data(), envp.data(), pid);
+    if (report.startErr != 0) {
+        SetRuntimeErrorFromErrno(report.startErr, program.find('/') != std::string::npos ? program : "");
         ShowErrMsg("エラー", ShellCommandLine(program, args) + " 実行エラー");
     } else {
         if (started)
@@ -316,6 +357,7 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
         }
     }
     ClearRuntimeError();
+    return report.changeErr;
 }
 
 std::tm CurrentLocalTime()

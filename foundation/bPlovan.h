@@ -53,6 +53,19 @@ bool GetRegValue(RegRoot root, const std::string& subKey, const std::string& val
 // The command line as shown to the user: every part in double quotes,
 // separated by one blank.
 std::string ShellCommandLine(const std::string& program, const std::vector<std::string>& args);
+
+// A change the keeping process (ShellAndWait with `keep`, a folder's
+// descriptor) makes in that folder once the program runs and before it
+// tells this program so: the entry `name` is removed, or replaced by the
+// entry `replacement` when one is given, and the folder synced. Made by the
+// keeper, it goes with the start whatever becomes of this program
+// meanwhile: a program killed between the keeper's start and the
+// program's own start leaves no state that says the program never ran.
+struct KeptFolderChange {
+    std::string name;          // "" for no change
+    std::string replacement;
+};
+
 // Starts `program` (a path; a bare name is looked up in PATH) with exactly
 // the arguments given, no shell involved, and waits without a time limit for
 // it to end. A failed start shows ShowErrMsg titled "エラー" with the detail
@@ -64,9 +77,16 @@ std::string ShellCommandLine(const std::string& program, const std::vector<std::
 // is started by a small process of this program's that keeps `keep` open,
 // and nothing else of it, for exactly as long as the program runs: also
 // when this program is killed meanwhile, and never in whatever the program
-// leaves running. `program` must then be a path with a "/".
-void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
-                  const std::function<void()>& started = {}, int keep = -1);
+// leaves running. `program` must then be a path with a "/". The keeper
+// makes `change` in the folder `keep` is, if one is given. Returns 0, or
+// the errno of that change when it failed (the program ran all the same;
+// nothing is shown).
+int ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
+                 const std::function<void()>& started = {}, int keep = -1, const KeptFolderChange& change = {});
+
+// Tests only: called in this program right after the keeping process was
+// made, before the program is known to run (a test ends this program there).
+void SetKeeperMadeHookForTest(std::function<void()> hook);
 
 // ---- Date and time texts ----
 

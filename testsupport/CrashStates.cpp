@@ -153,6 +153,12 @@ void CrashTrace::Mark(const std::string& what)
     steps_->push_back(s);
 }
 
+void CrashTrace::Made(const DiskChange& change)
+{
+    if (recording_)
+        record(&change);
+}
+
 std::size_t CrashTrace::Changes() const { return steps_->size(); }
 
 std::map<std::string, std::string> CrashTrace::Initial() const

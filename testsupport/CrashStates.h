@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+struct DiskChange;
+
 class CrashTrace {
 public:
     // `roots`: the folders whose files are modelled (the changes outside
@@ -38,6 +40,9 @@ public:
     void Stop();
     // A point the test names in the trace (the form program started, say).
     void Mark(const std::string& what);
+    // A change another process made (one the work started), recorded where
+    // the work saw it made.
+    void Made(const DiskChange& change);
 
     struct State {
         std::size_t point = 0;                          // changes made before the cut

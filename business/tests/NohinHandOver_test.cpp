@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -175,22 +176,17 @@ TEST_F(HandOver, FileHeldForAMomentIsWaitedForHoldingNoOtherFile)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-// A delivery file is moved aside under its hold: a writer meanwhile starts
-// a new one, which waits for the next hand-over; a second hand-over of the
-// folder does nothing.
+// A delivery file is renamed under its hold: a writer meanwhile starts a
+// new one, which waits for the next hand-over.
 TEST_F(HandOver, AWriterDuringTheHandOverStartsAFreshFile)
 {
     AppendResult during = AppendResult::OpenFailed;
-    HandOverResult second = HandOverResult::FormProgramRun;
     const auto observer = [&](HandOverStep step, const std::string& path) {
-        if (step == HandOverStep::SourceMoved && path == n1) {
+        if (step == HandOverStep::SourceMoved && path == n1)
             during = AppendRecord(n1, "0000000009NEW!", EdiRecordKind::Delivery);
-            second = HandOverDeliveryFiles(settings, Paths());
-        }
     };
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths(), observer), HandOverResult::FormProgramRun);
     EXPECT_EQ(during, AppendResult::Appended);
-    EXPECT_EQ(second, HandOverResult::Busy);
     EXPECT_EQ(LinesOf(ReadFileBytes(merged)).size(), 4u);
     EXPECT_EQ(ReadFileBytes(n1), "0000000009NEW!\r\n");
     EXPECT_TRUE(MsgBoxService::shown().empty());
@@ -306,15 +302,15 @@ TEST(FormProgram, FailedStartShowsTheCommandLine)
 // Ended at each step of the hand-over, outright (a kill, a crash) or on a
 // request (a logout: SIGTERM), and then the next hand-over: every record
 // reaches the form program exactly once, and nothing is left beside the
-// files. The one exception is a kill right after the form program started,
-// before the waiting file went: those records come a second time.
+// files. Also a kill once the form program runs: the waiting file went
+// with its start.
 TEST_F(HandOver, EndedAtAnyStepEachRecordIsHandedOverOnce)
 {
     const std::string handed = dir.file("handed.txt");
     const std::vector<std::string> all{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD"};
-    // Steps of a full run: three files moved, the waiting file, three
-    // deletions, the merged file, the form program's start.
-    constexpr int kSteps = 9;
+    // Steps of a full run: the files named, three files moved, the waiting
+    // file, three deletions, the merged file, the form program's start.
+    constexpr int kSteps = 10;
     for (const int signal : {SIGKILL, SIGTERM}) {
         for (int endAt = 1; endAt <= kSteps; ++endAt) {
             SCOPED_TRACE((signal == SIGKILL ? "killed at step " : "asked to end at step ") + std::to_string(endAt));
@@ -340,18 +336,10 @@ TEST_F(HandOver, EndedAtAnyStepEachRecordIsHandedOverOnce)
             // A form program started before the end hands its records
             // over; nothing is left for the next one then. While that form
             // program still runs, the folder's next hand-over waits its turn.
-            HandOverResult next = HandOverResult::Busy;
-            for (int wait = 0; next == HandOverResult::Busy && wait < 500; ++wait) {
-                if (wait > 0)
-                    usleep(10000);
-                next = HandOverDeliveryFiles(settings, Paths());
-            }
             const bool formStarted = endAt == kSteps;
-            EXPECT_EQ(next, formStarted && signal == SIGTERM ? HandOverResult::NothingToHandOver
-                                                             : HandOverResult::FormProgramRun);
+            EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()),
+                      formStarted ? HandOverResult::NothingToHandOver : HandOverResult::FormProgramRun);
             std::vector<std::string> expected = all;
-            if (formStarted && signal == SIGKILL)
-                expected.insert(expected.end(), all.begin(), all.end());
             std::sort(expected.begin(), expected.end());
             // The killed program's form program may still be writing.
             std::vector<std::string> got;
@@ -393,6 +381,126 @@ TEST_F(HandOver, AskedToEndWhileItWaitsForAFileLosesNothing)
     EXPECT_FALSE(fs::exists(handed));
     ASSERT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
     EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n0000000004DDDD\r\n0000000003CCCC\r\n");
+    EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
+}
+
+// The desk killed once the keeper of its turn is made, before it knows the
+// form program runs: the keeper starts the form program all the same, and
+// the waiting file goes with that start, so every record reaches the form
+// program once; the next hand-over (which waits for the turn until the form
+// program has ended) finds nothing.
+TEST_F(HandOver, ADeskKilledWhileItsFormProgramIsStartedHandsEachRecordOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "#!/bin/sh\nsleep 0.2\ncat \"$1\" >> '" + handed + "'\n");
+    ASSERT_EQ(WaitChild(StartChild([&] {
+                  SetKeeperMadeHookForTest([] { raise(SIGKILL); });
+                  HandOverDeliveryFiles(settings, Paths());
+                  return 0;
+              })),
+              -100 - SIGKILL);
+
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::NothingToHandOver);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
+    EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A delivery file with another name (two customers' paths that are hard
+// links of one file, or a link made elsewhere) is never taken: its records
+// would stay under the other name and go out again. It is left, records
+// and all, with a box naming it, while the rest goes out; once the other
+// name is gone its records go out, once.
+TEST_F(HandOver, ADeliveryFileWithAnotherNameIsLeftWithABoxNamingIt)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const std::string alsoN1 = dir.file("b/N1-ALSO.TXT");
+    struct Case {
+        const char* what;
+        std::string link;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"two customers' paths", alsoN1, {n1, alsoN1, n3}},
+        {"a link elsewhere", dir.file("n1-kept"), {n1, n3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(handed);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        WriteFileBytes(n3, "0000000004DDDD\n");
+        fs::create_hard_link(n1, c.link);
+        MsgBoxService::clear();
+
+        EXPECT_EQ(HandOverDeliveryFiles(settings, c.paths), HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(handed), "0000000004DDDD\r\n");
+        EXPECT_EQ(ReadFileBytes(n1), "0000000001AAAA\r\n0000000002BBBB\r\n");
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_EQ(MsgBoxService::shown()[0].text,
+                  "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                  "ﾌｧｲﾙ名：" + n1 + "\r\nｴﾗｰ内容：ファイルに別の名前（ハードリンク）があります。");
+
+        fs::remove(c.link);
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, c.paths), HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(handed), "0000000004DDDD\r\n0000000001AAAA\r\n0000000002BBBB\r\n");
+        EXPECT_FALSE(fs::exists(n1));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// A delivery path with a line feed and a backslash in its name (a customer
+// table filled outside the programs): the waiting file names its files so
+// that they read back. Killed after each of its writes, the next
+// hand-over hands every record once.
+TEST_F(HandOver, ADeliveryPathWithALineFeedReadsBackFromTheWaitingFile)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    fs::create_directories(dir.path() / "d");
+    const std::string odd = dir.file("d/N\nL\\1.TXT");
+    for (const HandOverStep step : {HandOverStep::TakingWritten, HandOverStep::WaitingWritten}) {
+        SCOPED_TRACE(step == HandOverStep::TakingWritten ? "being taken" : "moved");
+        fs::remove(handed);
+        WriteFileBytes(odd, "0000000001AAAA\r\n");
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {odd}, step));
+        EXPECT_EQ(HandOverDeliveryFiles(settings, {odd}), HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n");
+        EXPECT_TRUE(MsgBoxService::shown().empty()) << MsgBoxService::shown()[0].text;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "d"));
+        EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
+    }
+}
+
+// Delivery files that together pass what one hand-over carries (a small
+// limit here): each hand-over takes what fits beside what it carries, also
+// when it was killed once its waiting file held them, so no merged file
+// ever passes the limit (nor a waiting file what can be read back), and
+// every record goes out once.
+TEST_F(HandOver, FilesTogetherLargerThanOneHandOverGoOutOverSeveral)
+{
+    struct Limit {
+        Limit() { SetMostHandedOverBytesForTest(40); }
+        ~Limit() { SetMostHandedOverBytesForTest(0); }
+    } limit;
+    const std::string handed = dir.file("handed.txt");
+    const std::string sizes = dir.file("sizes.txt");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\nwc -c < \"$1\" >> '" + sizes + "'\n");
+
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::WaitingWritten));
+    int handOvers = 0;
+    while (handOvers < 5 && HandOverDeliveryFiles(settings, Paths()) == HandOverResult::FormProgramRun)
+        ++handOvers;
+
+    std::vector<std::string> got = LinesOf(ReadFileBytes(handed));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD"}));
+    EXPECT_EQ(handOvers, 2);
+    std::istringstream each(ReadFileBytes(sizes));
+    for (long size = 0; each >> size;)
+        EXPECT_LE(size, 40);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
     EXPECT_EQ(FilesInProg(), std::vector<std::string>{"NOUHIN.DAT"});
 }
 
@@ -458,7 +566,8 @@ namespace {
 // from an earlier hand-over carried along), and the next hand-over on
 // each: every delivery record reaches the form program exactly once. A
 // state where the form program had started while the waiting file's
-// removal was not yet on the disk is the one moment that hands records a
+// removal (by the keeper of the turn, before it says the form program
+// runs) was not yet on the disk is the one moment that hands records a
 // second time; those are counted apart.
 TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
 {
@@ -472,8 +581,8 @@ TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
 
     // An earlier hand-over ended before the form program started: its
     // records wait; then desks appended more, and a later hand-over was
-    // killed once it had moved one file aside, which no waiting file names
-    // yet; then a desk appended again.
+    // killed once it had renamed one file, which the waiting file names as
+    // being taken; then a desk appended again.
     ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::MergedInPlace));
     WriteFileBytes(n1, "0000000005EEEE\r\n");
     WriteFileBytes(n3, "0000000006FFFF\r\n0000000007GGGG\r\n");
@@ -483,12 +592,26 @@ TEST_F(HandOver, EveryStateAPowerCutCouldLeaveHandsEachRecordOverOnce)
                                        "0000000005EEEE", "0000000006FFFF", "0000000007GGGG", "0000000008HHHH"};
 
     WriteFileBytes(script, FormAppendingTo(handed));
+    // The trace keeps each file under a name of its own besides.
+    struct SecondNames {
+        SecondNames() { SetNamesOfEveryFileForTest(2); }
+        ~SecondNames() { SetNamesOfEveryFileForTest(0); }
+    } secondNames;
     CrashTrace trace({dir.file("a"), dir.file("b"), dir.file("c"), prog}, "", dir.file("stash"));
     trace.Start();
     ASSERT_EQ(HandOverDeliveryFiles(settings, Paths(),
                                     [&](HandOverStep step, const std::string&) {
-                                        if (step == HandOverStep::FormStarted)
-                                            trace.Mark("form started");
+                                        if (step != HandOverStep::FormStarted)
+                                            return;
+                                        trace.Mark("form started");
+                                        // What the keeper did before it said so.
+                                        DiskChange removed, synced;
+                                        removed.kind = DiskChange::Kind::Remove;
+                                        removed.path = merged + ".wait";
+                                        synced.kind = DiskChange::Kind::SyncFolder;
+                                        synced.path = prog;
+                                        trace.Made(removed);
+                                        trace.Made(synced);
                                     }),
               HandOverResult::FormProgramRun);
     trace.Stop();
@@ -738,13 +861,12 @@ TEST_F(TwoFolders, TheFolderIsTakenExactlyAsLongAsTheFormProgramRuns)
     const std::string n2 = dir.file("a/N2.TXT");
     WriteFileBytes(n2, "0000000003CCCC\r\n");
 
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1, n2}), HandOverResult::Busy);
-    HandOverResult next = HandOverResult::Busy;
-    for (int wait = 0; next == HandOverResult::Busy && wait < 500; ++wait) {
-        usleep(10000);
-        next = HandOverDeliveryFiles(a, {n1, n2});
-    }
-    EXPECT_EQ(next, HandOverResult::FormProgramRun);
+    // The next hand-over has its turn once the form program has ended
+    // (it wrote its records first), long before the helper's 20 s.
+    const auto before = std::chrono::steady_clock::now();
+    const pid_t next = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(a, {n1, n2})); });
+    EXPECT_EQ(WaitChildAtMost(next, 15), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
     EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
     EXPECT_FALSE(ReadFileBytes(helperPid).empty()) << "the helper left running was never started";
 }
@@ -772,19 +894,26 @@ TEST_F(TwoFolders, AnEndAskedOfTheWholeProcessGroupLeavesTheTurnToTheFormProgram
     setpgid(desk, desk);
     for (int i = 0; i < 500 && !(fs::exists(running) && !fs::exists(progA + "/NOUHIN.DAT.wait")); ++i)
         usleep(10000);
-    ASSERT_TRUE(fs::exists(running));
+    if (!fs::exists(running)) {
+        WriteFileBytes(go, "");
+        WaitChildAtMost(desk, 10);
+        FAIL() << "the form program never ran";
+    }
     kill(-desk, SIGINT);
     usleep(300000);
 
     int status = 0;
     EXPECT_EQ(waitpid(desk, &status, WNOHANG), 0) << "the program no longer waits for its form program";
+    // Another desk's end meanwhile waits for the turn.
     const std::string n2 = dir.file("a/N2.TXT");
     WriteFileBytes(n2, "0000000003CCCC\r\n");
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1, n2}), HandOverResult::Busy);
+    const pid_t other = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(a, {n1, n2})); });
+    usleep(300000);
+    EXPECT_EQ(waitpid(other, &status, WNOHANG), 0) << "the other desk did not wait for its turn";
 
     WriteFileBytes(go, "");
     EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(-100 - SIGINT));
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1, n2}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(WaitChildAtMost(other, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
     EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
 }
 
@@ -813,8 +942,8 @@ TEST_F(TwoFolders, AMovedFileOutOfReachKeepsTheWaitingRecordsWaiting)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-// A moved file without a record (anything else under such a name is no
-// file of ours) gives a program's end nothing to wait for: it goes.
+// A file being taken without a record gives a program's end nothing to
+// wait for: it goes, and so does the waiting file.
 TEST_F(TwoFolders, AMovedFileWithoutARecordGoes)
 {
     const std::string ini = dir.file("PLOVAN.INI");
@@ -822,14 +951,145 @@ TEST_F(TwoFolders, AMovedFileWithoutARecordGoes)
     ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::SourceMoved));
     const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
     ASSERT_EQ(truncate(moved.c_str(), 0), 0);
-    ASSERT_TRUE(HandOverWaiting(ini, progA, {n1}));
+    ASSERT_TRUE(HandOverWaiting(ini, progA));
     EXPECT_EQ(RunNohinFormProgram(ini, progA, {n1}), HandOverResult::NothingToHandOver);
-    EXPECT_FALSE(HandOverWaiting(ini, progA, {n1}));
+    EXPECT_FALSE(HandOverWaiting(ini, progA));
     EXPECT_FALSE(fs::exists(moved));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+}
 
-    // A folder under a moved file's name is nobody's records, and waits for nothing.
-    fs::create_directory(moved);
-    EXPECT_FALSE(HandOverWaiting(ini, progA, {n1}));
+// A file the waiting file names as moved, carried by hand into the
+// customer's new delivery folder: its records are in the waiting file and
+// go out from there, once; the carried file is no one's to take again.
+TEST_F(TwoFolders, AMovedFileCarriedToTheCustomersNewFolderIsNotHandedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
+    const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
+    fs::create_directories(dir.path() / "b");
+    fs::rename(moved, dir.path() / "b" / moved.filename());
+    const std::string n2 = dir.file("b/N1.TXT");
+
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n2}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n2}), HandOverResult::NothingToHandOver);
+    EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A machine of its own: a process in a private mount namespace in which
+// `folder` is seen at `at` (each machine's own program folder, installed
+// under one path), the rest shared.
+pid_t StartOnMachine(const std::string& folder, const std::string& at, const std::function<int()>& work)
+{
+    return StartChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return 99;
+        return work();
+    });
+}
+
+// Two machines whose program folders have one path, each its own folder,
+// and one delivery folder. A hand-over takes only what its own waiting
+// file names, so neither ever takes the other's files: not while the
+// other's hand-over is under way (no crash at all, machine A between its
+// renames and their deletion), nor after it was killed.
+TEST_F(TwoFolders, TwoMachinesWhoseProgramFoldersHaveOnePathHandEachRecordOnce)
+{
+    const std::string at = dir.file("prog");
+    fs::create_directories(at);
+    if (geteuid() != 0 || WaitChild(StartOnMachine(progA, at, [] { return 0; })) != 0)
+        GTEST_SKIP() << "no private mount namespaces here";
+    FormHandOverSettings onA = a, onB = b;
+    onA.programFolder = onB.programFolder = at;
+    const auto handedBy = [](const std::string& file) { return LinesOf(ReadFileBytes(file)); };
+    const auto handOverOn = [&](const std::string& machine, const FormHandOverSettings& s) {
+        return WaitChildAtMost(StartOnMachine(machine, at, [&] { return static_cast<int>(HandOverDeliveryFiles(s, {n1})); }), 15);
+    };
+    const std::optional<int> ran = static_cast<int>(HandOverResult::FormProgramRun);
+
+    const std::string renamed = dir.file("A-renamed");
+    const std::string goOn = dir.file("A-goes-on");
+    const pid_t machineA = StartOnMachine(progA, at, [&] {
+        return static_cast<int>(HandOverDeliveryFiles(onA, {n1}, [&](HandOverStep step, const std::string&) {
+            if (step != HandOverStep::WaitingWritten)
+                return;
+            WriteFileBytes(renamed, "");
+            for (int i = 0; i < 1000 && !fs::exists(goOn); ++i)
+                usleep(10000);
+        }));
+    });
+    for (int i = 0; i < 1000 && !fs::exists(renamed); ++i)
+        usleep(10000);
+    WriteFileBytes(n1, "0000000003CCCC\r\n");
+    EXPECT_EQ(handOverOn(progB, onB), ran);
+    WriteFileBytes(goOn, "");
+    EXPECT_EQ(WaitChildAtMost(machineA, 15), ran);
+    EXPECT_EQ(handedBy(handedA), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+    EXPECT_EQ(handedBy(handedB), (std::vector<std::string>{"0000000003CCCC"}));
+
+    // Machine A killed once its waiting file holds the records; B ends
+    // next, with a record of its own, then A.
+    WriteFileBytes(n1, "0000000004DDDD\r\n0000000005EEEE\r\n");
+    EXPECT_EQ(WaitChild(StartOnMachine(progA, at, [&] {
+                  HandOverDeliveryFiles(onA, {n1}, [](HandOverStep step, const std::string&) {
+                      if (step == HandOverStep::WaitingWritten)
+                          raise(SIGKILL);
+                  });
+                  return 0;
+              })),
+              -100 - SIGKILL);
+    WriteFileBytes(n1, "0000000006FFFF\r\n");
+    EXPECT_EQ(handOverOn(progB, onB), ran);
+    EXPECT_EQ(handOverOn(progA, onA), ran);
+    EXPECT_EQ(handedBy(handedA),
+              (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB", "0000000004DDDD", "0000000005EEEE"}));
+    EXPECT_EQ(handedBy(handedB), (std::vector<std::string>{"0000000003CCCC", "0000000006FFFF"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+    EXPECT_TRUE(fs::is_empty(at));
+}
+
+// A desk that ends while another desk's form program has the folder's turn
+// waits for the turn (the other desk's records are the form program's
+// first). Asked to end meanwhile, it ends by that signal at once, and its
+// records wait in their delivery file for the next hand-over, which hands
+// them once.
+TEST_F(TwoFolders, AnEndAskedWhileWaitingForTheTurnLeavesTheRecordsWaiting)
+{
+    const std::string running = dir.file("running");
+    const std::string go = dir.file("go");
+    struct GoOnExit {
+        std::string file;
+        ~GoOnExit() { WriteFileBytes(file, ""); }
+    } goOnExit{go};
+    WriteFileBytes(a.exePath, "#!/bin/sh\n"
+                              ": > '" + running + "'\n"
+                              "while [ ! -e '" + go + "' ]; do sleep 0.05; done\n"
+                              "cat \"$1\" >> '" + handedA + "'\n");
+    const pid_t desk = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(a, {n1})); });
+    for (int i = 0; i < 500 && !fs::exists(running); ++i)
+        usleep(10000);
+    ASSERT_TRUE(fs::exists(running));
+
+    const std::string n2 = dir.file("a/N2.TXT");
+    WriteFileBytes(n2, "0000000003CCCC\r\n");
+    const pid_t other = StartChild([&] {
+        InstallEndOnSignals();
+        const int r = static_cast<int>(HandOverDeliveryFiles(a, {n1, n2}));
+        EndProgramIfRequested();
+        return r;
+    });
+    usleep(300000);
+    int status = 0;
+    EXPECT_EQ(waitpid(other, &status, WNOHANG), 0) << "the other desk did not wait for its turn";
+    kill(other, SIGTERM);
+    EXPECT_EQ(WaitChildAtMost(other, 5), std::optional<int>(-100 - SIGTERM));
+    EXPECT_EQ(ReadFileBytes(n2), "0000000003CCCC\r\n");
+
+    WriteFileBytes(go, "");
+    EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1, n2}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
 }
 
 } // namespace
@@ -900,8 +1160,8 @@ TEST_F(HandOver, AMovedFileThatCannotBeDeletedKeepsItsRecordsWaiting)
     EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n");
 }
 
-// Records an ended hand-over left waiting (in moved files only, or in the
-// waiting file) go to the form program at the end of the folder's next
+// Records an ended hand-over left waiting (in a file being taken, or in
+// the waiting file) go to the form program at the end of the folder's next
 // program, also one that wrote no delivery record.
 TEST_F(HandOver, WaitingRecordsGoOutAtTheNextEndWhateverItWrote)
 {
@@ -909,18 +1169,18 @@ TEST_F(HandOver, WaitingRecordsGoOutAtTheNextEndWhateverItWrote)
     const std::string ini = dir.file("PLOVAN.INI");
     WriteFileBytes(ini, "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n");
     for (const HandOverStep step : {HandOverStep::SourceMoved, HandOverStep::MergedInPlace}) {
-        SCOPED_TRACE(step == HandOverStep::SourceMoved ? "moved files only" : "the waiting file");
+        SCOPED_TRACE(step == HandOverStep::SourceMoved ? "a file being taken" : "the waiting file");
         SetUp();
         WriteFileBytes(script, FormAppendingTo(handed));
         fs::remove(handed);
         ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, step));
         ASSERT_FALSE(fs::exists(n1));
         DeliveryFileWritten = false;
-        EXPECT_TRUE(HandOverWaiting(ini, prog, Paths()));
+        EXPECT_TRUE(HandOverWaiting(ini, prog));
         EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::FormProgramRun);
         EXPECT_EQ(ReadFileBytes(handed),
                   "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
-        EXPECT_FALSE(HandOverWaiting(ini, prog, Paths()));
+        EXPECT_FALSE(HandOverWaiting(ini, prog));
         EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::NotDue);
         EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
         EXPECT_TRUE(MsgBoxService::shown().empty());
@@ -943,6 +1203,13 @@ TEST_F(HandOver, AWaitingFileThatCannotBeUnderstoodStopsItWithABoxNamingIt)
         {"cut before its records", "qvwait 1\nmoved " + dir.file("a/.qvhand.N1.TXT.0.0") + "\n",
          "待機ファイルの形式ではありません。"},
         {"a line this version does not write", "qvwait 1\nemptied 1 2 3 ab " + n1 + "\ndata\nX\r\n",
+         "待機ファイルの形式ではありません。"},
+        {"a moved line of the version before", "qvwait 1\nmoved 0 16 " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\nX\r\n",
+         "待機ファイルの形式ではありません。"},
+        {"a relative path", "qvwait 2\ntaking a/.qvhand.N1.TXT.0123456789abcdef\ndata\n",
+         "待機ファイルの形式ではありません。"},
+        {"a name that is no moved file's", "qvwait 2\nmoved " + n1 + "\ndata\nX\r\n", "待機ファイルの形式ではありません。"},
+        {"a backslash that escapes nothing", "qvwait 2\ntaking " + dir.file("a/\\x.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
          "待機ファイルの形式ではありません。"},
         {"a folder", "", "待機ファイルの形式ではありません。"},
     };
@@ -968,10 +1235,11 @@ TEST_F(HandOver, AWaitingFileThatCannotBeUnderstoodStopsItWithABoxNamingIt)
 }
 
 // Another user's files in a shared folder with the sticky bit, which this
-// desk may neither move nor delete: that user's delivery file, and a file a
-// killed hand-over of theirs moved aside (of the same program folder). Both
-// are left for a desk that may, without a word; this desk's own records go
-// out. Then that user's hand-over takes theirs, once.
+// desk may neither rename nor delete: that user's delivery file, and a file
+// a killed hand-over of theirs was taking (of the same program folder).
+// Both are left for a desk that may, without a word, the second still
+// named as being taken; this desk's own records go out. Then that user's
+// hand-over takes theirs, once.
 TEST_F(HandOver, AnotherUsersFilesInAStickyFolderAreLeftWhileTheRestGoesOut)
 {
     if (geteuid() != 0)
@@ -1031,9 +1299,10 @@ TEST_F(HandOver, AnotherUsersFilesInAStickyFolderAreLeftWhileTheRestGoesOut)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
-// A file too large to hand over at once (6 GiB under a moved file's name,
-// sparse here) is left as it is with a box naming it; it is never read
-// into memory, and the rest goes out. At a program's end as well.
+// A file too large to hand over at once (6 GiB under a name the waiting
+// file gives as being taken, sparse here) is left as it is with a box
+// naming it; it is never read into memory, and the rest goes out. It stays
+// named in the waiting file, so every end says so until it is dealt with.
 TEST_F(HandOver, AFileTooLargeToHandOverIsLeftWithABox)
 {
     ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::SourceMoved));
@@ -1053,7 +1322,12 @@ TEST_F(HandOver, AFileTooLargeToHandOverIsLeftWithABox)
     EXPECT_EQ(MsgBoxService::shown()[0].text,
               "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
               "ﾌｧｲﾙ名：" + moved + "\r\nｴﾗｰ内容：ファイルが大きすぎます（一度に引き渡せるのは 268435456 バイトまで）。");
-    EXPECT_FALSE(fs::exists(merged + ".wait"));
+    EXPECT_NE(ReadFileBytes(merged + ".wait").find("\ntaking " + moved + "\n"), std::string::npos);
+    ASSERT_TRUE(HandOverWaiting(ini, prog));
+    ASSERT_EQ(truncate(moved.c_str(), 0), 0);
+    EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::NothingToHandOver);
+    EXPECT_FALSE(HandOverWaiting(ini, prog));
+    EXPECT_FALSE(fs::exists(moved));
 }
 
 } // namespace
