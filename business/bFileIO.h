@@ -96,8 +96,12 @@
 // which may wait for a file or, at its commit, for reads under way, and
 // there is one such program at a time. So no circle can form, and the one
 // program that may hold and wait only waits for programs that wait for
-// nothing. Every wait is bounded besides, so a program outside the scheme
-// can only make a run stop with the open-error box, never hang it.
+// nothing. Every wait for a file or the database is bounded besides, so a
+// program outside the scheme can only make a run stop with the open-error
+// box, never hang it. The one wait without a bound, a program's end waiting
+// for its program folder's turn at the hand-over while another desk's form
+// program runs (NohinHandOver.h), is made holding nothing, and nothing
+// waits for it.
 //
 // File numbers stand for open files as small positive integers (0 = none);
 // they are not descriptors and are valid only inside this program.
