@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -252,20 +253,30 @@ namespace {
 // file; the form program never reads it.
 //
 //   qvwait 2
-//   moved <path>        a file taken, whose records are below
-//   taking <path>       a file being taken: its records are in it
+//   moved <path>                 a file taken, whose records are below
+//   taking <folder inode> <path> a file being taken: its records are in it
 //   data
 //   <the merged records>
 //
 // Each path is absolute and names a moved file (isMovedName); a backslash
 // in it is written "\\" and a line feed "\n", so no path breaks a line.
+// A file being taken is only ever taken for gone in the folder it was
+// renamed in: an empty folder in its place (the mount point of a share
+// that is not mounted) is no proof, and its records are in it alone.
 // Version 1, the version before, had only `moved` lines, written as they
 // were.
 struct Waiting {
     std::vector<std::string> moved;
     std::vector<std::string> taking;
+    std::map<std::string, unsigned long long> takenIn;   // a file being taken: its folder's inode, as named
     std::string data;
 };
+
+unsigned long long folderInodeOf(const std::string& path)
+{
+    struct stat st {};
+    return stat(FolderOfPath(path).c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
 
 std::string escapedPath(const std::string& path)
 {
@@ -302,7 +313,7 @@ std::string waitingText(const Waiting& w)
     for (const std::string& m : w.moved)
         t.append("moved ").append(escapedPath(m)).append("\n");
     for (const std::string& m : w.taking)
-        t.append("taking ").append(escapedPath(m)).append("\n");
+        t.append("taking ").append(std::to_string(folderInodeOf(m))).append(" ").append(escapedPath(m)).append("\n");
     return t.append("data\n").append(w.data);
 }
 
@@ -351,14 +362,25 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         const bool moved = line.rfind("moved ", 0) == 0;
         if (!moved && !(escaped && line.rfind("taking ", 0) == 0))
             return false;
-        std::string path = line.substr(moved ? 6 : 7);
-        if (escaped && !unescapePath(line.substr(moved ? 6 : 7), path))
+        std::string text = line.substr(moved ? 6 : 7);
+        unsigned long long folder = 0;
+        if (!moved) {
+            const auto blank = text.find(' ');
+            if (blank == 0 || blank == std::string::npos || text.find_first_not_of("0123456789") != blank)
+                return false;
+            folder = std::stoull(text.substr(0, blank));
+            text.erase(0, blank + 1);
+        }
+        std::string path = text;
+        if (escaped && !unescapePath(text, path))
             return false;
         // Only a moved file's name, by a path that does not depend on where
         // the program runs, is ever taken from it.
         if (path.empty() || path[0] != '/' || !isMovedName(NameOfPath(path)))
             return false;
         (moved ? w.moved : w.taking).push_back(path);
+        if (!moved)
+            w.takenIn[path] = folder;
     }
     return false;
 }
@@ -413,15 +435,16 @@ enum class Found { There, Gone, OutOfReach };
 
 // Whether a file the waiting file names is there (a regular file: anything
 // else under such a name is nobody's records), known to be gone, or out of
-// reach: its folder is not there (a share not mounted above it), so
-// whether it is gone cannot be told.
-Found lookFor(const std::string& path, int& err)
+// reach: its folder is not there (a share not mounted above it), or not
+// the folder `folderInode` names, so whether it is gone cannot be told.
+Found lookFor(const std::string& path, unsigned long long folderInode, int& err)
 {
     struct stat st {}, folder {};
     if (lstat(path.c_str(), &st) == 0)
         return S_ISREG(st.st_mode) ? Found::There : Found::Gone;
     err = errno;
-    if (err == ENOENT && stat(FolderOfPath(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+    if (err == ENOENT && stat(FolderOfPath(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)
+        && (folderInode == 0 || folderInode == static_cast<unsigned long long>(folder.st_ino)))
         return Found::Gone;
     if (err == ENOENT)
         err = ENOTDIR;
@@ -491,7 +514,7 @@ bool sortOutNamed(Waiting& w, std::vector<std::string>& leftovers, std::string& 
 {
     std::vector<std::string> moved;
     for (const std::string& m : w.moved) {
-        const Found f = lookFor(m, err);
+        const Found f = lookFor(m, 0, err);
         if (f == Found::OutOfReach) {
             outOfReach = m;
             return false;
@@ -500,7 +523,7 @@ bool sortOutNamed(Waiting& w, std::vector<std::string>& leftovers, std::string& 
             moved.push_back(m);
     }
     for (const std::string& t : w.taking) {
-        const Found f = lookFor(t, err);
+        const Found f = lookFor(t, w.takenIn[t], err);
         if (f == Found::OutOfReach) {
             outOfReach = t;
             return false;
@@ -585,8 +608,12 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     const std::string dataName = trimBlanks(settings.nouhinData);
     if (dataName.empty())
         return HandOverResult::NoDataFileName;
-    const std::string folder = settings.programFolder.empty() ? std::string(".") : settings.programFolder;
-    const std::string target = folder + "/" + dataName;
+    const std::string target =
+        (settings.programFolder.empty() ? std::string(".") : settings.programFolder) + "/" + dataName;
+    // The merged file's folder (the program folder, or one of its own that
+    // NouhinData names) holds the waiting file: its turn is taken, and the
+    // keeper of the turn changes it.
+    const std::string folder = FolderOfPath(target);
     const std::string waitingPath = target + kWaitingSuffix;
     // What takes the waiting file's place once the form program runs, when
     // files are still being taken.
@@ -611,9 +638,9 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         // a delivery file, a file the waiting file names, or the waiting
         // file.
         const HeldSection holding;
-        removeHalfWritten(folder, dataName);
-        removeHalfWritten(folder, dataName + kWaitingSuffix);
-        removeHalfWritten(folder, dataName + kWaitingSuffix + kNextSuffix);
+        removeHalfWritten(folder, NameOfPath(target));
+        removeHalfWritten(folder, NameOfPath(waitingPath));
+        removeHalfWritten(folder, NameOfPath(nextPath));
         // Never put in place (its program was killed before the form
         // program ran): the waiting file still says everything.
         if (DirectoryEntryExists(nextPath))
@@ -694,8 +721,15 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 
             std::set<std::string> folders;
             for (const Take& t : takes) {
-                if (!moveTo(t.from, t.to))
-                    continue;   // left as it was: a leftover stays named as being taken
+                if (!moveTo(t.from, t.to)) {
+                    // Left as it was (a leftover stays named as being
+                    // taken). Another user's file in a folder with the
+                    // sticky bit waits for a desk that may; a folder no desk
+                    // may change would keep its records for good, unsaid.
+                    if (errno != EPERM && errno != ENOENT)
+                        showNotHandedOver(t.from, "ファイルの名前を変えられません。" + ErrnoText(errno, t.from));
+                    continue;
+                }
                 folders.insert(FolderOfPath(t.to));
                 if (t.leftover)
                     w.taking.erase(std::find(w.taking.begin(), w.taking.end(), t.from));
@@ -778,14 +812,20 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // lasts as long as the form program runs: no later hand-over replaces
     // the merged file before it has read it.
     int changeErr = 0;
+    bool ran = false;
     StartFormProgram(
-        program, target, [&] { notify(HandOverStep::FormStarted, target); }, folderLock.fd,
-        {NameOfPath(waitingPath), w.taking.empty() ? std::string() : NameOfPath(nextPath)}, &changeErr);
+        program, target,
+        [&] {
+            ran = true;
+            notify(HandOverStep::FormStarted, target);
+        },
+        folderLock.fd, {NameOfPath(waitingPath), w.taking.empty() ? std::string() : NameOfPath(nextPath)},
+        &changeErr);
     // The form program has the records, and the waiting file still holds
     // them: they would go out again. Whoever helps must know.
     if (changeErr != 0)
         ShowFileWriteError(waitingPath, changeErr);
-    return HandOverResult::FormProgramRun;
+    return ran ? HandOverResult::FormProgramRun : HandOverResult::FormProgramNotStarted;
 }
 
 HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,

@@ -18,8 +18,9 @@
 // machines give it or their own folders), or the waiting file itself; only
 // the start of the form program takes it out of them.
 //   * One hand-over at a time runs per program folder: its turn is an
-//     exclusive flock on the folder itself, held until the form program has
-//     ended. A hand-over waits for the turn as long as it takes (another
+//     exclusive flock on the folder of the merged file (the program folder,
+//     or a folder of its own there that NouhinData names), held until the
+//     form program has ended. A hand-over waits for the turn as long as it takes (another
 //     desk's form program has it), holding nothing meanwhile; a request to
 //     end (a signal) or a kill ends the wait, and the records wait as after
 //     any stop. A folder that cannot be locked at all is named in a box.
@@ -44,10 +45,13 @@
 //     those of every file now taken, which it names as moved. A name being
 //     taken that is there at the next hand-over of the folder is taken by
 //     it (renamed once more, under a name of its own named first); one that
-//     is not was never given. A file the desk may not rename (another
-//     user's, in a folder with the sticky bit; such a file it may not
-//     delete either) is left as it is for a desk that may: a delivery file
-//     for any hand-over, a file being taken for this folder's next.
+//     is not, in the very folder it was named in (not an empty one in its
+//     place, as under a share that is not mounted), was never given. A file
+//     the desk may not rename (another user's, in a folder with the sticky
+//     bit; such a file it may not delete either) is left as it is for a
+//     desk that may: a delivery file for any hand-over, a file being taken
+//     for this folder's next. A file no desk may rename (in a folder no one
+//     may write, or read-only) is left and named in a box.
 //   * A file with another name (a hard link) is never taken: its records
 //     would stay under that name. It is left and named in a box.
 //   * Then the moved files are deleted and their folders synced, the
@@ -108,6 +112,7 @@ enum class HandOverResult {
     MergeFailed,        // the merged file could not be made (box shown); the records keep waiting
     NothingToHandOver,  // the merge came out empty; the empty merged file is in place
     FormProgramRun,     // delivery files joined and deleted, form program started and ended
+    FormProgramNotStarted,  // the form program could not be started (box shown); the records keep waiting
 };
 
 // Points a test can stop at (the hand-over is killed there).

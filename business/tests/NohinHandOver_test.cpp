@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <fcntl.h>
@@ -1206,10 +1207,12 @@ TEST_F(HandOver, AWaitingFileThatCannotBeUnderstoodStopsItWithABoxNamingIt)
          "待機ファイルの形式ではありません。"},
         {"a moved line of the version before", "qvwait 1\nmoved 0 16 " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\nX\r\n",
          "待機ファイルの形式ではありません。"},
-        {"a relative path", "qvwait 2\ntaking a/.qvhand.N1.TXT.0123456789abcdef\ndata\n",
+        {"a relative path", "qvwait 2\ntaking 12 a/.qvhand.N1.TXT.0123456789abcdef\ndata\n",
+         "待機ファイルの形式ではありません。"},
+        {"a file being taken without its folder", "qvwait 2\ntaking " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
          "待機ファイルの形式ではありません。"},
         {"a name that is no moved file's", "qvwait 2\nmoved " + n1 + "\ndata\nX\r\n", "待機ファイルの形式ではありません。"},
-        {"a backslash that escapes nothing", "qvwait 2\ntaking " + dir.file("a/\\x.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
+        {"a backslash that escapes nothing", "qvwait 2\ntaking 12 " + dir.file("a/\\x.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
          "待機ファイルの形式ではありません。"},
         {"a folder", "", "待機ファイルの形式ではありません。"},
     };
@@ -1322,12 +1325,267 @@ TEST_F(HandOver, AFileTooLargeToHandOverIsLeftWithABox)
     EXPECT_EQ(MsgBoxService::shown()[0].text,
               "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
               "ﾌｧｲﾙ名：" + moved + "\r\nｴﾗｰ内容：ファイルが大きすぎます（一度に引き渡せるのは 268435456 バイトまで）。");
-    EXPECT_NE(ReadFileBytes(merged + ".wait").find("\ntaking " + moved + "\n"), std::string::npos);
+    const std::string waiting = ReadFileBytes(merged + ".wait");
+    EXPECT_NE(waiting.find("\ntaking "), std::string::npos);
+    EXPECT_NE(waiting.find(" " + moved + "\n"), std::string::npos);
     ASSERT_TRUE(HandOverWaiting(ini, prog));
     ASSERT_EQ(truncate(moved.c_str(), 0), 0);
     EXPECT_EQ(RunNohinFormProgram(ini, prog, Paths()), HandOverResult::NothingToHandOver);
     EXPECT_FALSE(HandOverWaiting(ini, prog));
     EXPECT_FALSE(fs::exists(moved));
+}
+
+} // namespace
+
+// ---- where the waiting file lies, a start that fails, paths that must read back -------
+
+namespace {
+
+std::vector<std::string> SortedLinesOf(const std::string& file)
+{
+    std::vector<std::string> lines = LinesOf(ReadFileBytes(file));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+const std::vector<std::string> kAllFour{"0000000001AAAA", "0000000002BBBB", "0000000003CCCC", "0000000004DDDD"};
+
+// A merged file in a folder of its own in the program folder
+// ("DATA/NOUHIN.DAT"): its waiting file lies there, and goes with the form
+// program's start as it does anywhere.
+TEST_F(HandOver, AMergedFileInAFolderOfItsOwnHandsEachRecordOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    fs::create_directories(prog + "/DATA");
+    settings.nouhinData = "DATA/NOUHIN.DAT";
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_FALSE(fs::exists(prog + "/DATA/NOUHIN.DAT.wait"));
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::NothingToHandOver);
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A form program that does not start: its box, and the records it was to
+// get keep waiting, for the next end whose form program starts.
+TEST_F(HandOver, AFormProgramThatDoesNotStartLeavesTheRecordsWaiting)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, "not a program\n");
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramNotStarted);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "エラー");
+    EXPECT_TRUE(fs::exists(merged + ".wait"));
+
+    MsgBoxService::clear();
+    WriteFileBytes(script, FormAppendingTo(handed));
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// Delivery paths relative to where the desk runs: the waiting file names
+// what it takes by paths that read back wherever the next desk runs.
+TEST_F(HandOver, RelativeDeliveryPathsAreNamedSoThatTheyReadBack)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    for (const HandOverStep step : {HandOverStep::SourceMoved, HandOverStep::WaitingWritten}) {
+        SCOPED_TRACE(step == HandOverStep::SourceMoved ? "being taken" : "moved");
+        fs::remove(handed);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        ASSERT_EQ(WaitChild(StartChild([&] {
+                      if (chdir(dir.path().c_str()) != 0)
+                          return 1;
+                      HandOverDeliveryFiles(settings, {"a/N1.TXT"}, [&](HandOverStep at, const std::string&) {
+                          if (at == step)
+                              raise(SIGKILL);
+                      });
+                      return 0;
+                  })),
+                  -100 - SIGKILL);
+        EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
+        EXPECT_EQ(SortedLinesOf(handed), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+        EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+    }
+}
+
+// A file being taken (its records in it alone) whose folder is out of
+// reach at the next hand-over: gone away, or an empty folder in its place
+// (the mount point of a share that is not mounted). It stays named, a box
+// names it, and once the folder is back its records go out, once.
+TEST_F(HandOver, AFileBeingTakenWhoseFolderIsOutOfReachStaysNamed)
+{
+    const std::string handed = dir.file("handed.txt");
+    const fs::path a = dir.path() / "a";
+    const fs::path away = dir.path() / "a-away";
+    struct Case {
+        const char* what;
+        bool emptyInPlace;
+    };
+    for (const Case c : {Case{"its folder gone", false}, Case{"an empty folder in its place", true}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteFileBytes(script, FormAppendingTo(handed));
+        fs::remove(handed);
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::SourceMoved));
+        fs::rename(a, away);
+        if (c.emptyInPlace)
+            fs::create_directory(a);
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_NE(MsgBoxService::shown()[0].text.find("移したファイルのフォルダーに届きません。"), std::string::npos);
+        MsgBoxService::clear();
+        fs::remove_all(a);
+        fs::rename(away, a);
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+        EXPECT_TRUE(fs::is_empty(a));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// A delivery file another file was renamed over while the hand-over held
+// the one it read (by hand, or a program outside the desk): the file
+// renamed is not the one read, so it is not handed now; it stays named as
+// being taken, and its records go out with the next hand-over, once.
+TEST_F(HandOver, AFileReplacedBeforeItsRenameIsTakenByTheNextHandOver)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const std::string replacement = dir.file("a/N1.NEW");
+    WriteFileBytes(replacement, "0000000009ZZZZ\r\n");
+    bool replaced = false;
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1},
+                                    [&](HandOverStep step, const std::string&) {
+                                        if (step == HandOverStep::TakingWritten && !replaced)
+                                            replaced = rename(replacement.c_str(), n1.c_str()) == 0;
+                                    }),
+              HandOverResult::NothingToHandOver);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), (std::vector<std::string>{"0000000009ZZZZ"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+}
+
+// A delivery folder no desk may change (mounted read-only here): its file
+// can never be taken, so a box names it; the rest goes out.
+TEST_F(HandOver, ADeliveryFolderNoDeskMayChangeIsNamedInABox)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const std::string a = dir.file("a");
+    bool mounted = false;
+    const std::string wrong = CheckInChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount(a.c_str(), a.c_str(), nullptr, MS_BIND, nullptr) != 0
+            || mount(nullptr, a.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return std::string("no mount");
+        std::string problems;
+        if (HandOverDeliveryFiles(settings, Paths()) != HandOverResult::FormProgramRun)
+            problems += "not run; ";
+        const std::string box = "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                                "ﾌｧｲﾙ名：" + n1 + "\r\nｴﾗｰ内容：ファイルの名前を変えられません。アクセスが許可されていません。";
+        if (MsgBoxService::shown().size() != 1 || MsgBoxService::shown()[0].text != box)
+            problems += "boxes: " + (MsgBoxService::shown().empty() ? std::string("none") : MsgBoxService::shown()[0].text);
+        return problems;
+    });
+    mounted = wrong != "no mount";
+    if (!mounted)
+        GTEST_SKIP() << "no read-only mounts here";
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(ReadFileBytes(handed), "0000000003CCCC\r\n0000000004DDDD\r\n");
+    EXPECT_EQ(ReadFileBytes(n1), "0000000001AAAA\r\n0000000002BBBB\r\n");
+}
+
+// Another desk appends to a delivery file the hand-over has read and named
+// but not yet renamed (it renames another one first): the file is still
+// held, so the append waits and goes into a new delivery file, which the
+// next hand-over hands, once.
+TEST_F(HandOver, AnAppendWhileTheFileIsNamedButNotYetRenamedIsHandedOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    pid_t desk = -1;
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths(),
+                                    [&](HandOverStep step, const std::string& path) {
+                                        if (step != HandOverStep::SourceMoved || path != n1 || desk > 0)
+                                            return;
+                                        desk = StartChild([&] {
+                                            return AppendRecord(n2, "0000000009NEW!", EdiRecordKind::Delivery)
+                                                           == AppendResult::Appended
+                                                       ? 0
+                                                       : 1;
+                                        });
+                                        usleep(300000);
+                                    }),
+              HandOverResult::FormProgramRun);
+    ASSERT_EQ(WaitChild(desk), 0);
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    std::vector<std::string> expected = kAllFour;
+    expected.push_back("0000000009NEW!");
+    EXPECT_EQ(SortedLinesOf(handed), expected);
+}
+
+// Something other than a file under a name the waiting file gives as being
+// taken (planted once a killed hand-over had named it): no records are in
+// it, so the name is dropped; the delivery file it was to be goes out.
+TEST_F(HandOver, SomethingElseUnderANameBeingTakenIsDropped)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [&](const std::string& at) { fs::create_symlink(n2, at); }},
+        {"a FIFO", [](const std::string& at) { mkfifo(at.c_str(), 0666); }},
+        {"a folder", [](const std::string& at) { fs::create_directory(at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteFileBytes(script, FormAppendingTo(handed));
+        fs::remove(handed);
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::TakingWritten));
+        const std::string text = ReadFileBytes(waiting);
+        const auto line = text.find("\ntaking ");
+        ASSERT_NE(line, std::string::npos);
+        const auto path = text.find(' ', line + 8) + 1;
+        const std::string named = text.substr(path, text.find('\n', path) - path);
+        c.plant(named);
+
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+        fs::remove(named);
+    }
+}
+
+// The keeper cannot delete the waiting file once the form program runs
+// (immutable here): its records would go out again at the next end, so
+// the write-error box names it.
+TEST_F(HandOver, AWaitingFileTheKeeperCannotDeleteIsNamedInABox)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const std::string waiting = merged + ".wait";
+    bool immutable = false;
+    const HandOverResult r = HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep step, const std::string&) {
+        if (step == HandOverStep::MergedInPlace)
+            immutable = Chattr("+i", waiting);
+    });
+    Chattr("-i", waiting);
+    if (!immutable)
+        GTEST_SKIP() << "no immutable files here";
+    EXPECT_EQ(r, HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text.rfind("ﾌｧｲﾙ書き込みｴﾗｰ", 0), 0u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + waiting), std::string::npos);
 }
 
 } // namespace
