@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -160,7 +161,7 @@ int hold(const std::string& path, const FileLockDeadline* deadline = nullptr)
                         : OpenLockedDescriptor(path, flags, true);
     };
     int fd = open(O_RDWR);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = open(O_RDONLY);
     return fd;
 }
@@ -272,6 +273,8 @@ struct Waiting {
     std::string data;
 };
 
+// The inode of the folder `path` is in, which the waiting file notes for a
+// file being taken when it first names it; 0 when it cannot be looked at.
 unsigned long long folderInodeOf(const std::string& path)
 {
     struct stat st {};
@@ -312,8 +315,11 @@ std::string waitingText(const Waiting& w)
     std::string t = "qvwait 2\n";
     for (const std::string& m : w.moved)
         t.append("moved ").append(escapedPath(m)).append("\n");
-    for (const std::string& m : w.taking)
-        t.append("taking ").append(std::to_string(folderInodeOf(m))).append(" ").append(escapedPath(m)).append("\n");
+    for (const std::string& m : w.taking) {
+        const auto noted = w.takenIn.find(m);
+        t.append("taking ").append(std::to_string(noted != w.takenIn.end() ? noted->second : 0));
+        t.append(" ").append(escapedPath(m)).append("\n");
+    }
     return t.append("data\n").append(w.data);
 }
 
@@ -366,9 +372,9 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         unsigned long long folder = 0;
         if (!moved) {
             const auto blank = text.find(' ');
-            if (blank == 0 || blank == std::string::npos || text.find_first_not_of("0123456789") != blank)
+            if (blank == std::string::npos
+                || std::from_chars(text.data(), text.data() + blank, folder) != std::from_chars_result{text.data() + blank, std::errc{}})
                 return false;
-            folder = std::stoull(text.substr(0, blank));
             text.erase(0, blank + 1);
         }
         std::string path = text;
@@ -497,6 +503,16 @@ std::string movedNameFor(const std::string& path)
            + RandomHexDigits(16);
 }
 
+// Whether a rename refused with `err` is that of another user's file in a
+// folder with the sticky bit, which that user may rename (the desk may not:
+// neither the file nor the folder is its own).
+bool anotherUsersInStickyFolder(const std::string& path, int err)
+{
+    struct stat file {}, folder {};
+    return err == EPERM && lstat(path.c_str(), &file) == 0 && stat(FolderOfPath(path).c_str(), &folder) == 0
+           && (folder.st_mode & S_ISVTX) != 0 && file.st_uid != geteuid() && folder.st_uid != geteuid();
+}
+
 // `from` renamed to `to`, a name no entry has; false when the desk may not
 // (another user's file in a folder with the sticky bit, say) or it is gone.
 bool moveTo(const std::string& from, const std::string& to)
@@ -507,33 +523,43 @@ bool moveTo(const std::string& from, const std::string& to)
            || ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) && RenameEntry(from, to));
 }
 
-// The files an earlier hand-over of the folder was taking and that are
-// still there (`leftovers`), and what its waiting file names that is gone
-// dropped. False with the file when the folder of one is out of reach.
-bool sortOutNamed(Waiting& w, std::vector<std::string>& leftovers, std::string& outOfReach, int& err)
+// What an earlier hand-over's waiting file names, sorted out: a moved file
+// still there is to go (`toRemove`: its records are in the waiting file), a
+// file being taken still there is taken again (`leftovers`), and what is
+// known to be gone is dropped. What is out of reach stays named as it is,
+// and a box says so: whether it is there cannot be told, and the rest goes
+// on (a moved file's records are in the waiting file, a file being taken's
+// in that file alone).
+void sortOutNamed(Waiting& w, std::vector<std::string>& toRemove, std::vector<std::string>& leftovers)
 {
-    std::vector<std::string> moved;
+    std::vector<std::string> moved, taking;
+    const auto outOfReach = [](const std::string& path, int err) {
+        showNotHandedOver(path, "移したファイルのフォルダーに届きません。" + ErrnoText(err, path));
+    };
     for (const std::string& m : w.moved) {
+        int err = 0;
         const Found f = lookFor(m, 0, err);
-        if (f == Found::OutOfReach) {
-            outOfReach = m;
-            return false;
-        }
         if (f == Found::There)
+            toRemove.push_back(m);
+        if (f == Found::OutOfReach)
+            outOfReach(m, err);
+        if (f != Found::Gone)
             moved.push_back(m);
     }
     for (const std::string& t : w.taking) {
+        int err = 0;
         const Found f = lookFor(t, w.takenIn[t], err);
-        if (f == Found::OutOfReach) {
-            outOfReach = t;
-            return false;
-        }
         if (f == Found::There)
             leftovers.push_back(t);
+        if (f == Found::OutOfReach)
+            outOfReach(t, err);
+        if (f != Found::Gone)
+            taking.push_back(t);
+        else
+            w.takenIn.erase(t);
     }
     w.moved = std::move(moved);
-    w.taking = leftovers;
-    return true;
+    w.taking = std::move(taking);
 }
 
 // Deletes the files, each folder synced after; the first that failed in
@@ -632,6 +658,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         return notHad;
 
     Waiting w;
+    bool staysNamed = false;   // the waiting file names files after the form program's start
     {
         // While it holds delivery files no box is shown; a request to end
         // is carried out once they are let go, and then every record is in
@@ -648,14 +675,8 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
 
         if (!readWaiting(waitingPath, w))
             return HandOverResult::MergeFailed;
-        std::vector<std::string> leftovers;
-        std::string outOfReach;
-        int outOfReachErr = 0;
-        if (!sortOutNamed(w, leftovers, outOfReach, outOfReachErr)) {
-            showNotHandedOver(outOfReach,
-                              "移したファイルのフォルダーに届きません。" + ErrnoText(outOfReachErr, outOfReach));
-            return HandOverResult::MergeFailed;
-        }
+        std::vector<std::string> toRemove, leftovers;
+        sortOutNamed(w, toRemove, leftovers);
 
         // Each file once, also when two spellings name it (a share that
         // ignores case, a folder reached through a link): its own hold
@@ -709,9 +730,20 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         if (!takes.empty()) {
             // Named before taken: a file under a name the waiting file does
             // not give is no one's to take but by its delivery file's name.
+            // Each with the folder it is taken in, for good: a name being
+            // taken is only ever given up in that very folder.
             Waiting naming = w;
-            for (const Take& t : takes)
+            for (const Take& t : takes) {
+                const unsigned long long in = folderInodeOf(t.to);
+                if (in == 0) {
+                    const int err = errno;
+                    held.release();
+                    ShowFileOpenError(FolderOfPath(t.to), err);
+                    return HandOverResult::MergeFailed;
+                }
                 naming.taking.push_back(t.to);
+                naming.takenIn[t.to] = w.takenIn[t.to] = in;
+            }
             if (const int err = WriteWholeFile(waitingPath, waitingText(naming), WholeFileRule::ReplaceName)) {
                 held.release();
                 ShowFileWriteError(waitingPath, err);
@@ -724,10 +756,11 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                 if (!moveTo(t.from, t.to)) {
                     // Left as it was (a leftover stays named as being
                     // taken). Another user's file in a folder with the
-                    // sticky bit waits for a desk that may; a folder no desk
-                    // may change would keep its records for good, unsaid.
-                    if (errno != EPERM && errno != ENOENT)
-                        showNotHandedOver(t.from, "ファイルの名前を変えられません。" + ErrnoText(errno, t.from));
+                    // sticky bit waits for that user, who may; any other
+                    // refusal would keep its records for good, unsaid.
+                    const int err = errno;
+                    if (err != ENOENT && !anotherUsersInStickyFolder(t.from, err))
+                        showNotHandedOver(t.from, "ファイルの名前を変えられません。" + ErrnoText(err, t.from));
                     continue;
                 }
                 folders.insert(FolderOfPath(t.to));
@@ -739,6 +772,8 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                 if (fstat(t.fd, &read) == 0 && lstat(t.to.c_str(), &now) == 0 && SameFile(read, now)) {
                     w.data += t.lines;
                     w.moved.push_back(t.to);
+                    toRemove.push_back(t.to);
+                    w.takenIn.erase(t.to);
                 } else {
                     w.taking.push_back(t.to);
                 }
@@ -768,16 +803,20 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         // records keep waiting rather than go out now and again with the
         // files a power cut brought back.
         std::string notGone;
-        if (const int err = removeFiles(w.moved, notGone, observer)) {
+        if (const int err = removeFiles(toRemove, notGone, observer)) {
             ShowFileWriteError(notGone, err);
             return HandOverResult::MergeFailed;
         }
-        w.moved.clear();
+        // What stays named: files out of reach, and files still being taken.
+        std::erase_if(w.moved, [&](const std::string& m) {
+            return std::find(toRemove.begin(), toRemove.end(), m) != toRemove.end();
+        });
+        staysNamed = !w.moved.empty() || !w.taking.empty();
 
         if (w.data.empty()) {
-            // Nothing to give the form program. What is still being taken
-            // stays named; a waiting file without anything to say goes.
-            const int err = !w.taking.empty() ? WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)
+            // Nothing to give the form program; a waiting file without
+            // anything to say goes.
+            const int err = staysNamed ? WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)
                             : DirectoryEntryExists(waitingPath) && !RemoveEntry(waitingPath) ? errno
                                                                                               : 0;
             if (err != 0) {
@@ -796,9 +835,9 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             return HandOverResult::MergeFailed;
         }
         notify(HandOverStep::MergedInPlace, target);
-        if (!w.taking.empty()) {
-            Waiting next;
-            next.taking = w.taking;
+        if (staysNamed) {
+            Waiting next = w;
+            next.data.clear();
             if (const int err = WriteWholeFile(nextPath, waitingText(next), WholeFileRule::ReplaceName)) {
                 ShowFileWriteError(nextPath, err);
                 return HandOverResult::MergeFailed;
@@ -813,14 +852,17 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // the merged file before it has read it.
     int changeErr = 0;
     bool ran = false;
-    StartFormProgram(
+    // Gone since it was looked at (while the turn was waited for, say): the
+    // box of a start that fails, as for any.
+    if (!StartFormProgram(
         program, target,
         [&] {
             ran = true;
             notify(HandOverStep::FormStarted, target);
         },
-        folderLock.fd, {NameOfPath(waitingPath), w.taking.empty() ? std::string() : NameOfPath(nextPath)},
-        &changeErr);
+        folderLock.fd, {NameOfPath(waitingPath), staysNamed ? NameOfPath(nextPath) : std::string()},
+        &changeErr))
+        ShowFailedStart(program, {target}, ENOENT);
     // The form program has the records, and the waiting file still holds
     // them: they would go out again. Whoever helps must know.
     if (changeErr != 0)

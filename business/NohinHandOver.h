@@ -74,9 +74,9 @@
 // that does not fit beside the others waits for the next hand-over, and one
 // larger than that alone is left as it is and named in a box. A waiting
 // file that cannot be read or is not in its format is never replaced (its
-// records would be lost): the hand-over stops with a box naming it, and so
-// it does while the folder of a file it names is out of reach (whether that
-// file is there cannot be told).
+// records would be lost): the hand-over stops with a box naming it. A file
+// it names whose folder is out of reach (whether that file is there cannot
+// be told) stays named as it is, with a box, and the rest goes on.
 // A symbolic link standing in a delivery file's place is never followed:
 // it is neither joined nor deleted, and the open-error box names it.
 // Started programs never get the database key (ShellAndWait).

@@ -318,6 +318,13 @@ int spawnDirectly(char* const argv[], char* const envp[], pid_t& pid)
 
 } // namespace
 
+void ShowFailedStart(const std::string& program, const std::vector<std::string>& args, int err)
+{
+    SetRuntimeErrorFromErrno(err, program.find('/') != std::string::npos ? program : "");
+    ShowErrMsg("エラー", ShellCommandLine(program, args) + " 実行エラー");
+    ClearRuntimeError();
+}
+
 void SetKeeperMadeHookForTest(std::function<void()> hook) { keeperMadeHook() = std::move(hook); }
 
 int ShellAndWait(const std::string& program, const std::vector<std::string>& args,
@@ -347,8 +354,7 @@ int ShellAndWait(const std::string& program, const std::vector<std::string>& arg
     else
         report.startErr = spawnDirectly(argv.data(), envp.data(), pid);
     if (report.startErr != 0) {
-        SetRuntimeErrorFromErrno(report.startErr, program.find('/') != std::string::npos ? program : "");
-        ShowErrMsg("エラー", ShellCommandLine(program, args) + " 実行エラー");
+        ShowFailedStart(program, args, report.startErr);
     } else {
         if (started)
             started();

@@ -84,6 +84,9 @@ struct KeptFolderChange {
 int ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
                  const std::function<void()>& started = {}, int keep = -1, const KeptFolderChange& change = {});
 
+// The box of a start that failed with `err`, as ShellAndWait shows it.
+void ShowFailedStart(const std::string& program, const std::vector<std::string>& args, int err);
+
 // Tests only: called in this program right after the keeping process was
 // made, before the program is known to run (a test ends this program there).
 void SetKeeperMadeHookForTest(std::function<void()> hook);

@@ -919,26 +919,28 @@ TEST_F(TwoFolders, AnEndAskedOfTheWholeProcessGroupLeavesTheTurnToTheFormProgram
 }
 
 // The folder of a moved file the waiting file names is out of reach (a
-// share not mounted, a folder taken away): whether the file is gone cannot
-// be told, so its records do not go out yet; a box names it. Once the
-// folder is back, they go out once.
-TEST_F(TwoFolders, AMovedFileOutOfReachKeepsTheWaitingRecordsWaiting)
+// share not mounted, a folder taken away): its records are in the waiting
+// file and go out, while the file stays named, and a box names it at every
+// end, until its folder is back and the next hand-over deletes it.
+TEST_F(TwoFolders, AMovedFileOutOfReachStaysNamedUntilItsFolderIsBack)
 {
     ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
     const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
     fs::rename(dir.path() / "a", dir.path() / "a-away");
 
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::MergeFailed);
-    EXPECT_FALSE(fs::exists(handedA));
-    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text,
-              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
-              "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルのフォルダーに届きません。パスが見つかりません。");
+    const std::string box = "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                            "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルのフォルダーに届きません。パスが見つかりません。";
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
+    ASSERT_EQ(MsgBoxService::shown().size(), 2u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, box);
+    EXPECT_EQ(MsgBoxService::shown()[1].text, box);
 
     MsgBoxService::clear();
     fs::rename(dir.path() / "a-away", dir.path() / "a");
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
     EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
+    EXPECT_FALSE(fs::exists(progA + "/NOUHIN.DAT.wait"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
     EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
@@ -1106,9 +1108,8 @@ bool Chattr(const std::string& flags, const std::string& path)
     return std::system(("chattr " + flags + " '" + path + "' 2>/dev/null").c_str()) == 0;
 }
 
-// A delivery file in a folder where the desk may not rename (append-only
-// here) is left as it is, records and all, for a desk that may; the rest
-// goes out, and nothing is said.
+// A delivery file in a folder where no desk may rename (append-only here)
+// is left as it is, records and all, and a box says so; the rest goes out.
 TEST_F(HandOver, ADeliveryFileTheDeskMayNotMoveIsLeftWhileTheRestGoesOut)
 {
     if (!Chattr("+a", dir.file("a")))
@@ -1121,7 +1122,10 @@ TEST_F(HandOver, ADeliveryFileTheDeskMayNotMoveIsLeftWhileTheRestGoesOut)
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
     EXPECT_EQ(ReadFileBytes(copy), "0000000003CCCC\r\n0000000004DDDD\r\n");
     EXPECT_EQ(ReadFileBytes(n1), "0000000001AAAA\r\n0000000002BBBB\r\n");
-    EXPECT_TRUE(MsgBoxService::shown().empty());
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text,
+              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+              "ﾌｧｲﾙ名：" + n1 + "\r\nｴﾗｰ内容：ファイルの名前を変えられません。アクセスが許可されていません。");
     EXPECT_FALSE(fs::exists(merged + ".wait"));
 
     Chattr("-a", dir.file("a"));
@@ -1208,6 +1212,10 @@ TEST_F(HandOver, AWaitingFileThatCannotBeUnderstoodStopsItWithABoxNamingIt)
         {"a moved line of the version before", "qvwait 1\nmoved 0 16 " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\nX\r\n",
          "待機ファイルの形式ではありません。"},
         {"a relative path", "qvwait 2\ntaking 12 a/.qvhand.N1.TXT.0123456789abcdef\ndata\n",
+         "待機ファイルの形式ではありません。"},
+        {"a folder inode out of range", "qvwait 2\ntaking 99999999999999999999999 " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
+         "待機ファイルの形式ではありません。"},
+        {"a folder inode that is no number", "qvwait 2\ntaking 1x " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
          "待機ファイルの形式ではありません。"},
         {"a file being taken without its folder", "qvwait 2\ntaking " + dir.file("a/.qvhand.N1.TXT.0123456789abcdef") + "\ndata\n",
          "待機ファイルの形式ではありません。"},
@@ -1359,8 +1367,11 @@ TEST_F(HandOver, AMergedFileInAFolderOfItsOwnHandsEachRecordOnce)
     WriteFileBytes(script, FormAppendingTo(handed));
     fs::create_directories(prog + "/DATA");
     settings.nouhinData = "DATA/NOUHIN.DAT";
+    // What a killed write of the merged file left behind goes as well.
+    WriteFileBytes(prog + "/DATA/.NOUHIN.DAT.AbC123", "HALF");
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
     EXPECT_FALSE(fs::exists(prog + "/DATA/NOUHIN.DAT.wait"));
+    EXPECT_FALSE(fs::exists(prog + "/DATA/.NOUHIN.DAT.AbC123"));
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::NothingToHandOver);
     EXPECT_EQ(SortedLinesOf(handed), kAllFour);
     EXPECT_TRUE(MsgBoxService::shown().empty());
@@ -1433,7 +1444,7 @@ TEST_F(HandOver, AFileBeingTakenWhoseFolderIsOutOfReachStaysNamed)
         fs::rename(a, away);
         if (c.emptyInPlace)
             fs::create_directory(a);
-        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
         ASSERT_EQ(MsgBoxService::shown().size(), 1u);
         EXPECT_NE(MsgBoxService::shown()[0].text.find("移したファイルのフォルダーに届きません。"), std::string::npos);
         MsgBoxService::clear();
@@ -1442,8 +1453,98 @@ TEST_F(HandOver, AFileBeingTakenWhoseFolderIsOutOfReachStaysNamed)
         EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
         EXPECT_EQ(SortedLinesOf(handed), kAllFour);
         EXPECT_TRUE(fs::is_empty(a));
+        EXPECT_FALSE(fs::exists(merged + ".wait"));
         EXPECT_TRUE(MsgBoxService::shown().empty());
     }
+}
+
+// The folder a file being taken was named in noted once, not looked at
+// anew when the waiting file is written again: the folder swapped for an
+// empty one while a hand-over runs (a share dropped) leaves the name to
+// its own folder, and once the share is back its records go out, once.
+TEST_F(HandOver, TheNotedFolderOfAFileBeingTakenIsCarriedNotTakenAnew)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::SourceMoved));
+    const fs::path a = dir.path() / "a", away = dir.path() / "a-away";
+    bool swapped = false;
+    HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep step, const std::string&) {
+        if (step == HandOverStep::TakingWritten && !swapped) {
+            fs::rename(a, away);
+            fs::create_directory(a);
+            swapped = true;
+        }
+    });
+    ASSERT_TRUE(swapped);
+    HandOverDeliveryFiles(settings, Paths());
+    MsgBoxService::clear();
+    fs::remove_all(a);
+    fs::rename(away, a);
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    EXPECT_TRUE(fs::is_empty(a));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A name being taken that was never given (killed before the rename), in a
+// folder made anew meanwhile with the delivery file in it: the name stays
+// named with its box, and nothing else waits for it: every record goes
+// out, once.
+TEST_F(HandOver, ANameNeverGivenInAFolderMadeAnewStopsNothing)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::TakingWritten));
+    const fs::path a = dir.path() / "a", old = dir.path() / "a-old";
+    fs::rename(a, old);
+    fs::create_directory(a);
+    fs::rename(old / "N1.TXT", a / "N1.TXT");
+    fs::remove(old);
+
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_NE(MsgBoxService::shown()[0].text.find("移したファイルのフォルダーに届きません。"), std::string::npos);
+}
+
+// Delivery files no desk may ever rename (an append-only or immutable
+// file, which no hold may write either): left as they are, and a box names
+// them; the rest goes out.
+TEST_F(HandOver, AFileNoDeskMayEverRenameIsNamedInABox)
+{
+    for (const char* flag : {"a", "i"}) {
+        SCOPED_TRACE(flag);
+        SetUp();
+        MsgBoxService::clear();
+        if (!Chattr(std::string("+") + flag, n1))
+            GTEST_SKIP() << "no file attributes here";
+        const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
+        Chattr(std::string("-") + flag, n1);
+        EXPECT_EQ(r, HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(copy), "0000000003CCCC\r\n0000000004DDDD\r\n");
+        EXPECT_EQ(ReadFileBytes(n1), "0000000001AAAA\r\n0000000002BBBB\r\n");
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + n1 + "\r\nｴﾗｰ内容：ファイルの名前を変えられません。"),
+                  std::string::npos);
+        fs::remove(n1);
+    }
+}
+
+// The form program gone while the hand-over merged (or waited for the
+// folder's turn): the box of a start that fails, and the records wait.
+TEST_F(HandOver, AFormProgramGoneBeforeItsStartIsNamedInABox)
+{
+    const HandOverResult r = HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep step, const std::string&) {
+        if (step == HandOverStep::MergedInPlace)
+            fs::remove(script);
+    });
+    EXPECT_EQ(r, HandOverResult::FormProgramNotStarted);
+    EXPECT_TRUE(fs::exists(merged + ".wait"));
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].title, "エラー");
+    EXPECT_EQ(MsgBoxService::shown()[0].text.substr(MsgBoxService::shown()[0].text.rfind("\r\n") + 2),
+              "\"" + script + "\" \"" + merged + "\" 実行エラー");
 }
 
 // A delivery file another file was renamed over while the hand-over held
@@ -1586,6 +1687,50 @@ TEST_F(HandOver, AWaitingFileTheKeeperCannotDeleteIsNamedInABox)
     ASSERT_EQ(MsgBoxService::shown().size(), 1u);
     EXPECT_EQ(MsgBoxService::shown()[0].text.rfind("ﾌｧｲﾙ書き込みｴﾗｰ", 0), 0u);
     EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + waiting), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A delivery folder the desk may not write (another user's, without the
+// sticky bit), with a delivery file it may append to: the file can never be
+// renamed by this desk, so a box says so; the records stay for a desk that
+// may.
+TEST_F(HandOver, AFolderTheDeskMayNotWriteIsNamedInABox)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the tests do not run as root: there is no second user to own the files";
+    if (const auto why = SecondUserUnavailable())
+        GTEST_SKIP() << *why;
+    const fs::path closed = dir.path() / "closed";
+    const fs::path out = dir.path() / "out";
+    MakeSharedFolder(dir.path(), closed);
+    MakeSharedFolder(dir.path(), out);
+    MakeSharedFolder(dir.path(), prog);
+    ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    const std::string handed = (out / "handed.txt").string();
+    FormHandOverSettings theirs = settings;
+    theirs.exePath = (out / "form.sh").string();
+    WriteFileBytes(theirs.exePath, FormAppendingTo(handed));
+    ASSERT_EQ(chmod(theirs.exePath.c_str(), 0755), 0);
+    const std::string file = (closed / "N1.TXT").string();
+    WriteFileBytes(file, "0000000001AAAA\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+
+    const std::string wrong = CheckInChild([&] {
+        if (!BecomeSecondUser())
+            return std::string("could not become the second user");
+        HandOverDeliveryFiles(theirs, {file});
+        const std::string box = "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                                "ﾌｧｲﾙ名：" + file + "\r\nｴﾗｰ内容：ファイルの名前を変えられません。アクセスが許可されていません。";
+        return MsgBoxService::shown().size() == 1 && MsgBoxService::shown()[0].text == box
+                   ? std::string()
+                   : "boxes: " + std::to_string(MsgBoxService::shown().size());
+    });
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(ReadFileBytes(file), "0000000001AAAA\r\n");
+    EXPECT_FALSE(fs::exists(handed));
 }
 
 } // namespace
