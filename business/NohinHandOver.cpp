@@ -532,34 +532,21 @@ bool moveTo(const std::string& from, const std::string& to)
 // in that file alone).
 void sortOutNamed(Waiting& w, std::vector<std::string>& toRemove, std::vector<std::string>& leftovers)
 {
-    std::vector<std::string> moved, taking;
-    const auto outOfReach = [](const std::string& path, int err) {
-        showNotHandedOver(path, "移したファイルのフォルダーに届きません。" + ErrnoText(err, path));
+    const auto sortOut = [&](std::vector<std::string>& names, std::vector<std::string>& there, bool taking) {
+        std::erase_if(names, [&](const std::string& name) {
+            int err = 0;
+            const Found f = lookFor(name, taking ? w.takenIn[name] : 0, err);
+            if (f == Found::There)
+                there.push_back(name);
+            if (f == Found::OutOfReach)
+                showNotHandedOver(name, "移したファイルのフォルダーに届きません。" + ErrnoText(err, name));
+            if (f == Found::Gone)
+                w.takenIn.erase(name);
+            return f == Found::Gone;
+        });
     };
-    for (const std::string& m : w.moved) {
-        int err = 0;
-        const Found f = lookFor(m, 0, err);
-        if (f == Found::There)
-            toRemove.push_back(m);
-        if (f == Found::OutOfReach)
-            outOfReach(m, err);
-        if (f != Found::Gone)
-            moved.push_back(m);
-    }
-    for (const std::string& t : w.taking) {
-        int err = 0;
-        const Found f = lookFor(t, w.takenIn[t], err);
-        if (f == Found::There)
-            leftovers.push_back(t);
-        if (f == Found::OutOfReach)
-            outOfReach(t, err);
-        if (f != Found::Gone)
-            taking.push_back(t);
-        else
-            w.takenIn.erase(t);
-    }
-    w.moved = std::move(moved);
-    w.taking = std::move(taking);
+    sortOut(w.moved, toRemove, false);
+    sortOut(w.taking, leftovers, true);
 }
 
 // Deletes the files, each folder synced after; the first that failed in
@@ -737,7 +724,6 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                 const unsigned long long in = folderInodeOf(t.to);
                 if (in == 0) {
                     const int err = errno;
-                    held.release();
                     ShowFileOpenError(FolderOfPath(t.to), err);
                     return HandOverResult::MergeFailed;
                 }
@@ -745,7 +731,6 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                 naming.takenIn[t.to] = w.takenIn[t.to] = in;
             }
             if (const int err = WriteWholeFile(waitingPath, waitingText(naming), WholeFileRule::ReplaceName)) {
-                held.release();
                 ShowFileWriteError(waitingPath, err);
                 return HandOverResult::MergeFailed;
             }
@@ -784,13 +769,11 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
             for (const std::string& f : folders) {
                 if (!SyncFolder(f)) {
                     const int err = errno;
-                    held.release();
                     ShowFileWriteError(f, err);
                     return HandOverResult::MergeFailed;
                 }
             }
             if (const int err = WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)) {
-                held.release();
                 ShowFileWriteError(waitingPath, err);
                 return HandOverResult::MergeFailed;
             }
@@ -816,9 +799,11 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         if (w.data.empty()) {
             // Nothing to give the form program; a waiting file without
             // anything to say goes.
-            const int err = staysNamed ? WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)
-                            : DirectoryEntryExists(waitingPath) && !RemoveEntry(waitingPath) ? errno
-                                                                                              : 0;
+            int err = 0;
+            if (staysNamed)
+                err = WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName);
+            else if (DirectoryEntryExists(waitingPath) && !RemoveEntry(waitingPath))
+                err = errno;
             if (err != 0) {
                 ShowFileWriteError(waitingPath, err);
                 return HandOverResult::MergeFailed;
