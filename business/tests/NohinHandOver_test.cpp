@@ -18,9 +18,14 @@
 #include <set>
 #include <sstream>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <tuple>
 
@@ -1731,6 +1736,204 @@ TEST_F(HandOver, AFolderTheDeskMayNotWriteIsNamedInABox)
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(ReadFileBytes(file), "0000000001AAAA\r\n");
     EXPECT_FALSE(fs::exists(handed));
+}
+
+} // namespace
+
+// ---- a power cut while a file stays named, the keeper's folder sync ----
+
+namespace {
+
+// Every state a power cut could leave during a hand-over after which a
+// file stays named for the next one (a file being taken that does not fit
+// beside what the hand-over carries, or larger than any carries): the
+// keeper puts the waiting file's successor in its place, or, with nothing
+// to hand, the waiting file is written anew. On each state the next
+// hand-over (under the usual limit) hands every record once, but in the one
+// moment; and where the form program ran and the waiting file no longer
+// holds its records, the merged file still does, to give again by hand.
+TEST_F(HandOver, EveryStateAPowerCutCouldLeaveWhileAFileStaysNamedHandsEachRecordOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string handedNext = dir.file("handed-next.txt");
+    const std::string scriptNext = dir.file("form-next.sh");
+    const std::string waiting = merged + ".wait";
+    WriteFileBytes(scriptNext, FormAppendingTo(handedNext));
+    fs::permissions(scriptNext, fs::perms::owner_all);
+    FormHandOverSettings next = settings;
+    next.exePath = scriptNext;
+
+    // The traced hand-over carries at most 40 bytes (records of 16).
+    struct Case {
+        const char* what;
+        std::string waitingRecords;          // in the waiting file before (N1's)
+        std::string beingTaken;              // in a file a killed hand-over was taking (N3's)
+        std::string delivered;               // in N2, which the traced hand-over is given
+    };
+    const Case cases[] = {
+        {"records go out, a file that does not fit stays named", "0000000001AAAA\r\n",
+         "0000000004DDDD\r\n0000000005EEEE\r\n", "0000000003CCCC\r\n"},
+        {"nothing goes out, a file too large stays named", "",
+         "0000000004DDDD\r\n0000000005EEEE\r\n0000000006FFFF\r\n", ""},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& p : {prog, dir.file("a"), dir.file("b"), dir.file("c")})
+            fs::remove_all(p);
+        fs::remove(handed);
+        SetUp();
+        WriteFileBytes(script, FormAppendingTo(handed));
+        for (const std::string& f : {n1, n2, n3})
+            fs::remove(f);
+        if (!c.waitingRecords.empty()) {
+            WriteFileBytes(n1, c.waitingRecords);
+            ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1}, HandOverStep::MergedInPlace));
+        }
+        WriteFileBytes(n3, c.beingTaken);
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n3}, HandOverStep::SourceMoved));
+        std::vector<std::string> all = LinesOf(c.waitingRecords + c.beingTaken + c.delivered);
+        std::sort(all.begin(), all.end());
+        std::vector<std::string> traced;
+        if (!c.delivered.empty()) {
+            WriteFileBytes(n2, c.delivered);
+            traced.push_back(n2);
+        }
+
+        struct Limits {
+            Limits() { SetMostHandedOverBytesForTest(40); SetNamesOfEveryFileForTest(2); }
+            ~Limits() { SetMostHandedOverBytesForTest(0); SetNamesOfEveryFileForTest(0); }
+        } limits;
+        CrashTrace trace({dir.file("a"), dir.file("b"), dir.file("c"), prog}, "",
+                         dir.file("stash" + std::to_string(round++)));
+        trace.Start();
+        HandOverDeliveryFiles(settings, traced, [&](HandOverStep step, const std::string&) {
+            if (step != HandOverStep::FormStarted)
+                return;
+            trace.Mark("form started");
+            // What the keeper did before it said so: its successor put in
+            // the waiting file's place, or the waiting file deleted.
+            DiskChange changed, synced;
+            if (fs::exists(waiting)) {
+                changed.kind = DiskChange::Kind::Rename;
+                changed.path = waiting + ".next";
+                changed.to = waiting;
+            } else {
+                changed.kind = DiskChange::Kind::Remove;
+                changed.path = waiting;
+            }
+            synced.kind = DiskChange::Kind::SyncFolder;
+            synced.path = prog;
+            trace.Made(changed);
+            trace.Made(synced);
+        });
+        trace.Stop();
+        MsgBoxService::clear();
+        const std::vector<std::string> handedFirst = LinesOf(ReadFileBytes(handed));
+        ASSERT_TRUE(fs::exists(waiting)) << "no file stays named";
+
+        int states = 0;
+        trace.ForEachState([&](const CrashTrace::State& s) {
+            ++states;
+            trace.Restore(s);
+            fs::remove(handedNext);
+            const bool started = s.marks.count("form started") > 0;
+            const auto w = s.files.find(waiting);
+            const std::size_t data = w == s.files.end() ? std::string::npos : w->second.find("\ndata\n");
+            const bool stillWaiting = data != std::string::npos && w->second.size() > data + 6;
+            std::string given;
+            for (const std::string& l : handedFirst)
+                given += l + "\r\n";
+            std::string wrong;
+            if (started && !stillWaiting && (s.files.count(merged) == 0 || s.files.at(merged) != given))
+                wrong += "the merged file lost what the form program was given; ";
+            wrong += CheckInChild([&] {
+                SetMostHandedOverBytesForTest(0);
+                HandOverDeliveryFiles(next, Paths());
+                std::vector<std::string> got = LinesOf(ReadFileBytes(handedNext));
+                std::vector<std::string> expected = all;
+                if (started)
+                    got.insert(got.end(), handedFirst.begin(), handedFirst.end());
+                if (started && stillWaiting)
+                    expected.insert(expected.end(), handedFirst.begin(), handedFirst.end());
+                std::sort(got.begin(), got.end());
+                std::sort(expected.begin(), expected.end());
+                std::string problems;
+                if (got != expected) {
+                    problems += "handed over:";
+                    for (const std::string& g : got)
+                        problems += " " + g;
+                }
+                for (const char* sub : {"a", "b", "c"})
+                    if (!fs::is_empty(dir.path() / sub))
+                        problems += std::string("; left in folder ") + sub;
+                if (FilesInProg() != std::vector<std::string>{"NOUHIN.DAT"})
+                    problems += "; left in the program folder";
+                if (!MsgBoxService::shown().empty())
+                    problems += "; a box: " + MsgBoxService::shown()[0].text;
+                return problems;
+            });
+            EXPECT_EQ(wrong, "") << s.what;
+        });
+        std::cout << c.what << ": " << trace.Changes() << " changes, " << states << " crash states checked\n";
+        EXPECT_GT(states, 3);
+    }
+}
+
+// From now on fsync(2) fails in this process and in every process it
+// starts, as on a failing disk (EIO). False where no filter can be set.
+bool FailEveryFsyncFromNow()
+{
+#if defined(__x86_64__)
+    const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    const unsigned arch = 0;
+    if (arch == 0)
+        return false;
+#endif
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(code)), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The keeper's deletion of the waiting file is on the disk before it says
+// the form program runs. Where the folder's sync fails (a failing disk),
+// a power cut may bring the waiting file back and its records would go
+// out again, so the write-error box names it, as when the deletion fails.
+TEST_F(HandOver, AWaitingFileWhoseDeletionIsNotOnTheDiskIsNamedInABox)
+{
+    const std::string waiting = merged + ".wait";
+    const std::string wrong = CheckInChild([&] {
+        bool filtered = true;
+        const HandOverResult r = HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep step, const std::string&) {
+            if (step == HandOverStep::MergedInPlace)
+                filtered = FailEveryFsyncFromNow();
+        });
+        if (!filtered)
+            return std::string("no filter");
+        std::string problems;
+        if (r != HandOverResult::FormProgramRun)
+            problems += "result " + std::to_string(static_cast<int>(r)) + "; ";
+        const auto& boxes = MsgBoxService::shown();
+        if (boxes.size() != 1 || boxes[0].text.rfind("ﾌｧｲﾙ書き込みｴﾗｰ", 0) != 0
+            || boxes[0].text.find("ﾌｧｲﾙ名：" + waiting) == std::string::npos)
+            problems += "boxes: " + std::to_string(boxes.size()) + (boxes.empty() ? "" : " " + boxes[0].text);
+        return problems;
+    });
+    if (wrong == "no filter")
+        GTEST_SKIP() << "no system-call filters here";
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(SortedLinesOf(copy), kAllFour);
 }
 
 } // namespace
