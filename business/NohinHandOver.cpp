@@ -8,16 +8,20 @@
 #include "bPlovan.h"
 #include "WholeFile.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -119,6 +123,8 @@ void showNotHandedOver(const std::string& path, const std::string& reason)
            "ｴﾗｰ内容：" + reason,
            MsgButtons::OK, MsgIcon::Critical, "ﾌｧｲﾙｵ-ﾌﾟﾝｴﾗｰ", 1, true);
 }
+
+std::string anotherNameReason() { return "ファイルに別の名前（ハードリンク）があります。"; }
 
 std::string tooLargeReason()
 {
@@ -230,20 +236,22 @@ std::string FormProgramPath(const std::string& exePathSetting)
     return trimBlanks(value);
 }
 
-bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
-                      const std::function<void()>& started, int keep, const KeptFolderChange& change,
-                      int* changeErr)
+std::optional<KeptStart> StartFormProgram(const std::string& programPath, const std::string& dataPath,
+                                          const std::function<void()>& started, int keep,
+                                          const KeptFolderChange& change)
 {
     if (trimBlanks(programPath).empty() || !isRegularFile(programPath))
-        return false;
+        return std::nullopt;
     // A bare name is the file in the current folder, never one found on PATH.
     const std::string program =
         programPath.find('/') == std::string::npos ? "./" + programPath : programPath;
-    const int err = trimBlanks(dataPath).empty() ? ShellAndWait(program, {}, started, keep, change)
-                                                 : ShellAndWait(program, {dataPath}, started, keep, change);
-    if (changeErr)
-        *changeErr = err;
-    return true;
+    std::vector<std::string> args;
+    if (!trimBlanks(dataPath).empty())
+        args.push_back(dataPath);
+    const KeptStart run = StartKeptAndWait(program, args, started, keep, change);
+    if (run.told && run.startErr != 0)
+        ShowFailedStart(program, args, run.startErr);
+    return run;
 }
 
 namespace {
@@ -253,23 +261,26 @@ namespace {
 // are, and the files being taken, whose records are still in them. Our own
 // file; the form program never reads it.
 //
-//   qvwait 2
-//   moved <path>                 a file taken, whose records are below
+//   qvwait 3 <bytes> <sha-256>   of everything after this line
+//   moved <folder inode> <path>  a file taken, whose records are below
 //   taking <folder inode> <path> a file being taken: its records are in it
 //   data
 //   <the merged records>
 //
-// Each path is absolute and names a moved file (isMovedName); a backslash
-// in it is written "\\" and a line feed "\n", so no path breaks a line.
-// A file being taken is only ever taken for gone in the folder it was
-// renamed in: an empty folder in its place (the mount point of a share
-// that is not mounted) is no proof, and its records are in it alone.
-// Version 1, the version before, had only `moved` lines, written as they
-// were.
+// The file proves itself whole by its first line: one cut short (a disk
+// fault, a copy that stopped), with bytes added or changed, is not in its
+// format, and nothing it names is touched. Each path is absolute and names
+// a moved file (isMovedName); a backslash in it is written "\\" and a line
+// feed "\n", so no path breaks a line. A file it names is only ever taken
+// for gone in the folder it was renamed in (its inode, noted when the file
+// was first named): an empty folder in its place (the mount point of a
+// share that is not mounted) is no proof.
+// The versions before are still read: 2 had no first-line proof and no
+// folder on `moved` lines, 1 had only `moved` lines, written as they were.
 struct Waiting {
     std::vector<std::string> moved;
     std::vector<std::string> taking;
-    std::map<std::string, unsigned long long> takenIn;   // a file being taken: its folder's inode, as named
+    std::map<std::string, unsigned long long> folderOf;   // a named file: its folder's inode (0: not noted)
     std::string data;
 };
 
@@ -310,17 +321,26 @@ bool unescapePath(const std::string& text, std::string& path)
     return true;
 }
 
+// The first line's proof of what follows it.
+std::string sha256Hex(std::string_view bytes)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return hash.result().toHex().toStdString();
+}
+
 std::string waitingText(const Waiting& w)
 {
-    std::string t = "qvwait 2\n";
-    for (const std::string& m : w.moved)
-        t.append("moved ").append(escapedPath(m)).append("\n");
-    for (const std::string& m : w.taking) {
-        const auto noted = w.takenIn.find(m);
-        t.append("taking ").append(std::to_string(noted != w.takenIn.end() ? noted->second : 0));
-        t.append(" ").append(escapedPath(m)).append("\n");
+    std::string body;
+    for (const auto& [kind, names] : {std::pair{"moved ", &w.moved}, std::pair{"taking ", &w.taking}}) {
+        for (const std::string& m : *names) {
+            const auto noted = w.folderOf.find(m);
+            body.append(kind).append(std::to_string(noted != w.folderOf.end() ? noted->second : 0));
+            body.append(" ").append(escapedPath(m)).append("\n");
+        }
     }
-    return t.append("data\n").append(w.data);
+    body.append("data\n").append(w.data);
+    return "qvwait 3 " + std::to_string(body.size()) + " " + sha256Hex(body) + "\n" + body;
 }
 
 // The name a file is taken under, in its own folder: the prefix, the
@@ -357,9 +377,24 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         at = end + 1;
         return true;
     };
-    if (!next() || (line != "qvwait 1" && line != "qvwait 2"))
+    if (!next())
         return false;
-    const bool escaped = line == "qvwait 2";
+    int version = line == "qvwait 1" ? 1 : line == "qvwait 2" ? 2 : 0;
+    if (line.rfind("qvwait 3 ", 0) == 0) {
+        const std::string proof = line.substr(9);
+        const auto blank = proof.find(' ');
+        std::size_t length = 0;
+        if (blank == std::string::npos
+            || std::from_chars(proof.data(), proof.data() + blank, length)
+                   != std::from_chars_result{proof.data() + blank, std::errc{}}
+            || length != bytes.size() - at
+            || proof.substr(blank + 1) != sha256Hex(std::string_view(bytes).substr(at)))
+            return false;
+        version = 3;
+    }
+    if (version == 0)
+        return false;
+    const bool escaped = version >= 2;
     while (next()) {
         if (line == "data") {
             w.data = bytes.substr(at);
@@ -370,7 +405,7 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
             return false;
         std::string text = line.substr(moved ? 6 : 7);
         unsigned long long folder = 0;
-        if (!moved) {
+        if (!moved || version >= 3) {
             const auto blank = text.find(' ');
             if (blank == std::string::npos
                 || std::from_chars(text.data(), text.data() + blank, folder) != std::from_chars_result{text.data() + blank, std::errc{}})
@@ -385,8 +420,7 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
         if (path.empty() || path[0] != '/' || !isMovedName(NameOfPath(path)))
             return false;
         (moved ? w.moved : w.taking).push_back(path);
-        if (!moved)
-            w.takenIn[path] = folder;
+        w.folderOf[path] = folder;
     }
     return false;
 }
@@ -476,7 +510,7 @@ bool takeLines(int fd, const std::string& path, long long carried, std::string& 
 {
     struct stat st {};
     if (fstat(fd, &st) == 0 && st.st_nlink > g_namesOfEveryFile) {
-        showNotHandedOver(path, "ファイルに別の名前（ハードリンク）があります。");
+        showNotHandedOver(path, anotherNameReason());
         return false;
     }
     std::string bytes;
@@ -532,21 +566,21 @@ bool moveTo(const std::string& from, const std::string& to)
 // in that file alone).
 void sortOutNamed(Waiting& w, std::vector<std::string>& toRemove, std::vector<std::string>& leftovers)
 {
-    const auto sortOut = [&](std::vector<std::string>& names, std::vector<std::string>& there, bool taking) {
+    const auto sortOut = [&](std::vector<std::string>& names, std::vector<std::string>& there) {
         std::erase_if(names, [&](const std::string& name) {
             int err = 0;
-            const Found f = lookFor(name, taking ? w.takenIn[name] : 0, err);
+            const Found f = lookFor(name, w.folderOf[name], err);
             if (f == Found::There)
                 there.push_back(name);
             if (f == Found::OutOfReach)
                 showNotHandedOver(name, "移したファイルのフォルダーに届きません。" + ErrnoText(err, name));
             if (f == Found::Gone)
-                w.takenIn.erase(name);
+                w.folderOf.erase(name);
             return f == Found::Gone;
         });
     };
-    sortOut(w.moved, toRemove, false);
-    sortOut(w.taking, leftovers, true);
+    sortOut(w.moved, toRemove);
+    sortOut(w.taking, leftovers);
 }
 
 // Deletes the files, each folder synced after; the first that failed in
@@ -600,15 +634,22 @@ bool takeTurn(int folderFd, const std::string& folder, HandOverResult& result)
 
 } // namespace
 
+bool HandOverCanTake(const std::string& deliveryPath)
+{
+    return movedNameFor(trimBlanks(deliveryPath)).size() < PATH_MAX;
+}
+
 long long MostHandedOverBytes() { return g_mostHandedOverBytes > 0 ? g_mostHandedOverBytes : 256LL << 20; }
 
 void SetMostHandedOverBytesForTest(long long bytes) { g_mostHandedOverBytes = bytes; }
 
 void SetNamesOfEveryFileForTest(int names) { g_namesOfEveryFile = names > 0 ? static_cast<nlink_t>(names) : 1; }
 
-HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
-                                     const std::vector<std::string>& nohinPaths,
-                                     const HandOverObserver& observer)
+namespace {
+
+// The hand-over from the folder's turn taken to the turn let go.
+HandOverResult handOverInTurn(const FormHandOverSettings& settings, const std::vector<std::string>& nohinPaths,
+                              const HandOverObserver& observer)
 {
     const auto notify = [&](HandOverStep step, const std::string& path) {
         if (observer)
@@ -708,6 +749,12 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
         }
         for (const HeldSource& h : held.files) {
             std::string lines;
+            if (!HandOverCanTake(h.path)) {
+                // Never named: a name being taken that no call may give
+                // would stay named for good.
+                showNotHandedOver(h.path, "ファイルの名前を変えられません。" + ErrnoText(ENAMETOOLONG, h.path));
+                continue;
+            }
             if (!takeLines(h.fd, h.path, carried, lines) || lines.empty())
                 continue;
             carried += static_cast<long long>(lines.size());
@@ -728,7 +775,7 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                     return HandOverResult::MergeFailed;
                 }
                 naming.taking.push_back(t.to);
-                naming.takenIn[t.to] = w.takenIn[t.to] = in;
+                naming.folderOf[t.to] = w.folderOf[t.to] = in;
             }
             if (const int err = WriteWholeFile(waitingPath, waitingText(naming), WholeFileRule::ReplaceName)) {
                 ShowFileWriteError(waitingPath, err);
@@ -749,17 +796,25 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                     continue;
                 }
                 folders.insert(FolderOfPath(t.to));
-                if (t.leftover)
+                if (t.leftover) {
                     w.taking.erase(std::find(w.taking.begin(), w.taking.end(), t.from));
-                // What was read is what was renamed; a file put under the
-                // old name meanwhile is not, and is taken by a later one.
+                    w.folderOf.erase(t.from);
+                }
+                // What was read is what was renamed, and the new name is
+                // still its one name; else it stays named as being taken,
+                // its records in it: a file put under the old name
+                // meanwhile is taken by a later hand-over, and one given
+                // another name meanwhile has its records under that name
+                // too, and waits with a box until that name is gone.
                 struct stat read {}, now {};
-                if (fstat(t.fd, &read) == 0 && lstat(t.to.c_str(), &now) == 0 && SameFile(read, now)) {
+                const bool same = fstat(t.fd, &read) == 0 && lstat(t.to.c_str(), &now) == 0 && SameFile(read, now);
+                if (same && now.st_nlink <= g_namesOfEveryFile) {
                     w.data += t.lines;
                     w.moved.push_back(t.to);
                     toRemove.push_back(t.to);
-                    w.takenIn.erase(t.to);
                 } else {
+                    if (same)
+                        showNotHandedOver(t.to, anotherNameReason());
                     w.taking.push_back(t.to);
                 }
                 notify(HandOverStep::SourceMoved, t.from);
@@ -835,24 +890,58 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
     // away right then, whatever becomes of this program meanwhile. The turn
     // lasts as long as the form program runs: no later hand-over replaces
     // the merged file before it has read it.
-    int changeErr = 0;
-    bool ran = false;
-    // Gone since it was looked at (while the turn was waited for, say): the
-    // box of a start that fails, as for any.
-    if (!StartFormProgram(
-        program, target,
-        [&] {
-            ran = true;
-            notify(HandOverStep::FormStarted, target);
-        },
-        folderLock.fd, {NameOfPath(waitingPath), staysNamed ? NameOfPath(nextPath) : std::string()},
-        &changeErr))
+    struct stat waiting {};
+    if (lstat(waitingPath.c_str(), &waiting) != 0)
+        waiting = {};
+    const std::optional<KeptStart> run = StartFormProgram(
+        program, target, [&] { notify(HandOverStep::FormStarted, target); }, folderLock.fd,
+        {NameOfPath(waitingPath), staysNamed ? NameOfPath(nextPath) : std::string()});
+    if (!run) {
+        // Gone since it was looked at (while the turn was waited for, say):
+        // the box of a start that fails, as for any.
         ShowFailedStart(program, {target}, ENOENT);
-    // The form program has the records, and the waiting file still holds
-    // them: they would go out again. Whoever helps must know.
-    if (changeErr != 0)
-        ShowFileWriteError(waitingPath, changeErr);
-    return ran ? HandOverResult::FormProgramRun : HandOverResult::FormProgramNotStarted;
+        return HandOverResult::FormProgramNotStarted;
+    }
+    if (run->told) {
+        if (run->startErr != 0)
+            return HandOverResult::FormProgramNotStarted;
+        // The form program has the records, and the waiting file still
+        // holds them: they would go out again. Whoever helps must know.
+        if (run->changeErr != 0)
+            ShowFileWriteError(waitingPath, run->changeErr);
+        return HandOverResult::FormProgramRun;
+    }
+    // The keeper was killed before it said how the start went. It changes
+    // the waiting file only once the form program runs: changed, the
+    // program ran; unchanged, it may run all the same, and the records
+    // would go out again at the next hand-over. Only the printed slips can
+    // tell, and the box must not say the program did not start.
+    struct stat now {};
+    if (waiting.st_ino != 0 && (lstat(waitingPath.c_str(), &now) != 0 || !SameFile(waiting, now)))
+        return HandOverResult::FormProgramRun;
+    MsgBox("納品書発行プログラムが起動したかどうか確かめられません。\r\n"
+           "印刷された納品書を確かめてから、システム管理者に連絡して下さい。\r\n"
+           "ﾌｧｲﾙ名：" + waitingPath,
+           MsgButtons::OK, MsgIcon::Critical, "エラー", 1, true);
+    return HandOverResult::FormProgramUntold;
+}
+
+} // namespace
+
+HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
+                                     const std::vector<std::string>& nohinPaths,
+                                     const HandOverObserver& observer)
+{
+    // No box while the folder's turn is held: every other desk that ends
+    // meanwhile waits for the turn without a window, and no clerk's box
+    // left open may keep their slips. The boxes come once it is let go.
+    HandOverResult result;
+    {
+        const BoxesHeld untilTheTurnIsLetGo;
+        result = handOverInTurn(settings, nohinPaths, observer);
+    }
+    ShowHeldBoxes();
+    return result;
 }
 
 HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::string& programFolder,

@@ -19,11 +19,14 @@
 // the start of the form program takes it out of them.
 //   * One hand-over at a time runs per program folder: its turn is an
 //     exclusive flock on the folder of the merged file (the program folder,
-//     or a folder of its own there that NouhinData names), held until the
-//     form program has ended. A hand-over waits for the turn as long as it takes (another
-//     desk's form program has it), holding nothing meanwhile; a request to
-//     end (a signal) or a kill ends the wait, and the records wait as after
-//     any stop. A folder that cannot be locked at all is named in a box.
+//     or a folder of its own there that NouhinData names), held while it
+//     takes records and while its form program runs, and never while a box
+//     is up: every box of the hand-over comes once the turn is let go, so
+//     no clerk's unanswered box keeps another desk's slips. A hand-over
+//     waits for the turn as long as it takes (another desk's form program
+//     has it), holding nothing meanwhile; a request to end (a signal) or a
+//     kill ends the wait, and the records wait as after any stop. A folder
+//     that cannot be locked at all is named in a box.
 //   * Each delivery file is held (the EDI files' exclusive hold, bFileIO.h)
 //     from before it is read until it has its new name, so no program can
 //     append to it in between. A file another program holds is waited for
@@ -36,7 +39,8 @@
 //     left for a later hand-over and named in the open-error box (error
 //     70), shown once every file is let go.
 //   * The waiting file ("<NouhinData>.wait" beside the merged file, our own
-//     format, written whole and on the disk) first names, as being taken,
+//     format, written whole and on the disk, and proving itself whole by
+//     its first line) first names, as being taken,
 //     the new name of every file this hand-over is about to take
 //     (".qvhand.<name>.<16 random hex digits>" in the file's own folder, a
 //     name no writer opens). Then each file is renamed to it (a writer then
@@ -45,28 +49,36 @@
 //     those of every file now taken, which it names as moved. A name being
 //     taken that is there at the next hand-over of the folder is taken by
 //     it (renamed once more, under a name of its own named first); one that
-//     is not, in the very folder it was named in (not an empty one in its
-//     place, as under a share that is not mounted), was never given. A file
+//     is not was never given. A name the waiting file gives, being taken or
+//     moved, is judged gone only in the very folder it was named in (not an
+//     empty one in its place, as under a share that is not mounted). A file
 //     the desk may not rename (another user's, in a folder with the sticky
 //     bit; such a file it may not delete either) is left as it is for a
 //     desk that may: a delivery file for any hand-over, a file being taken
 //     for this folder's next. A file no desk may rename (in a folder no one
 //     may write, or read-only) is left and named in a box.
 //   * A file with another name (a hard link) is never taken: its records
-//     would stay under that name. It is left and named in a box.
+//     would stay under that name. It is left and named in a box; one given
+//     another name between its read and its rename stays named as being
+//     taken, with the box at every hand-over until that name is gone. A
+//     delivery path whose new name would be longer than the system allows
+//     is never named (a writer refuses such a path: HandOverCanTake).
 //   * Then the moved files are deleted and their folders synced, the
 //     merged file is written whole from the waiting file's records, and the
 //     form program is started with it by a small process that holds the
-//     folder's turn for it (ShellAndWait with `keep`), so the turn lasts
-//     exactly as long as the form program runs, also when this program is
-//     killed meanwhile. That process deletes the waiting file (or puts in
-//     its place the one that names only the files still being taken) and
-//     syncs the folder once the form program runs, before it says so, so a
-//     kill of this program at any moment never hands a record twice: only
-//     a power cut, or a kill of that process itself, between the form
-//     program's start and that deletion's sync hands those records a
-//     second time at the next hand-over. A start that fails leaves them
-//     waiting.
+//     folder's turn for it (StartKeptAndWait), so the turn lasts exactly
+//     as long as the form program runs, also when this program is killed
+//     meanwhile. That process deletes the waiting file (or puts in its
+//     place the one that names only the files still being taken) and syncs
+//     the folder once the form program runs, before it says so, so a kill
+//     of this program at any moment never hands a record twice: only a
+//     power cut, or a kill of that process itself, from the moment it
+//     makes the form program's process (before that process's exec) to
+//     that deletion's sync hands those records a second time at the next
+//     hand-over. A start that fails leaves them waiting; a keeper killed
+//     before it told how the start went, with the waiting file still in
+//     place, gets a box that says whether the program started cannot be
+//     told (only the printed slips can).
 //   * A request to end (a signal) during the hand-over lets it go on until
 //     it lets the delivery files go; then the program ends without starting
 //     the form program, and the records wait for the next hand-over.
@@ -79,12 +91,13 @@
 // be told) stays named as it is, with a box, and the rest goes on.
 // A symbolic link standing in a delivery file's place is never followed:
 // it is neither joined nor deleted, and the open-error box names it.
-// Started programs never get the database key (ShellAndWait).
+// Started programs never get the database key (StartKeptAndWait).
 #pragma once
 
 #include "bPlovan.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +126,8 @@ enum class HandOverResult {
     NothingToHandOver,  // the merge came out empty; the empty merged file is in place
     FormProgramRun,     // delivery files joined and deleted, form program started and ended
     FormProgramNotStarted,  // the form program could not be started (box shown); the records keep waiting
+    FormProgramUntold,      // the start's keeper was killed before it told whether the form program runs
+                            // (box shown); the records still wait, and may go out a second time
 };
 
 // Points a test can stop at (the hand-over is killed there).
@@ -136,6 +151,12 @@ void SetMostHandedOverBytesForTest(long long bytes);
 // returns to one.
 void SetNamesOfEveryFileForTest(int names);
 
+// Whether the hand-over can take the delivery file at `deliveryPath`: the
+// name it takes a file under, in the file's folder and by an absolute path,
+// is within the system's limit on a path. A writer refuses a path it
+// cannot take, as it refuses any it cannot write.
+bool HandOverCanTake(const std::string& deliveryPath);
+
 // The form program's path from the EXEPATH value: a "/5" switch (written
 // after a blank) and everything after it dropped, then trimmed. A "/5"
 // inside a path is part of the path.
@@ -149,17 +170,17 @@ HandOverResult HandOverDeliveryFiles(const FormHandOverSettings& settings,
                                      const HandOverObserver& observer = {});
 
 // Starts the program with the data file's full path as its one argument
-// (ShellAndWait: no shell; an empty dataPath gives no argument) and waits
-// until it ends. Does nothing when the program path is blank or names no
-// file. A start that fails shows ShellAndWait's box titled "エラー" whose
-// last line is the command line followed by " 実行エラー". `started` is
-// called once the program runs, before the wait; `keep` stays open exactly
-// as long as the program runs, and `change` is made in that folder once it
-// runs (ShellAndWait; its errno in `changeErr` when it failed). True when
-// the program path names a file.
-bool StartFormProgram(const std::string& programPath, const std::string& dataPath,
-                      const std::function<void()>& started = {}, int keep = -1,
-                      const KeptFolderChange& change = {}, int* changeErr = nullptr);
+// (no shell; an empty dataPath gives no argument) and waits until it ends.
+// Does nothing when the program path is blank or names no file (nullopt).
+// A start that fails shows ShellAndWait's box titled "エラー" whose last
+// line is the command line followed by " 実行エラー". `started` is called
+// once the program runs, before the wait. It is started through a keeper
+// (StartKeptAndWait): `keep` stays open exactly as long as the program
+// runs, and `change` is made in that folder once it runs; how that went,
+// and a keeper killed before it told, are the caller's to tell.
+std::optional<KeptStart> StartFormProgram(const std::string& programPath, const std::string& dataPath,
+                                          const std::function<void()>& started = {}, int keep = -1,
+                                          const KeptFolderChange& change = {});
 
 // The hand-over at program end: nothing when DeliveryFileWritten is not set
 // and no records of an earlier hand-over of this folder wait

@@ -148,7 +148,7 @@ MsgAnswer MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
     MsgBoxRecord r{title, text, icon, buttons, defaultButton, systemModal, MsgAnswer::None};
     // Work that holds the write lock or a file goes on to its end first;
     // the box follows once everything is let go.
-    if (InHeldSection()) {
+    if (BoxesAreHeld()) {
         s.held.push_back(r);
         return defaultAnswer(buttons, defaultButton);
     }
@@ -229,7 +229,7 @@ std::string ClipboardText()
 void ShowHeldBoxes()
 {
     auto& s = state();
-    while (!s.held.empty() && !InHeldSection()) {
+    while (!s.held.empty() && !BoxesAreHeld()) {
         const MsgBoxRecord r = s.held.front();
         s.held.erase(s.held.begin());
         MsgBox(r.text, r.buttons, r.icon, r.title, r.defaultButton, r.systemModal);

@@ -36,8 +36,9 @@ MsgAnswer MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
 std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                     const std::string& defaultText = {});
 
-// The boxes asked for inside a held section (ProgramEnd.h), shown in their
-// order once no section is held; or forgotten, when the program ends.
+// The boxes asked for inside a held section or a BoxesHeld stretch
+// (ProgramEnd.h), shown in their order once neither is held; or forgotten,
+// when the program ends.
 void ShowHeldBoxes();
 void DropHeldBoxes();
 

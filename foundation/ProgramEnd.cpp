@@ -17,6 +17,7 @@ namespace {
 volatile sig_atomic_t g_signal = 0;
 int g_pipe[2] = {-1, -1};
 int g_depth = 0;
+int g_boxesHeld = 0;
 bool g_ending = false;
 
 std::vector<std::function<void()>>& endFunctions()
@@ -102,6 +103,12 @@ HeldSection::~HeldSection()
 }
 
 bool InHeldSection() { return g_depth > 0; }
+
+BoxesHeld::BoxesHeld() { ++g_boxesHeld; }
+
+BoxesHeld::~BoxesHeld() { --g_boxesHeld; }
+
+bool BoxesAreHeld() { return g_depth > 0 || g_boxesHeld > 0; }
 
 void EndProgramIfRequested()
 {

@@ -55,6 +55,23 @@ public:
 };
 bool InHeldSection();
 
+// A stretch in which boxes are noted as in a held section, without holding
+// an end that is asked: for work that holds something other desks wait for
+// without a window (the hand-over's turn of its folder), whose boxes must
+// come after it is let go. The owner shows them (ShowHeldBoxes) once the
+// last such stretch has ended; they stay noted should it end by an
+// exception.
+class BoxesHeld {
+public:
+    BoxesHeld();
+    ~BoxesHeld();
+    BoxesHeld(const BoxesHeld&) = delete;
+    BoxesHeld& operator=(const BoxesHeld&) = delete;
+};
+// Whether a box asked for now is noted rather than shown: inside a held
+// section or a BoxesHeld stretch.
+bool BoxesAreHeld();
+
 // Ends the program now when an end has been asked for and no section is
 // held; returns otherwise.
 void EndProgramIfRequested();

@@ -158,6 +158,42 @@ void closeFrom(int first, long long last, int most)
         close(static_cast<int>(fd));
 }
 
+// Every descriptor from 3 on closed but the `n` in `stay` (negative ones
+// are none): without allocating.
+void closeAllBut(int* stay, int n, int most)
+{
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && stay[j - 1] > stay[j]; --j) {
+            const int t = stay[j];
+            stay[j] = stay[j - 1];
+            stay[j - 1] = t;
+        }
+    long long from = 3;
+    for (int i = 0; i < n; ++i) {
+        if (stay[i] < from)
+            continue;
+        closeFrom(static_cast<int>(from), stay[i] - 1LL, most);
+        from = stay[i] + 1LL;
+    }
+    closeFrom(static_cast<int>(from), ~0U, most);
+}
+
+// A test's pipes to the keeper (SetKeeperStepsForTest): -1 for none.
+int g_keeperSaid = -1;
+int g_keeperGo = -1;
+
+// Tests only: the keeper tells the step it has come to and waits to be let
+// go on (or killed there).
+void keeperStep(char step)
+{
+    if (g_keeperSaid < 0)
+        return;
+    (void)!write(g_keeperSaid, &step, 1);
+    char go = 0;
+    while (read(g_keeperGo, &go, 1) < 0 && errno == EINTR) {
+    }
+}
+
 // What the keeper tells this program: whether the program runs, and how the
 // change in the kept folder went.
 struct KeeperReport {
@@ -202,12 +238,10 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
     prctl(PR_SET_NAME, "qvdesk-keeper", 0, 0, 0);
     // Nothing of this program's stays open but the descriptor to keep: not
     // its other locks (its run-once lock, say), not its database.
-    const int low = keep < report ? keep : report;
-    const int high = keep < report ? report : keep;
-    closeFrom(3, low - 1LL, most);
-    closeFrom(low + 1 > 3 ? low + 1 : 3, high - 1LL, most);
-    closeFrom(high + 1 > 3 ? high + 1 : 3, ~0U, most);
+    int stay[] = {keep, report, g_keeperSaid, g_keeperGo};
+    closeAllBut(stay, 4, most);
 
+    keeperStep('m');
     KeeperReport said;
     int ran[2];
     pid_t pid = -1;
@@ -226,6 +260,8 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
         }
         if (pid < 0)
             said.startErr = errno;
+        else
+            keeperStep('f');
         close(ran[1]);
         int e = 0;
         ssize_t n;
@@ -235,8 +271,11 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
             said.startErr = e != 0 ? e : EIO;
         close(ran[0]);
     }
-    if (said.startErr == 0)
+    if (said.startErr == 0) {
+        keeperStep('r');
         said.changeErr = changeKeptFolder(keep, name, replacement);
+        keeperStep('c');
+    }
     (void)!write(report, &said, sizeof said);
     close(report);
     while (pid > 0 && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -252,12 +291,12 @@ std::function<void()>& keeperMadeHook()
 
 // The program started by the keeping process: the keeper's report (the
 // keeper in `keeper` when the program runs; else the keeper is gone). A
-// keeper that says nothing (killed) counts as a start that failed: the
-// records it was to take keep waiting.
-KeeperReport startKeeping(char* const argv[], char* const envp[], int keep, const KeptFolderChange& change,
-                          pid_t& keeper)
+// keeper that says nothing was killed before it could: whether the program
+// runs is not told.
+KeptStart startKeeping(char* const argv[], char* const envp[], int keep, const KeptFolderChange& change,
+                       pid_t& keeper)
 {
-    KeeperReport result;
+    KeptStart result;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         result.startErr = errno;
@@ -278,16 +317,22 @@ KeeperReport startKeeping(char* const argv[], char* const envp[], int keep, cons
     close(report[1]);
     if (keeper > 0 && keeperMadeHook())
         keeperMadeHook()();
+    KeeperReport said;
     ssize_t n = 0;
-    while (keeper > 0 && (n = read(report[0], &result, sizeof result)) < 0 && errno == EINTR) {
+    while (keeper > 0 && (n = read(report[0], &said, sizeof said)) < 0 && errno == EINTR) {
     }
     close(report[0]);
     if (keeper < 0) {
         result.startErr = forkErr;
         return result;
     }
-    if (n != static_cast<ssize_t>(sizeof result))
-        result = {EIO, 0};
+    if (n == static_cast<ssize_t>(sizeof said)) {
+        result.startErr = said.startErr;
+        result.changeErr = said.changeErr;
+    } else {
+        result.startErr = EIO;
+        result.told = false;
+    }
     if (result.startErr != 0) {
         while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
         }
@@ -327,43 +372,71 @@ void ShowFailedStart(const std::string& program, const std::vector<std::string>&
 
 void SetKeeperMadeHookForTest(std::function<void()> hook) { keeperMadeHook() = std::move(hook); }
 
-int ShellAndWait(const std::string& program, const std::vector<std::string>& args,
-                 const std::function<void()>& started, int keep, const KeptFolderChange& change)
+void SetKeeperStepsForTest(int said, int go)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    g_keeperSaid = said;
+    g_keeperGo = go;
+}
 
-    // The database key never reaches a started program, even should it be
-    // in the environment again (the start-up has taken it out already).
-    std::vector<char*> envp;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "QV_DB_PASSWORD=", 15) != 0)
-            envp.push_back(*e);
-    envp.push_back(nullptr);
+namespace {
 
+// The program's arguments and this program's environment without the
+// database key, which never reaches a started program, even should it be
+// in the environment again (the start-up has taken it out already).
+struct StartArgs {
+    std::vector<char*> argv, envp;
+    StartArgs(const std::string& program, const std::vector<std::string>& args)
+    {
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (char** e = environ; e && *e; ++e)
+            if (std::strncmp(*e, "QV_DB_PASSWORD=", 15) != 0)
+                envp.push_back(*e);
+        envp.push_back(nullptr);
+    }
+};
+
+void waitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args,
+                  const std::function<void()>& started)
+{
+    StartArgs start(program, args);
     pid_t pid = 0;
-    KeeperReport report;
-    if (program.empty())
-        report.startErr = ENOENT;
-    else if (keep >= 0)
-        report = program.find('/') == std::string::npos ? KeeperReport{ENOENT, 0}
-                                                        : startKeeping(argv.data(), envp.data(), keep, change, pid);
-    else
-        report.startErr = spawnDirectly(argv.data(), envp.data(), pid);
-    if (report.startErr != 0) {
-        ShowFailedStart(program, args, report.startErr);
+    const int err = program.empty() ? ENOENT : spawnDirectly(start.argv.data(), start.envp.data(), pid);
+    if (err != 0) {
+        ShowFailedStart(program, args, err);
     } else {
         if (started)
             started();
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        waitFor(pid);
     }
     ClearRuntimeError();
-    return report.changeErr;
+}
+
+KeptStart StartKeptAndWait(const std::string& program, const std::vector<std::string>& args,
+                           const std::function<void()>& started, int keep, const KeptFolderChange& change)
+{
+    if (program.find('/') == std::string::npos)
+        return KeptStart{ENOENT, 0, true};
+    StartArgs start(program, args);
+    pid_t keeper = 0;
+    const KeptStart result = startKeeping(start.argv.data(), start.envp.data(), keep, change, keeper);
+    if (result.startErr == 0) {
+        if (started)
+            started();
+        waitFor(keeper);
+    }
+    return result;
 }
 
 std::tm CurrentLocalTime()

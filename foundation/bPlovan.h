@@ -54,7 +54,7 @@ bool GetRegValue(RegRoot root, const std::string& subKey, const std::string& val
 // separated by one blank.
 std::string ShellCommandLine(const std::string& program, const std::vector<std::string>& args);
 
-// A change the keeping process (ShellAndWait with `keep`, a folder's
+// A change the keeping process (StartKeptAndWait with `keep`, a folder's
 // descriptor) makes in that folder once the program runs and before it
 // tells this program so: the entry `name` is removed, or replaced by the
 // entry `replacement` when one is given, and the folder synced. Made by the
@@ -73,16 +73,28 @@ struct KeptFolderChange {
 // in every case; the exit code is not read. The program gets this
 // program's environment without QV_DB_PASSWORD. `started`, when given, is
 // called once the program runs, before the wait.
-// With `keep` (a close-on-exec descriptor holding a lock, say) the program
-// is started by a small process of this program's that keeps `keep` open,
-// and nothing else of it, for exactly as long as the program runs: also
-// when this program is killed meanwhile, and never in whatever the program
-// leaves running. `program` must then be a path with a "/". The keeper
-// makes `change` in the folder `keep` is, if one is given. Returns 0, or
-// the errno of that change when it failed (the program ran all the same;
-// nothing is shown).
-int ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
-                 const std::function<void()>& started = {}, int keep = -1, const KeptFolderChange& change = {});
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {},
+                  const std::function<void()>& started = {});
+
+// What a start through a keeping process came to.
+struct KeptStart {
+    int startErr = 0;    // 0 once the program ran, else why it could not start
+    int changeErr = 0;   // the errno of the change in the kept folder, once the program ran
+    // False when the keeper went without a word (it was killed): whether the
+    // program runs, and whether the change was made, cannot be told.
+    bool told = true;
+};
+
+// As ShellAndWait, but the program is started by a small process of this
+// program's that keeps `keep` (a close-on-exec descriptor holding a lock,
+// say) open, and nothing else of it, for exactly as long as the program
+// runs: also when this program is killed meanwhile, and never in whatever
+// the program leaves running. `program` must be a path with a "/". Once
+// the program runs, the keeper makes `change` in the folder `keep` is, if
+// one is given, and only then tells this program. Shows nothing: the caller
+// tells what went wrong once it has let go of what it holds.
+KeptStart StartKeptAndWait(const std::string& program, const std::vector<std::string>& args,
+                           const std::function<void()>& started, int keep, const KeptFolderChange& change = {});
 
 // The box of a start that failed with `err`, as ShellAndWait shows it.
 void ShowFailedStart(const std::string& program, const std::vector<std::string>& args, int err);
@@ -90,6 +102,12 @@ void ShowFailedStart(const std::string& program, const std::vector<std::string>&
 // Tests only: called in this program right after the keeping process was
 // made, before the program is known to run (a test ends this program there).
 void SetKeeperMadeHookForTest(std::function<void()> hook);
+// Tests only: the keeping process writes one byte to `said` at each of its
+// steps and waits for one byte from `go` before it goes on (a test kills it
+// there, say): 'm' made, 'f' the program's process made (before its exec),
+// 'r' the program runs, 'c' the change in the kept folder made (before the
+// report). Both close-on-exec; -1 for none.
+void SetKeeperStepsForTest(int said, int go);
 
 // ---- Date and time texts ----
 
