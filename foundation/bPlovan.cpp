@@ -188,7 +188,8 @@ void keeperStep(char step)
 {
     if (g_keeperSaid < 0)
         return;
-    (void)!write(g_keeperSaid, &step, 1);
+    const KeeperStepForTest said{step, getpid()};
+    (void)!write(g_keeperSaid, &said, sizeof said);
     char go = 0;
     while (read(g_keeperGo, &go, 1) < 0 && errno == EINTR) {
     }

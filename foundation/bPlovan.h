@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <sys/types.h>
 #include <optional>
 #include <functional>
 #include <string>
@@ -102,11 +103,14 @@ void ShowFailedStart(const std::string& program, const std::vector<std::string>&
 // Tests only: called in this program right after the keeping process was
 // made, before the program is known to run (a test ends this program there).
 void SetKeeperMadeHookForTest(std::function<void()> hook);
-// Tests only: the keeping process writes one byte to `said` at each of its
-// steps and waits for one byte from `go` before it goes on (a test kills it
-// there, say): 'm' made, 'f' the program's process made (before its exec),
-// 'r' the program runs, 'c' the change in the kept folder made (before the
-// report). Both close-on-exec; -1 for none.
+// Tests only: the keeping process writes KeeperStepForTest to `said` at
+// each of its steps and waits for one byte from `go` before it goes on (a
+// test kills it there, say). Both close-on-exec; -1 for none.
+struct KeeperStepForTest {
+    char step;     // 'm' made, 'f' the program's process made (before its exec),
+                   // 'r' the program runs, 'c' the change in the kept folder made (before the report)
+    pid_t keeper;
+};
 void SetKeeperStepsForTest(int said, int go);
 
 // ---- Date and time texts ----

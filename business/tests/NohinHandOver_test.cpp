@@ -18,6 +18,8 @@
 #include <set>
 #include <sstream>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -924,30 +926,43 @@ TEST_F(TwoFolders, AnEndAskedOfTheWholeProcessGroupLeavesTheTurnToTheFormProgram
 }
 
 // The folder of a moved file the waiting file names is out of reach (a
-// share not mounted, a folder taken away): its records are in the waiting
-// file and go out, while the file stays named, and a box names it at every
-// end, until its folder is back and the next hand-over deletes it.
+// share not mounted, a folder taken away), or an empty folder stands in its
+// place (the mount point of a share not mounted, which the list programs'
+// start-up makes anew): its records are in the waiting file and go out,
+// while the file stays named, and a box names it at every end, until its
+// folder is back and the next hand-over deletes it.
 TEST_F(TwoFolders, AMovedFileOutOfReachStaysNamedUntilItsFolderIsBack)
 {
-    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
-    const fs::path moved = fs::directory_iterator(dir.path() / "a")->path();
-    fs::rename(dir.path() / "a", dir.path() / "a-away");
+    const fs::path folder = dir.path() / "a", away = dir.path() / "a-away";
+    for (const bool emptyInPlace : {false, true}) {
+        SCOPED_TRACE(emptyInPlace ? "an empty folder in its place" : "its folder gone");
+        MsgBoxService::clear();
+        fs::remove(handedA);
+        fs::remove(handedB);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(a, {n1}, HandOverStep::WaitingWritten));
+        const fs::path moved = fs::directory_iterator(folder)->path();
+        fs::rename(folder, away);
+        if (emptyInPlace)
+            fs::create_directory(folder);
 
-    const std::string box = "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
-                            "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルのフォルダーに届きません。パスが見つかりません。";
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
-    ASSERT_EQ(MsgBoxService::shown().size(), 2u);
-    EXPECT_EQ(MsgBoxService::shown()[0].text, box);
-    EXPECT_EQ(MsgBoxService::shown()[1].text, box);
+        const std::string box = "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                                "ﾌｧｲﾙ名：" + moved.string() + "\r\nｴﾗｰ内容：移したファイルのフォルダーに届きません。パスが見つかりません。";
+        EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::FormProgramRun);
+        EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
+        ASSERT_EQ(MsgBoxService::shown().size(), 2u);
+        EXPECT_EQ(MsgBoxService::shown()[0].text, box);
+        EXPECT_EQ(MsgBoxService::shown()[1].text, box);
 
-    MsgBoxService::clear();
-    fs::rename(dir.path() / "a-away", dir.path() / "a");
-    EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
-    EXPECT_FALSE(fs::exists(progA + "/NOUHIN.DAT.wait"));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
-    EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
-    EXPECT_TRUE(MsgBoxService::shown().empty());
+        MsgBoxService::clear();
+        fs::remove_all(folder);
+        fs::rename(away, folder);
+        EXPECT_EQ(HandOverDeliveryFiles(a, {n1}), HandOverResult::NothingToHandOver);
+        EXPECT_FALSE(fs::exists(progA + "/NOUHIN.DAT.wait"));
+        EXPECT_TRUE(fs::is_empty(folder));
+        EXPECT_EQ(AllHanded(), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
 }
 
 // A file being taken without a record gives a program's end nothing to
@@ -1398,6 +1413,279 @@ TEST_F(HandOver, AFormProgramThatDoesNotStartLeavesTheRecordsWaiting)
     EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
     EXPECT_EQ(SortedLinesOf(handed), kAllFour);
     EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A waiting file that is not whole (cut inside its records by a disk fault
+// or a copy that stopped, bytes added at its end or changed) says less or
+// more than the records it stands for: nothing it names is deleted,
+// nothing is handed, and the format box names it. Put back whole, it hands
+// every record once.
+TEST_F(HandOver, AWaitingFileNotWholeTouchesNothingAndIsNamedInABox)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    WriteFileBytes(script, FormAppendingTo(handed));
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::WaitingWritten));
+    const std::string whole = ReadFileBytes(waiting);
+    const std::size_t data = whole.find("\ndata\n") + 6;
+    // Four records of 16 bytes each, with their CR LF.
+    ASSERT_EQ(whole.substr(data), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
+    std::string changed = whole;
+    changed[data + 12] = 'X';
+    const auto movedFiles = [&] {
+        int n = 0;
+        for (const char* sub : {"a", "b", "c"})
+            for (const auto& e : fs::directory_iterator(dir.path() / sub))
+                n += e.path().filename().string().rfind(".qvhand.", 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(movedFiles(), 3);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut inside a record", whole.substr(0, whole.size() - 20)},
+        {"cut at the end of a record", whole.substr(0, whole.size() - 16)},
+        {"cut right after its data line", whole.substr(0, data)},
+        {"cut inside the names of its files", whole.substr(0, whole.find("\nmoved ") + 12)},
+        {"bytes added at its end", whole + "0000000009ZZZZ\r\n"},
+        {"a byte of a record changed", changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(waiting, c.bytes);
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        EXPECT_EQ(MsgBoxService::shown()[0].text,
+                  "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                  "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
+        EXPECT_EQ(ReadFileBytes(waiting), c.bytes);
+        EXPECT_EQ(movedFiles(), 3);
+        EXPECT_FALSE(fs::exists(handed));
+    }
+
+    WriteFileBytes(waiting, whole);
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), whole.substr(data));
+    EXPECT_EQ(movedFiles(), 0);
+    EXPECT_FALSE(fs::exists(waiting));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// A link made to a delivery file between its read and its rename (by
+// anyone who may write the EDI folders) keeps its records under the other
+// name as well, a delivery path, say: the file stays named as being taken,
+// with the box, until that name is gone; then its records go out, once.
+TEST_F(HandOver, AFileGivenAnotherNameBeforeItsRenameWaitsUntilThatNameIsGone)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string other = dir.file("c/N5.TXT");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const auto anotherNameBox = [](const std::string& path) {
+        return "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+               "ﾌｧｲﾙ名：" + path + "\r\nｴﾗｰ内容：ファイルに別の名前（ハードリンク）があります。";
+    };
+
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1, n2},
+                                    [&](HandOverStep step, const std::string&) {
+                                        if (step == HandOverStep::TakingWritten && !fs::exists(other))
+                                            fs::create_hard_link(n1, other);
+                                    }),
+              HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000003CCCC\r\n");
+    ASSERT_EQ(fs::hard_link_count(other), 2u);
+    fs::path named;
+    for (const auto& e : fs::directory_iterator(dir.path() / "a"))
+        named = e.path();
+    ASSERT_EQ(named.filename().string().rfind(".qvhand.N1.TXT.", 0), 0u) << named;
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, anotherNameBox(named.string()));
+
+    // The other name is a customer's delivery path now: neither name goes.
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1, n2, other}), HandOverResult::NothingToHandOver);
+    ASSERT_EQ(MsgBoxService::shown().size(), 2u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text, anotherNameBox(named.string()));
+    EXPECT_EQ(MsgBoxService::shown()[1].text, anotherNameBox(other));
+    EXPECT_EQ(ReadFileBytes(handed), "0000000003CCCC\r\n");
+
+    fs::remove(other);
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1, n2, other}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000003CCCC\r\n0000000001AAAA\r\n0000000002BBBB\r\n");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+    EXPECT_FALSE(fs::exists(merged + ".wait"));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+namespace {
+
+// Whether another desk could take the program folder's turn now.
+bool TurnIsFree(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        close(fd);
+    return free;
+}
+
+// A clerk who leaves a box up: it notes whether the turn of `folder` was
+// free and what the box said in `noted`, and stays until `answered` is
+// there.
+struct UnansweredBox {
+    static inline std::string folder, noted, answered;
+    static void stay(const MsgBoxRecord& box)
+    {
+        WriteFileBytes(noted, std::string(TurnIsFree(folder) ? "free " : "held ") + box.text);
+        for (int i = 0; i < 300 && !fs::exists(answered); ++i)
+            usleep(100000);
+    }
+};
+
+} // namespace
+
+// No box while the folder's turn is held: each of the hand-over's boxes
+// comes up with the turn free, and one a clerk leaves open (at lunch, say)
+// keeps no other desk's end waiting. The box of a start that failed, and
+// one of the files the hand-over names in a box (held while it takes
+// records).
+TEST_F(HandOver, ABoxLeftOpenAtOneDeskKeepsNoOtherDeskWaiting)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string boxUp = dir.file("box-up");
+    const std::string answered = dir.file("answered");
+    const std::string form = dir.file("form-b.sh");
+    WriteFileBytes(form, FormAppendingTo(handed));
+    fs::permissions(form, fs::perms::owner_all);
+    struct Case {
+        const char* what;
+        bool runnable;        // desk A's form program starts
+        bool linked;          // desk A's delivery file has another name
+        HandOverResult a;
+        const char* box;
+    };
+    for (const Case c : {Case{"a start that failed", false, false, HandOverResult::FormProgramNotStarted, "実行エラー"},
+                         Case{"a file with another name", true, true, HandOverResult::FormProgramRun,
+                              "ファイルに別の名前（ハードリンク）があります。"}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const std::string& f : {handed, boxUp, answered})
+            fs::remove(f);
+        WriteFileBytes(script, c.runnable ? FormAppendingTo(handed) : "not a program\n");
+        if (c.linked)
+            fs::create_hard_link(n3, dir.file("c/N3.LINK"));
+        const pid_t a = StartChild([&] {
+            UnansweredBox::folder = prog;
+            UnansweredBox::noted = boxUp;
+            UnansweredBox::answered = answered;
+            MsgBoxService::setObserver(&UnansweredBox::stay);
+            return static_cast<int>(HandOverDeliveryFiles(settings, {n1, n3}));
+        });
+        for (int i = 0; i < 300 && !fs::exists(boxUp); ++i)
+            usleep(10000);
+        const std::string shown = ReadFileBytes(boxUp);
+        EXPECT_EQ(shown.rfind("free ", 0), 0u) << shown;
+        EXPECT_NE(shown.find(c.box), std::string::npos) << shown;
+
+        // Desk B ends meanwhile and hands every record there is, desk A's
+        // waiting ones among them, without waiting for A's box.
+        FormHandOverSettings b = settings;
+        b.exePath = form;
+        const pid_t deskB = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(b, {n2})); });
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitChildAtMost(deskB, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+        EXPECT_FALSE(fs::exists(answered));
+
+        WriteFileBytes(answered, "");
+        EXPECT_EQ(WaitChildAtMost(a, 10), std::optional<int>(static_cast<int>(c.a)));
+        EXPECT_EQ(SortedLinesOf(handed), c.linked ? (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB",
+                                                                               "0000000003CCCC"})
+                                                  : (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB",
+                                                                               "0000000003CCCC", "0000000004DDDD"}));
+    }
+}
+
+// The keeper of the form program's start killed at each of its steps,
+// before it could tell how the start went. Where it had made its change
+// (the waiting file gone), the program runs: nothing is said. Anywhere
+// before, whether the program runs cannot be told: the box says just that,
+// never that it did not start, and the records still wait. From the making
+// of the program's process on, the program runs all the same, and the next
+// end hands those records a second time: the one moment a kill hands a
+// record twice.
+TEST_F(HandOver, AKeeperKilledBeforeItToldIsNeverTakenForAStartThatFailed)
+{
+    const std::string handed = dir.file("handed.txt");
+    struct Case {
+        char step;
+        HandOverResult result;
+        bool box;
+        int handedAfterNextEnd;   // times each record reached the form program
+    };
+    for (const Case c : {Case{'m', HandOverResult::FormProgramUntold, true, 1},
+                         Case{'f', HandOverResult::FormProgramUntold, true, 2},
+                         Case{'r', HandOverResult::FormProgramUntold, true, 2},
+                         Case{'c', HandOverResult::FormProgramRun, false, 1}}) {
+        SCOPED_TRACE(std::string("killed at ") + c.step);
+        SetUp();
+        fs::remove(handed);
+        WriteFileBytes(script, FormAppendingTo(handed));
+        int said[2], go[2];
+        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        const std::string box = dir.file("box");
+        fs::remove(box);
+        const pid_t desk = StartChild([&] {
+            SetKeeperStepsForTest(said[1], go[0]);
+            const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
+            for (const MsgBoxRecord& shown : MsgBoxService::shown())
+                WriteFileBytes(box, shown.title + "|" + shown.text);
+            return static_cast<int>(r);
+        });
+        close(said[1]);
+        close(go[0]);
+        for (;;) {
+            pollfd p{said[0], POLLIN, 0};
+            KeeperStepForTest step{};
+            if (poll(&p, 1, 10000) != 1 || read(said[0], &step, sizeof step) != sizeof step) {
+                ADD_FAILURE() << "the keeper never came to its step";
+                break;
+            }
+            if (step.step == c.step) {
+                kill(step.keeper, SIGKILL);
+                break;
+            }
+            ASSERT_EQ(write(go[1], "g", 1), 1);
+        }
+        close(said[0]);
+        close(go[1]);
+        EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(c.result)));
+        if (c.box)
+            EXPECT_EQ(ReadFileBytes(box), "エラー|納品書発行プログラムが起動したかどうか確かめられません。\r\n"
+                                          "印刷された納品書を確かめてから、システム管理者に連絡して下さい。\r\n"
+                                          "ﾌｧｲﾙ名：" + merged + ".wait");
+        else
+            EXPECT_FALSE(fs::exists(box));
+        // A form program left running without its keeper ends on its own.
+        for (int i = 0; i < 100 && c.step != 'm' && LinesOf(ReadFileBytes(handed)).size() < 4; ++i)
+            usleep(50000);
+
+        MsgBoxService::clear();
+        HandOverDeliveryFiles(settings, Paths());
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.handedAfterNextEnd; ++i)
+            expected.insert(expected.end(), kAllFour.begin(), kAllFour.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(SortedLinesOf(handed), expected);
+        EXPECT_FALSE(fs::exists(merged + ".wait"));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
 }
 
 // Delivery paths relative to where the desk runs: the waiting file names
