@@ -965,6 +965,8 @@ HandOverResult RunNohinFormProgram(const std::string& settingsFile, const std::s
     } catch (const std::exception& e) {
         showNotHandedOver(programFolder, std::string("予期しないエラーが発生しました。") + e.what());
     }
+    // What the hand-over noted before it stopped, once the turn is let go.
+    ShowHeldBoxes();
     return HandOverResult::MergeFailed;
 }
 
