@@ -314,6 +314,14 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
         ShowLineWriteError(line);
         return false;
     }
+    // A delivery file the hand-over could never rename would keep its
+    // records from the form program for good, with a box at every program
+    // end: it is refused as a file that cannot be written, before either
+    // file gets the line's record, so the row goes back whole.
+    if (toDelivery && !HandOverCanTake(settings.nohinPath)) {
+        ShowLineWriteError(line, settings.nohinPath, ENAMETOOLONG);
+        return false;
+    }
     const int version = DeliveryCutVersion(nohinKBN, settings.formOdrMSGFlg);
 
     if (!setup.buildDeliveryInfo

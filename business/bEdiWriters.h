@@ -135,9 +135,11 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 // switches 0, or no file to receive a record). False without a box when
 // the setup asks for the live order and there is none; otherwise false
 // after the write-error box (also for a negative switch of a file that
-// would receive a record). A record already appended to the delivery
-// file is left to the caller's rollback when the order-form file's fails;
-// the flag and the count are then left as they were.
+// would receive a record, and for a delivery path the hand-over could not
+// take, HandOverCanTake, with the reason of a path too long and neither
+// file touched). A record already appended to the delivery file is left
+// to the caller's rollback when the order-form file's fails; the flag and
+// the count are then left as they were.
 bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount);
 
 // ---- Shared with the instruction cancellation -------------------------------

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 using namespace sj;
 
@@ -194,6 +195,56 @@ std::string Expected450(const std::string& g)
 }
 
 std::string Line(const std::string& record) { return record + "\r\n"; }
+
+// ---- Paths near the system's limit -------------------------------------------
+
+// A folder of exactly `length` bytes under `base`, made: folders of
+// 200-byte names, then one of what is left (a name may have 255 bytes).
+std::string FolderOfLength(const std::filesystem::path& base, std::size_t length)
+{
+    std::string folder = base.string();
+    EXPECT_LT(folder.size() + 2, length);
+    while (length - folder.size() > 256)
+        folder += "/" + std::string(200, 'd');
+    folder += "/" + std::string(length - folder.size() - 1, 'e');
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The program runs in `folder` until this goes.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : before_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(before_, ec);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+// The hand-over takes a delivery file under "<folder>/.qvhand.<name, cut
+// to 100 bytes>.<16 hex digits>": the folder's bytes, 1 + 8 + 1 + 16 = 26
+// and the name's (at most 100 of them). PATH_MAX (4096) counts the closing
+// NUL, so that path has at most 4095 bytes: with a 5-byte name the folder
+// may have 4095 - 26 - 5 = 4064 bytes (the delivery path 4070), with a
+// 120-byte name, of which 100 are kept, 4095 - 26 - 100 = 3969 (the
+// delivery path 4090). One byte more in the folder and it cannot be taken.
+const std::string kLongName = std::string(116, 'n') + ".TXT";
+struct NearTheLimit {
+    const char* name;
+    std::size_t folderLength;
+    std::string fileName;
+    bool relative;     // given by its name alone, the program running in its folder
+    bool fileThere;    // the delivery file holds a record already
+};
 
 // ---- Database and files ----------------------------------------------------
 
@@ -701,6 +752,95 @@ TEST_F(EdiWriters, NegativeSwitchNamesNoLayout)
     EXPECT_FALSE(std::filesystem::exists(shipPath));
     EXPECT_FALSE(std::filesystem::exists(nohinPath));
     EXPECT_EQ(count, 0);
+}
+
+// A delivery path the hand-over can just take is written, and the form
+// program gets its record at the program's end.
+TEST_F(EdiWriters, DeliveryPathAtTheHandOversLimitIsWrittenAndHandedOverWhole)
+{
+    const std::string handed = dir.file("handed");
+    const std::string script = dir.file("form.sh");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(dir.file("prog"));
+    const FormHandOverSettings settings{script, "NOUHIN.DAT", dir.file("prog")};
+    const NearTheLimit cases[] = {
+        {"a short name", 4064, "N.TXT", false, false},
+        {"a name longer than the 100 bytes kept", 3969, kLongName, false, false},
+        {"a relative path", 4064, "N.TXT", true, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const NearTheLimit& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string folder = FolderOfLength(dir.path() / std::to_string(i), c.folderLength);
+        const std::string path = folder + "/" + c.fileName;
+        std::optional<WorkingFolder> runningIn;
+        if (c.relative)
+            runningIn.emplace(folder);
+        const std::string given = c.relative ? c.fileName : path;
+        ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+        Customer(0, 5, given, 0);
+        std::filesystem::remove(handed);
+        DeliveryFileWritten = false;
+        count = 0;
+
+        EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, count));
+        EXPECT_TRUE(SameImage(Line(Expected999G(123)), ReadFileBytes(path)));
+        EXPECT_TRUE(DeliveryFileWritten);
+
+        EXPECT_EQ(HandOverDeliveryFiles(settings, {given}), HandOverResult::FormProgramRun);
+        EXPECT_TRUE(SameImage(Line(Expected999G(123)), ReadFileBytes(handed)));
+        // Taken whole: not left under its own name nor under the moved one.
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// One byte more and the hand-over could never take the file: the writer
+// refuses it with the write-error box, and neither file of the line gets a
+// record (the row then goes back as for any write that failed).
+TEST_F(EdiWriters, DeliveryPathOneByteBeyondTheHandOversLimitIsRefused)
+{
+    const std::string before = Line(Digits(7, 10) + std::string(1990, 'x'));
+    const std::string formBefore = Line(Digits(41, 10) + std::string(1990, 'y'));
+    const NearTheLimit cases[] = {
+        {"a short name, no file yet", 4065, "N.TXT", false, false},
+        {"a name longer than the 100 bytes kept, a record there", 3970, kLongName, false, true},
+        {"a relative path, judged by the folder it is in", 4065, "N.TXT", true, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const NearTheLimit& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string folder = FolderOfLength(dir.path() / std::to_string(i), c.folderLength);
+        const std::string path = folder + "/" + c.fileName;
+        std::optional<WorkingFolder> runningIn;
+        if (c.relative)
+            runningIn.emplace(folder);
+        const std::string given = c.relative ? c.fileName : path;
+        ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+        Customer(0, 5, given, 5);
+        WriteFileBytes(formPath, formBefore);
+        if (c.fileThere)
+            WriteFileBytes(path, before);
+        MsgBoxService::clear();
+        DeliveryFileWritten = false;
+        count = 0;
+
+        EXPECT_FALSE(WriteDeliveryInfoRecord(TheLine(), change, count));
+        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+        const MsgBoxRecord& box = MsgBoxService::shown()[0];
+        EXPECT_EQ(box.text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\n"
+                            "ｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名：" + given);
+        EXPECT_EQ(box.title, ProgramTitle());
+        EXPECT_EQ(box.buttons, MsgButtons::OK);
+        if (c.fileThere)
+            EXPECT_TRUE(SameImage(before, ReadFileBytes(path)));
+        else
+            EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(SameImage(formBefore, ReadFileBytes(formPath)));
+        EXPECT_FALSE(DeliveryFileWritten);
+        EXPECT_EQ(count, 0);
+    }
 }
 
 TEST(EdiLineFromTexts, ReadsTheRowTexts)
