@@ -181,6 +181,8 @@ void closeAllBut(int* stay, int n, int most)
 // A test's pipes to the keeper (SetKeeperStepsForTest): -1 for none.
 int g_keeperSaid = -1;
 int g_keeperGo = -1;
+// The keeper's sync of the kept folder (SetKeeperFolderSyncForTest).
+int (*g_syncKeptFolder)(int) = fsync;
 
 // Tests only: the keeper tells the step it has come to and waits to be let
 // go on (or killed there).
@@ -211,7 +213,7 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
                                                                   : unlinkat(folder, name, 0);
     if (r != 0 && !(errno == ENOENT && (replacement == nullptr || *replacement == '\0')))
         return errno;
-    return fsync(folder) == 0 ? 0 : errno;
+    return g_syncKeptFolder(folder) == 0 ? 0 : errno;
 }
 
 // The process that keeps `keep` open while the program runs, from fork on:
@@ -378,6 +380,8 @@ void SetKeeperStepsForTest(int said, int go)
     g_keeperSaid = said;
     g_keeperGo = go;
 }
+
+void SetKeeperFolderSyncForTest(int (*sync)(int folder)) { g_syncKeptFolder = sync ? sync : fsync; }
 
 namespace {
 

@@ -112,6 +112,10 @@ struct KeeperStepForTest {
     pid_t keeper;
 };
 void SetKeeperStepsForTest(int said, int go);
+// Tests only: the keeping process syncs the kept folder after its change
+// with `sync` instead of fsync (nullptr: fsync again). It runs in the
+// keeper, a fork of this program: async-signal-safe calls only.
+void SetKeeperFolderSyncForTest(int (*sync)(int folder));
 
 // ---- Date and time texts ----
 

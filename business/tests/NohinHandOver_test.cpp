@@ -846,8 +846,13 @@ TEST_F(TwoFolders, TheFolderIsTakenExactlyAsLongAsTheFormProgramRuns)
     const std::string script = a.exePath;
     const std::string deskPid = dir.file("desk.pid");
     const std::string helperPid = dir.file("helper.pid");
+    // The form program waits (10 s at most) until the keeper has deleted
+    // the waiting file; one that stays ends it without the kill, which
+    // fails the test rather than hanging it.
     WriteFileBytes(script, "#!/bin/sh\n"
-                           "while [ -e \"$1.wait\" ]; do sleep 0.01; done\n"
+                           "i=0; while [ -e \"$1.wait\" ]; do\n"
+                           "  i=$((i + 1)); [ $i -le 1000 ] || exit 1; sleep 0.01\n"
+                           "done\n"
                            "kill -9 $(cat '" + deskPid + "')\n"
                            "sleep 20 & echo $! > '" + helperPid + "'\n"
                            "sleep 1; cat \"$1\" >> '" + handedA + "'\n");
@@ -860,11 +865,12 @@ TEST_F(TwoFolders, TheFolderIsTakenExactlyAsLongAsTheFormProgramRuns)
                 kill(std::stoi(pid), SIGKILL);
         }
     } killHelper{helperPid};
-    ASSERT_EQ(WaitChild(StartChild([&] {
+    ASSERT_EQ(WaitChildAtMost(StartChild([&] {
                   WriteFileBytes(deskPid, std::to_string(getpid()));
                   return static_cast<int>(HandOverDeliveryFiles(a, {n1}));
-              })),
-              -100 - SIGKILL);
+              }), 30),
+              std::optional<int>(-100 - SIGKILL))
+        << "the form program never saw the waiting file go";
     WriteFileBytes(script, FormAppendingTo(handedA));
     const std::string n2 = dir.file("a/N2.TXT");
     WriteFileBytes(n2, "0000000003CCCC\r\n");
@@ -2222,6 +2228,249 @@ TEST_F(HandOver, AWaitingFileWhoseDeletionIsNotOnTheDiskIsNamedInABox)
         GTEST_SKIP() << "no system-call filters here";
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(SortedLinesOf(copy), kAllFour);
+}
+
+} // namespace
+
+// ---- the wait for the turn, waiting files of versions before, the keeper's change ----
+
+namespace {
+
+// A desk that ends while another desk's form program runs waits for the
+// folder's turn as long as that program runs, however long (the clerk
+// prints a long run of slips): never only as long as a file another
+// program has is waited for (30 s, or shortened here). Once the turn is
+// free it hands its own records, once, after the other desk's.
+TEST_F(TwoFolders, ADeskWaitsForTheTurnAsLongAsTheOtherDesksFormProgramRuns)
+{
+    const std::string running = dir.file("running");
+    const std::string go = dir.file("go");
+    const std::string n2 = dir.file("a/N2.TXT");
+    struct GoOnExit {
+        std::string file;
+        ~GoOnExit() { WriteFileBytes(file, ""); }
+    } goOnExit{go};
+    // Goes on by itself after 60 s, should the test never say so.
+    WriteFileBytes(a.exePath, "#!/bin/sh\n"
+                              ": > '" + running + "'\n"
+                              "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                              "cat \"$1\" >> '" + handedA + "'\n");
+    struct Case {
+        const char* what;
+        int fileWaitMs;   // -1: the programs' own wait
+        std::chrono::milliseconds held;
+    };
+    const Case cases[] = {
+        {"past a file wait shortened to 0.2 s", 200, std::chrono::milliseconds(1500)},
+        {"past the programs' file wait of 30 s", -1, std::chrono::milliseconds(31500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& f : {running, go, handedA})
+            fs::remove(f);
+        WriteFileBytes(n1, "0000000001AAAA\r\n0000000002BBBB\r\n");
+        const pid_t desk = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(a, {n1})); });
+        for (int i = 0; i < 500 && !fs::exists(running); ++i)
+            usleep(10000);
+        if (!fs::exists(running)) {
+            WriteFileBytes(go, "");
+            WaitChildAtMost(desk, 10);
+            FAIL() << "the form program never ran";
+        }
+
+        WriteFileBytes(n2, "0000000003CCCC\r\n");
+        const pid_t other = StartChild([&] {
+            SetFileLockWaitForTest(c.fileWaitMs);
+            return static_cast<int>(HandOverDeliveryFiles(a, {n1, n2}));
+        });
+        std::this_thread::sleep_for(c.held);
+        int status = 0;
+        const bool gaveUp = waitpid(other, &status, WNOHANG) == other;
+        if (gaveUp)
+            ADD_FAILURE() << "the other desk gave up waiting for its turn (exit status " << WEXITSTATUS(status) << ")";
+        EXPECT_EQ(ReadFileBytes(n2), "0000000003CCCC\r\n");
+
+        WriteFileBytes(go, "");
+        EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        if (!gaveUp)
+            EXPECT_EQ(WaitChildAtMost(other, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_EQ(ReadFileBytes(handedA), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
+        EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+        EXPECT_FALSE(fs::exists(progA + "/NOUHIN.DAT.wait"));
+    }
+}
+
+// A waiting file an earlier version of the programs left: version 1 names
+// moved files only, by their paths as they are; version 2 names files being
+// taken too, with their folder, and escapes a backslash or a line feed in a
+// path; neither proves itself whole by its first line. A desk updated while
+// such a file waits reads it as it was written: its records, and those of
+// the file it was taking, go out once with the delivery file beside them,
+// and every file it names goes.
+TEST_F(HandOver, AWaitingFileOfAVersionBeforeHandsItsRecordsOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string moved = dir.file("a/.qvhand.N\\7.TXT.0123456789abcdef");
+    const std::string taking = dir.file("a/.qvhand.N8.TXT.fedcba9876543210");
+    struct stat folder {};
+    ASSERT_EQ(stat(dir.file("a").c_str(), &folder), 0);
+    std::string escapedMoved = moved;
+    escapedMoved.replace(escapedMoved.find('\\'), 1, "\\\\");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> records;   // handed over, sorted
+    };
+    const Case cases[] = {
+        {"version 1", "qvwait 1\nmoved " + moved + "\ndata\n0000000005EEEE\r\n",
+         {"0000000001AAAA", "0000000002BBBB", "0000000005EEEE"}},
+        {"version 2",
+         "qvwait 2\nmoved " + escapedMoved + "\ntaking " + std::to_string(folder.st_ino) + " " + taking
+             + "\ndata\n0000000005EEEE\r\n",
+         {"0000000001AAAA", "0000000002BBBB", "0000000005EEEE", "0000000006FFFF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        MsgBoxService::clear();
+        WriteFileBytes(script, FormAppendingTo(handed));
+        fs::remove(handed);
+        // The moved file's records are the waiting file's; the file being
+        // taken (version 2) holds its own.
+        WriteFileBytes(moved, "0000000005EEEE\r\n");
+        if (c.bytes.find("\ntaking ") != std::string::npos)
+            WriteFileBytes(taking, "0000000006FFFF\r\n");
+        WriteFileBytes(waiting, c.bytes);
+
+        EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
+        EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::NothingToHandOver);
+        EXPECT_EQ(SortedLinesOf(handed), c.records);
+        EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// What the keeper found in the kept folder (the program folder here) each
+// time it synced it: "w" or "W" for the waiting file gone or there, then
+// "n" or "N" for its successor, appended to the file at `noted`. It runs in
+// the keeper: system calls only.
+struct KeeperFolderSyncs {
+    static inline char noted[4096], waiting[256], next[256];
+    static int sync(int folder)
+    {
+        struct stat st {};
+        const char seen[2] = {fstatat(folder, waiting, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 'W' : 'w',
+                              fstatat(folder, next, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 'N' : 'n'};
+        const int fd = open(noted, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            (void)!write(fd, seen, sizeof seen);
+            close(fd);
+        }
+        return fsync(folder);
+    }
+};
+
+// Once the form program runs, the keeper of the turn deletes the waiting
+// file (or puts its successor, naming only the files still being taken, in
+// its place) and syncs the folder, both before it says the program runs:
+// else a kill of this program, or a power cut that brings the waiting file
+// back, hands its records a second time.
+TEST_F(HandOver, TheKeeperChangesTheWaitingFileAndSyncsTheFolderBeforeItSaysTheProgramRuns)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string noted = dir.file("keeper-syncs");
+    std::snprintf(KeeperFolderSyncs::noted, sizeof KeeperFolderSyncs::noted, "%s", noted.c_str());
+    std::snprintf(KeeperFolderSyncs::waiting, sizeof KeeperFolderSyncs::waiting, "NOUHIN.DAT.wait");
+    std::snprintf(KeeperFolderSyncs::next, sizeof KeeperFolderSyncs::next, "NOUHIN.DAT.wait.next");
+    struct SyncHook {
+        SyncHook() { SetKeeperFolderSyncForTest(&KeeperFolderSyncs::sync); }
+        ~SyncHook() { SetKeeperFolderSyncForTest(nullptr); }
+    } hook;
+    struct Case {
+        const char* what;
+        bool replaceN1;           // a file renamed over N1 before its rename: it stays named
+        const char* seen;         // what the keeper found at its sync
+    };
+    for (const Case c : {Case{"nothing stays named: the waiting file deleted", false, "wn"},
+                         Case{"a file stays named: the successor in its place", true, "Wn"}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        WriteFileBytes(script, FormAppendingTo(handed));
+        fs::remove(handed);
+        fs::remove(noted);
+        const std::string replacement = dir.file("a/N1.NEW");
+        if (c.replaceN1)
+            WriteFileBytes(replacement, "0000000009ZZZZ\r\n");
+        std::string seenWhenStarted = "(never)";
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths(),
+                                        [&](HandOverStep step, const std::string&) {
+                                            if (step == HandOverStep::TakingWritten && fs::exists(replacement))
+                                                fs::rename(replacement, n1);
+                                            if (step == HandOverStep::FormStarted)
+                                                seenWhenStarted = ReadFileBytes(noted);
+                                        }),
+                  HandOverResult::FormProgramRun);
+        EXPECT_EQ(seenWhenStarted, c.seen) << "not synced once, after the change, before the keeper told";
+        EXPECT_FALSE(fs::exists(waiting + ".next"));
+        if (c.replaceN1) {
+            EXPECT_EQ(SortedLinesOf(handed), (std::vector<std::string>{"0000000003CCCC", "0000000004DDDD"}));
+            const std::string rest = ReadFileBytes(waiting);
+            EXPECT_NE(rest.find("\ntaking "), std::string::npos) << rest;
+            EXPECT_EQ(rest.substr(rest.size() - 6), "\ndata\n") << "the records handed still wait";
+        } else {
+            EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+            EXPECT_FALSE(fs::exists(waiting));
+        }
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// A file found replaced after its rename (another file renamed over the
+// delivery file while the hand-over held the one it read) stays named as
+// being taken in the very folder it was renamed in: an empty folder in
+// that folder's place (a share dropped) is no proof it is gone, so the
+// name stays with its box; once the folder is back its records go out,
+// once.
+TEST_F(HandOver, AFileReplacedBeforeItsRenameStaysNamedInItsOwnFolder)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const std::string replacement = dir.file("a/N1.NEW");
+    WriteFileBytes(replacement, "0000000009ZZZZ\r\n");
+    bool replaced = false;
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1},
+                                    [&](HandOverStep step, const std::string&) {
+                                        if (step == HandOverStep::TakingWritten && !replaced)
+                                            replaced = rename(replacement.c_str(), n1.c_str()) == 0;
+                                    }),
+              HandOverResult::NothingToHandOver);
+    ASSERT_TRUE(replaced);
+    const fs::path a = dir.path() / "a", away = dir.path() / "a-away";
+    const fs::path named = fs::directory_iterator(a)->path();
+    ASSERT_EQ(named.filename().string().rfind(".qvhand.N1.TXT.", 0), 0u) << named;
+
+    fs::rename(a, away);
+    fs::create_directory(a);
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::NothingToHandOver);
+    ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+    EXPECT_EQ(MsgBoxService::shown()[0].text,
+              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+              "ﾌｧｲﾙ名：" + named.string() + "\r\nｴﾗｰ内容：移したファイルのフォルダーに届きません。パスが見つかりません。");
+    EXPECT_NE(ReadFileBytes(waiting).find(named.string()), std::string::npos);
+
+    fs::remove_all(a);
+    fs::rename(away, a);
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), (std::vector<std::string>{"0000000009ZZZZ"}));
+    EXPECT_TRUE(fs::is_empty(a));
+    EXPECT_FALSE(fs::exists(waiting));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 } // namespace
