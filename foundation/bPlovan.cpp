@@ -197,9 +197,13 @@ void keeperStep(char step)
     }
 }
 
-// What the keeper tells this program: whether the program runs, and how the
-// change in the kept folder went.
-struct KeeperReport {
+// What this program is told on the keeper's pipe: the program's process,
+// by that process itself before its exec (so it is told even when the
+// keeper is killed right after making it), then the keeper's report:
+// whether the program runs, and how the change in the kept folder went.
+struct KeeperSays {
+    char what = 0;       // 'p' the program's process, 'r' the keeper's report
+    pid_t program = 0;
     int startErr = 0;    // 0 once the program runs, else why it could not start
     int changeErr = 0;   // the change in the kept folder, once the program runs
 };
@@ -245,7 +249,8 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
     closeAllBut(stay, 4, most);
 
     keeperStep('m');
-    KeeperReport said;
+    KeeperSays said;
+    said.what = 'r';
     int ran[2];
     pid_t pid = -1;
     if (pipe2(ran, O_CLOEXEC) != 0) {
@@ -253,6 +258,15 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
     } else {
         pid = _Fork();
         if (pid == 0) {
+            // Told also when this program is gone: its pipe's SIGPIPE is
+            // dropped (an ignored signal's pending one goes), not left to
+            // end the program's process at its unmask.
+            const KeeperSays made{'p', getpid(), 0, 0};
+            (void)!write(report, &made, sizeof made);
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGPIPE, &ignore, nullptr);
+            sigaction(SIGPIPE, &byDefault, nullptr);
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -274,6 +288,7 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
             said.startErr = e != 0 ? e : EIO;
         close(ran[0]);
     }
+    said.program = pid > 0 ? pid : 0;
     if (said.startErr == 0) {
         keeperStep('r');
         said.changeErr = changeKeptFolder(keep, name, replacement);
@@ -293,13 +308,15 @@ std::function<void()>& keeperMadeHook()
 }
 
 // The program started by the keeping process: the keeper's report (the
-// keeper in `keeper` when the program runs; else the keeper is gone). A
-// keeper that says nothing was killed before it could: whether the program
-// runs is not told.
+// keeper in `keeper` when the program runs; else the keeper is gone), and
+// the program's process in `program` once it was made (0 before). A keeper
+// killed before it made the program's process started nothing; one killed
+// after, before its report, leaves untold whether the program runs.
 KeptStart startKeeping(char* const argv[], char* const envp[], int keep, const KeptFolderChange& change,
-                       pid_t& keeper)
+                       pid_t& keeper, pid_t& program)
 {
     KeptStart result;
+    program = 0;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         result.startErr = errno;
@@ -320,21 +337,32 @@ KeptStart startKeeping(char* const argv[], char* const envp[], int keep, const K
     close(report[1]);
     if (keeper > 0 && keeperMadeHook())
         keeperMadeHook()();
-    KeeperReport said;
-    ssize_t n = 0;
-    while (keeper > 0 && (n = read(report[0], &said, sizeof said)) < 0 && errno == EINTR) {
+    // Until the report, or until every writer is gone: the keeper, and
+    // the program's process, which holds the pipe until its exec.
+    bool reported = false;
+    while (keeper > 0 && !reported) {
+        KeeperSays said;
+        const ssize_t n = read(report[0], &said, sizeof said);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != static_cast<ssize_t>(sizeof said))
+            break;
+        if (said.what == 'p' || said.program > 0)
+            program = said.program;
+        if (said.what == 'r') {
+            reported = true;
+            result.startErr = said.startErr;
+            result.changeErr = said.changeErr;
+        }
     }
     close(report[0]);
     if (keeper < 0) {
         result.startErr = forkErr;
         return result;
     }
-    if (n == static_cast<ssize_t>(sizeof said)) {
-        result.startErr = said.startErr;
-        result.changeErr = said.changeErr;
-    } else {
+    if (!reported) {
         result.startErr = EIO;
-        result.told = false;
+        result.told = program == 0;
     }
     if (result.startErr != 0) {
         while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
@@ -434,13 +462,25 @@ KeptStart StartKeptAndWait(const std::string& program, const std::vector<std::st
     if (program.find('/') == std::string::npos)
         return KeptStart{ENOENT, 0, true};
     StartArgs start(program, args);
-    pid_t keeper = 0;
-    const KeptStart result = startKeeping(start.argv.data(), start.envp.data(), keep, change, keeper);
+    // A keeper killed while its program runs leaves the program to the
+    // nearest reaper above it: this program, meanwhile, so that `keep` is
+    // held until the program has ended all the same, as the keeper would
+    // have held it.
+    int wasReaper = 0;
+    prctl(PR_GET_CHILD_SUBREAPER, &wasReaper, 0, 0, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    pid_t keeper = 0, made = 0;
+    const KeptStart result = startKeeping(start.argv.data(), start.envp.data(), keep, change, keeper, made);
     if (result.startErr == 0) {
         if (started)
             started();
         waitFor(keeper);
     }
+    // Ours once its keeper is gone; none of ours (ECHILD) when the keeper
+    // saw it end.
+    if (made > 0)
+        waitFor(made);
+    prctl(PR_SET_CHILD_SUBREAPER, wasReaper, 0, 0, 0);
     return result;
 }
 

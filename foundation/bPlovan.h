@@ -81,8 +81,10 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
 struct KeptStart {
     int startErr = 0;    // 0 once the program ran, else why it could not start
     int changeErr = 0;   // the errno of the change in the kept folder, once the program ran
-    // False when the keeper went without a word (it was killed): whether the
-    // program runs, and whether the change was made, cannot be told.
+    // False when the keeper went without a word (it was killed) after it
+    // made the program's process: whether the program runs, and whether the
+    // change was made, cannot be told. One killed before is a start that
+    // failed.
     bool told = true;
 };
 
@@ -92,8 +94,11 @@ struct KeptStart {
 // runs: also when this program is killed meanwhile, and never in whatever
 // the program leaves running. `program` must be a path with a "/". Once
 // the program runs, the keeper makes `change` in the folder `keep` is, if
-// one is given, and only then tells this program. Shows nothing: the caller
-// tells what went wrong once it has let go of what it holds.
+// one is given, and only then tells this program. A keeper killed while
+// the program runs leaves the program to this program, which waits for it
+// holding `keep`, so `keep` is held as long as the program runs all the
+// same. Shows nothing: the caller tells what went wrong once it has let go
+// of what it holds.
 KeptStart StartKeptAndWait(const std::string& program, const std::vector<std::string>& args,
                            const std::function<void()>& started, int keep, const KeptFolderChange& change = {});
 

@@ -1618,26 +1618,28 @@ TEST_F(HandOver, ABoxLeftOpenAtOneDeskKeepsNoOtherDeskWaiting)
 }
 
 // The keeper of the form program's start killed at each of its steps,
-// before it could tell how the start went. Where it had made its change
-// (the waiting file gone), the program runs: nothing is said. Anywhere
-// before, whether the program runs cannot be told: the box says just that,
-// never that it did not start, and the records still wait. From the making
-// of the program's process on, the program runs all the same, and the next
-// end hands those records a second time: the one moment a kill hands a
-// record twice.
+// before it could tell how the start went. Before it made the program's
+// process, nothing started: the box of a start that failed. Where it had
+// made its change (the waiting file gone), the program runs: nothing is
+// said. In between, whether the program runs cannot be told: the box says
+// just that, never that it did not start, and the records still wait.
+// From the making of the program's process on, the program runs all the
+// same, and the next end hands those records a second time: the one moment
+// a kill hands a record twice.
 TEST_F(HandOver, AKeeperKilledBeforeItToldIsNeverTakenForAStartThatFailed)
 {
     const std::string handed = dir.file("handed.txt");
+    enum class Box { None, FailedStart, Untold };
     struct Case {
         char step;
         HandOverResult result;
-        bool box;
+        Box box;
         int handedAfterNextEnd;   // times each record reached the form program
     };
-    for (const Case c : {Case{'m', HandOverResult::FormProgramUntold, true, 1},
-                         Case{'f', HandOverResult::FormProgramUntold, true, 2},
-                         Case{'r', HandOverResult::FormProgramUntold, true, 2},
-                         Case{'c', HandOverResult::FormProgramRun, false, 1}}) {
+    for (const Case c : {Case{'m', HandOverResult::FormProgramNotStarted, Box::FailedStart, 1},
+                         Case{'f', HandOverResult::FormProgramUntold, Box::Untold, 2},
+                         Case{'r', HandOverResult::FormProgramUntold, Box::Untold, 2},
+                         Case{'c', HandOverResult::FormProgramRun, Box::None, 1}}) {
         SCOPED_TRACE(std::string("killed at ") + c.step);
         SetUp();
         fs::remove(handed);
@@ -1672,15 +1674,18 @@ TEST_F(HandOver, AKeeperKilledBeforeItToldIsNeverTakenForAStartThatFailed)
         close(said[0]);
         close(go[1]);
         EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(c.result)));
-        if (c.box)
-            EXPECT_EQ(ReadFileBytes(box), "エラー|納品書発行プログラムが起動したかどうか確かめられません。\r\n"
-                                          "印刷された納品書を確かめてから、システム管理者に連絡して下さい。\r\n"
-                                          "ﾌｧｲﾙ名：" + merged + ".wait");
-        else
+        const std::string shown = ReadFileBytes(box);
+        if (c.box == Box::Untold)
+            EXPECT_EQ(shown, "エラー|納品書発行プログラムが起動したかどうか確かめられません。\r\n"
+                             "印刷された納品書を確かめてから、システム管理者に連絡して下さい。\r\n"
+                             "ﾌｧｲﾙ名：" + merged + ".wait");
+        if (c.box == Box::FailedStart)
+            EXPECT_TRUE(shown.rfind("エラー|", 0) == 0 && shown.ends_with("\" \"" + merged + "\" 実行エラー")) << shown;
+        if (c.box == Box::None)
             EXPECT_FALSE(fs::exists(box));
-        // A form program left running without its keeper ends on its own.
-        for (int i = 0; i < 100 && c.step != 'm' && LinesOf(ReadFileBytes(handed)).size() < 4; ++i)
-            usleep(50000);
+        // The desk waited for a form program its keeper left: it has had
+        // its records by now.
+        EXPECT_EQ(LinesOf(ReadFileBytes(handed)).size(), c.step == 'm' ? 0u : 4u);
 
         MsgBoxService::clear();
         HandOverDeliveryFiles(settings, Paths());
@@ -1691,6 +1696,62 @@ TEST_F(HandOver, AKeeperKilledBeforeItToldIsNeverTakenForAStartThatFailed)
         EXPECT_EQ(SortedLinesOf(handed), expected);
         EXPECT_FALSE(fs::exists(merged + ".wait"));
         EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// The keeper of a form program's start killed once its change is made,
+// before or after it said so, while the form program it started still runs
+// and has not read its merged file yet (a form program that takes a moment
+// to come up). The folder's turn lasts as long as that program runs:
+// another desk's end does not replace the merged file under it. Each record
+// reaches a form program once.
+TEST_F(HandOver, AKeeperKilledWhileItsFormProgramRunsKeepsTheTurnUntilThatProgramEnds)
+{
+    const std::string handed = dir.file("handed.txt");
+    // Comes up in 1 s, then reads its merged file.
+    const std::string slow = "#!/bin/sh\nsleep 1\ncat \"$1\" >> '" + handed + "'\n";
+    struct Case {
+        const char* what;
+        bool afterReport;
+    };
+    for (const Case c : {Case{"killed before its report", false}, Case{"killed after its report", true}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        fs::remove(handed);
+        WriteFileBytes(script, slow);
+        int said[2], go[2];
+        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        const pid_t deskA = StartChild([&] {
+            SetKeeperStepsForTest(said[1], go[0]);
+            return static_cast<int>(HandOverDeliveryFiles(settings, {n1}));
+        });
+        close(said[1]);
+        close(go[0]);
+        for (;;) {
+            pollfd p{said[0], POLLIN, 0};
+            KeeperStepForTest step{};
+            ASSERT_EQ(poll(&p, 1, 10000), 1);
+            ASSERT_EQ(read(said[0], &step, sizeof step), static_cast<ssize_t>(sizeof step));
+            if (step.step != 'c') {
+                ASSERT_EQ(write(go[1], "g", 1), 1);
+                continue;
+            }
+            if (c.afterReport) {
+                ASSERT_EQ(write(go[1], "g", 1), 1);
+                usleep(100000);
+            }
+            kill(step.keeper, SIGKILL);
+            break;
+        }
+        close(said[0]);
+        close(go[1]);
+
+        // Another desk of the folder ends meanwhile, with a record of its own.
+        const pid_t deskB = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(settings, {n2})); });
+        EXPECT_EQ(WaitChildAtMost(deskA, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_EQ(WaitChildAtMost(deskB, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
     }
 }
 
