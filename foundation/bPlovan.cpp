@@ -296,7 +296,11 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
     }
     (void)!write(report, &said, sizeof said);
     close(report);
-    while (pid > 0 && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    // Left unreaped: the program's process goes to this program with the
+    // keeper, which reaps it there, so its id is never free (and another
+    // process's) before this program has waited for it.
+    siginfo_t ended {};
+    while (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
     _exit(0);
 }
@@ -476,8 +480,8 @@ KeptStart StartKeptAndWait(const std::string& program, const std::vector<std::st
             started();
         waitFor(keeper);
     }
-    // Ours once its keeper is gone; none of ours (ECHILD) when the keeper
-    // saw it end.
+    // Ours once its keeper is gone, ended or not (the keeper never reaps
+    // it).
     if (made > 0)
         waitFor(made);
     prctl(PR_SET_CHILD_SUBREAPER, wasReaper, 0, 0, 0);

@@ -1755,6 +1755,130 @@ TEST_F(HandOver, AKeeperKilledWhileItsFormProgramRunsKeepsTheTurnUntilThatProgra
     }
 }
 
+namespace {
+
+// Answers the keeper's steps (pipes `said`, `go`) until `stop` comes (left
+// unanswered) or its last step has been answered; `at` runs at each step
+// first. The keeper's pid, 0 when no step came within 10 s.
+pid_t AnswerKeeperUntil(int said, int go, char stop, const std::function<void(char, pid_t)>& at = {})
+{
+    pid_t seen = 0;
+    for (;;) {
+        pollfd p{said, POLLIN, 0};
+        KeeperStepForTest step{};
+        if (poll(&p, 1, 10000) != 1 || read(said, &step, sizeof step) != static_cast<ssize_t>(sizeof step))
+            return seen;
+        seen = step.keeper;
+        if (at)
+            at(step.step, step.keeper);
+        if (step.step == stop)
+            return step.keeper;
+        if (write(go, "g", 1) != 1)
+            return 0;
+        if (step.step == 'c')
+            return step.keeper;
+    }
+}
+
+bool LinesWithin(const std::string& file, std::size_t n, int seconds)
+{
+    for (int i = 0; i < seconds * 20 && LinesOf(ReadFileBytes(file)).size() < n; ++i)
+        usleep(50000);
+    return LinesOf(ReadFileBytes(file)).size() >= n;
+}
+
+// Whether the status lines of /proc/<pid>/status in `text` show `sig` in
+// the named mask.
+bool MaskHas(const std::string& text, const std::string& name, int sig)
+{
+    const auto at = text.find(name + ":");
+    if (at == std::string::npos)
+        return true;
+    const unsigned long long mask = std::stoull(text.substr(at + name.size() + 1), nullptr, 16);
+    return (mask >> (sig - 1)) & 1;
+}
+
+} // namespace
+
+// The desk killed at each step of its keeper while the keeper lives: the
+// keeper holds the turn as long as the form program runs, the program gets
+// every record once, and SIGPIPE reaches it neither pending, blocked nor
+// ignored.
+TEST_F(HandOver, ADeskKilledAtEachStepOfItsKeeperLeavesTheTurnToTheKeeper)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string sig = dir.file("sig.txt");
+    for (const char at : {'m', 'f', 'r', 'c'}) {
+        SCOPED_TRACE(std::string("desk killed at ") + at);
+        SetUp();
+        fs::remove(handed);
+        fs::remove(sig);
+        WriteFileBytes(script, "#!/bin/sh\nwhile read -r l; do case $l in Sig*|ShdPnd*) echo \"$l\";; esac; done < /proc/$$/status > '" + sig +
+                                   "'\nsleep 1\ncat \"$1\" >> '" + handed + "'\n");
+        int said[2], go[2];
+        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        const pid_t desk = StartChild([&] {
+            SetKeeperStepsForTest(said[1], go[0]);
+            return static_cast<int>(HandOverDeliveryFiles(settings, Paths()));
+        });
+        close(said[1]);
+        close(go[0]);
+        const pid_t keeper = AnswerKeeperUntil(said[0], go[1], 0, [&](char step, pid_t) {
+            if (step == at) {
+                kill(desk, SIGKILL);
+                EXPECT_EQ(WaitChild(desk), -100 - SIGKILL);
+            }
+        });
+        EXPECT_GT(keeper, 0);
+        usleep(300000);
+        EXPECT_FALSE(TurnIsFree(prog)) << "the turn let go while the form program runs";
+        close(said[0]);
+        close(go[1]);
+        EXPECT_TRUE(LinesWithin(handed, 4, 10));
+        EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+        const std::string masks = ReadFileBytes(sig);
+        for (const char* m : {"SigPnd", "ShdPnd", "SigBlk", "SigIgn"})
+            EXPECT_FALSE(MaskHas(masks, m, SIGPIPE)) << m << "\n" << masks;
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::NothingToHandOver);
+        EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    }
+}
+
+// A form program that leaves a long-running process behind and ends: the
+// desk does not wait for what it left, with its keeper alive and with its
+// keeper killed while the program runs.
+TEST_F(HandOver, WhatAFormProgramLeavesRunningKeepsNoDeskWaiting)
+{
+    const std::string handed = dir.file("handed.txt");
+    for (const bool killKeeper : {false, true}) {
+        SCOPED_TRACE(killKeeper ? "keeper killed" : "keeper alive");
+        SetUp();
+        fs::remove(handed);
+        WriteFileBytes(script, "#!/bin/sh\nsleep 0.5\ncat \"$1\" >> '" + handed +
+                                   "'\nsleep 6 </dev/null >/dev/null 2>&1 &\nexit 0\n");
+        int said[2], go[2];
+        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        const pid_t desk = StartChild([&] {
+            SetKeeperStepsForTest(said[1], go[0]);
+            return static_cast<int>(HandOverDeliveryFiles(settings, Paths()));
+        });
+        close(said[1]);
+        close(go[0]);
+        const pid_t keeper = AnswerKeeperUntil(said[0], go[1], killKeeper ? 'c' : 0);
+        ASSERT_GT(keeper, 0);
+        if (killKeeper)
+            kill(keeper, SIGKILL);
+        close(said[0]);
+        close(go[1]);
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+        EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    }
+}
+
 // Delivery paths relative to where the desk runs: the waiting file names
 // what it takes by paths that read back wherever the next desk runs.
 TEST_F(HandOver, RelativeDeliveryPathsAreNamedSoThatTheyReadBack)
