@@ -68,7 +68,8 @@
 //     form program is started with it by a small process that holds the
 //     folder's turn for it (StartKeptAndWait), so the turn lasts exactly
 //     as long as the form program runs, also when this program is killed
-//     meanwhile. That process deletes the waiting file (or puts in its
+//     meanwhile (and when that process is killed, this program holds it
+//     until the form program has ended). That process deletes the waiting file (or puts in its
 //     place the one that names only the files still being taken) and syncs
 //     the folder once the form program runs, before it says so, so a kill
 //     of this program at any moment never hands a record twice: only a
