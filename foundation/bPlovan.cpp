@@ -351,7 +351,7 @@ KeptStart startKeeping(char* const argv[], char* const envp[], int keep, const K
             continue;
         if (n != static_cast<ssize_t>(sizeof said))
             break;
-        if (said.what == 'p' || said.program > 0)
+        if (said.program > 0)
             program = said.program;
         if (said.what == 'r') {
             reported = true;

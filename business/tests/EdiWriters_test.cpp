@@ -246,6 +246,21 @@ struct NearTheLimit {
     bool fileThere;    // the delivery file holds a record already
 };
 
+// A case's delivery file: its folder made to length, its path, and the
+// path as the customer's settings give it (a relative one with the program
+// running in its folder while this lives).
+struct NearTheLimitFile {
+    std::string folder, path, given;
+    std::optional<WorkingFolder> runningIn;
+    NearTheLimitFile(const std::filesystem::path& base, const NearTheLimit& c)
+        : folder(FolderOfLength(base, c.folderLength)), path(folder + "/" + c.fileName),
+          given(c.relative ? c.fileName : path)
+    {
+        if (c.relative)
+            runningIn.emplace(folder);
+    }
+};
+
 // ---- Database and files ----------------------------------------------------
 
 class EdiWriters : public TempDatabase {
@@ -772,12 +787,9 @@ TEST_F(EdiWriters, DeliveryPathAtTheHandOversLimitIsWrittenAndHandedOverWhole)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const NearTheLimit& c = cases[i];
         SCOPED_TRACE(c.name);
-        const std::string folder = FolderOfLength(dir.path() / std::to_string(i), c.folderLength);
-        const std::string path = folder + "/" + c.fileName;
-        std::optional<WorkingFolder> runningIn;
-        if (c.relative)
-            runningIn.emplace(folder);
-        const std::string given = c.relative ? c.fileName : path;
+        const NearTheLimitFile file(dir.path() / std::to_string(i), c);
+        const std::string& path = file.path;
+        const std::string& given = file.given;
         ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
         Customer(0, 5, given, 0);
         std::filesystem::remove(handed);
@@ -791,7 +803,7 @@ TEST_F(EdiWriters, DeliveryPathAtTheHandOversLimitIsWrittenAndHandedOverWhole)
         EXPECT_EQ(HandOverDeliveryFiles(settings, {given}), HandOverResult::FormProgramRun);
         EXPECT_TRUE(SameImage(Line(Expected999G(123)), ReadFileBytes(handed)));
         // Taken whole: not left under its own name nor under the moved one.
-        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_TRUE(std::filesystem::is_empty(file.folder));
     }
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
@@ -811,12 +823,9 @@ TEST_F(EdiWriters, DeliveryPathOneByteBeyondTheHandOversLimitIsRefused)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const NearTheLimit& c = cases[i];
         SCOPED_TRACE(c.name);
-        const std::string folder = FolderOfLength(dir.path() / std::to_string(i), c.folderLength);
-        const std::string path = folder + "/" + c.fileName;
-        std::optional<WorkingFolder> runningIn;
-        if (c.relative)
-            runningIn.emplace(folder);
-        const std::string given = c.relative ? c.fileName : path;
+        const NearTheLimitFile file(dir.path() / std::to_string(i), c);
+        const std::string& path = file.path;
+        const std::string& given = file.given;
         ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
         Customer(0, 5, given, 5);
         WriteFileBytes(formPath, formBefore);

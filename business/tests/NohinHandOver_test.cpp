@@ -1617,6 +1617,67 @@ TEST_F(HandOver, ABoxLeftOpenAtOneDeskKeepsNoOtherDeskWaiting)
     }
 }
 
+namespace {
+
+// A desk in a process of its own whose keeper stops at each of its steps
+// until it is answered (SetKeeperStepsForTest).
+class DeskWithKeeperSteps {
+public:
+    explicit DeskWithKeeperSteps(const std::function<int()>& work)
+    {
+        if (pipe2(said_, O_CLOEXEC) != 0 || pipe2(go_, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        pid_ = StartChild([&] {
+            SetKeeperStepsForTest(said_[1], go_[0]);
+            return work();
+        });
+        close(said_[1]);
+        close(go_[0]);
+    }
+    ~DeskWithKeeperSteps()
+    {
+        close(said_[0]);
+        close(go_[1]);
+    }
+    DeskWithKeeperSteps(const DeskWithKeeperSteps&) = delete;
+    DeskWithKeeperSteps& operator=(const DeskWithKeeperSteps&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Answers the keeper's steps until `stop` comes (left unanswered) or
+    // its last step has been answered; `at` runs at each step first. The
+    // keeper's pid, 0 when its steps ended first or none came within 10 s.
+    pid_t answerUntil(char stop, const std::function<void(char, pid_t)>& at = {})
+    {
+        for (;;) {
+            pollfd p{said_[0], POLLIN, 0};
+            KeeperStepForTest step{};
+            if (poll(&p, 1, 10000) != 1 || read(said_[0], &step, sizeof step) != static_cast<ssize_t>(sizeof step))
+                return 0;
+            if (at)
+                at(step.step, step.keeper);
+            if (step.step == stop)
+                return step.keeper;
+            if (!answer())
+                return 0;
+            if (step.step == 'c')
+                return step.keeper;
+        }
+    }
+
+    // Lets the keeper go on from the step it waits at.
+    bool answer() { return write(go_[1], "g", 1) == 1; }
+
+private:
+    int said_[2] = {-1, -1};
+    int go_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+} // namespace
+
 // The keeper of the form program's start killed at each of its steps,
 // before it could tell how the start went. Before it made the program's
 // process, nothing started: the box of a start that failed. Where it had
@@ -1644,36 +1705,19 @@ TEST_F(HandOver, AKeeperKilledBeforeItToldIsNeverTakenForAStartThatFailed)
         SetUp();
         fs::remove(handed);
         WriteFileBytes(script, FormAppendingTo(handed));
-        int said[2], go[2];
-        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
         const std::string box = dir.file("box");
         fs::remove(box);
-        const pid_t desk = StartChild([&] {
-            SetKeeperStepsForTest(said[1], go[0]);
+        DeskWithKeeperSteps desk([&] {
             const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
             for (const MsgBoxRecord& shown : MsgBoxService::shown())
                 WriteFileBytes(box, shown.title + "|" + shown.text);
             return static_cast<int>(r);
         });
-        close(said[1]);
-        close(go[0]);
-        for (;;) {
-            pollfd p{said[0], POLLIN, 0};
-            KeeperStepForTest step{};
-            if (poll(&p, 1, 10000) != 1 || read(said[0], &step, sizeof step) != sizeof step) {
-                ADD_FAILURE() << "the keeper never came to its step";
-                break;
-            }
-            if (step.step == c.step) {
-                kill(step.keeper, SIGKILL);
-                break;
-            }
-            ASSERT_EQ(write(go[1], "g", 1), 1);
-        }
-        close(said[0]);
-        close(go[1]);
-        EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(c.result)));
+        const pid_t keeper = desk.answerUntil(c.step);
+        EXPECT_GT(keeper, 0) << "the keeper never came to its step";
+        if (keeper > 0)
+            kill(keeper, SIGKILL);
+        EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(c.result)));
         const std::string shown = ReadFileBytes(box);
         if (c.box == Box::Untold)
             EXPECT_EQ(shown, "エラー|納品書発行プログラムが起動したかどうか確かめられません。\r\n"
@@ -1719,66 +1763,24 @@ TEST_F(HandOver, AKeeperKilledWhileItsFormProgramRunsKeepsTheTurnUntilThatProgra
         SetUp();
         fs::remove(handed);
         WriteFileBytes(script, slow);
-        int said[2], go[2];
-        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
-        const pid_t deskA = StartChild([&] {
-            SetKeeperStepsForTest(said[1], go[0]);
-            return static_cast<int>(HandOverDeliveryFiles(settings, {n1}));
-        });
-        close(said[1]);
-        close(go[0]);
-        for (;;) {
-            pollfd p{said[0], POLLIN, 0};
-            KeeperStepForTest step{};
-            ASSERT_EQ(poll(&p, 1, 10000), 1);
-            ASSERT_EQ(read(said[0], &step, sizeof step), static_cast<ssize_t>(sizeof step));
-            if (step.step != 'c') {
-                ASSERT_EQ(write(go[1], "g", 1), 1);
-                continue;
-            }
-            if (c.afterReport) {
-                ASSERT_EQ(write(go[1], "g", 1), 1);
-                usleep(100000);
-            }
-            kill(step.keeper, SIGKILL);
-            break;
+        DeskWithKeeperSteps deskA([&] { return static_cast<int>(HandOverDeliveryFiles(settings, {n1})); });
+        const pid_t keeper = deskA.answerUntil('c');
+        ASSERT_GT(keeper, 0);
+        if (c.afterReport) {
+            ASSERT_TRUE(deskA.answer());
+            usleep(100000);
         }
-        close(said[0]);
-        close(go[1]);
+        kill(keeper, SIGKILL);
 
         // Another desk of the folder ends meanwhile, with a record of its own.
         const pid_t deskB = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(settings, {n2})); });
-        EXPECT_EQ(WaitChildAtMost(deskA, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_EQ(WaitChildAtMost(deskA.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
         EXPECT_EQ(WaitChildAtMost(deskB, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
         EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n");
     }
 }
 
 namespace {
-
-// Answers the keeper's steps (pipes `said`, `go`) until `stop` comes (left
-// unanswered) or its last step has been answered; `at` runs at each step
-// first. The keeper's pid, 0 when no step came within 10 s.
-pid_t AnswerKeeperUntil(int said, int go, char stop, const std::function<void(char, pid_t)>& at = {})
-{
-    pid_t seen = 0;
-    for (;;) {
-        pollfd p{said, POLLIN, 0};
-        KeeperStepForTest step{};
-        if (poll(&p, 1, 10000) != 1 || read(said, &step, sizeof step) != static_cast<ssize_t>(sizeof step))
-            return seen;
-        seen = step.keeper;
-        if (at)
-            at(step.step, step.keeper);
-        if (step.step == stop)
-            return step.keeper;
-        if (write(go, "g", 1) != 1)
-            return 0;
-        if (step.step == 'c')
-            return step.keeper;
-    }
-}
 
 bool LinesWithin(const std::string& file, std::size_t n, int seconds)
 {
@@ -1815,26 +1817,16 @@ TEST_F(HandOver, ADeskKilledAtEachStepOfItsKeeperLeavesTheTurnToTheKeeper)
         fs::remove(sig);
         WriteFileBytes(script, "#!/bin/sh\nwhile read -r l; do case $l in Sig*|ShdPnd*) echo \"$l\";; esac; done < /proc/$$/status > '" + sig +
                                    "'\nsleep 1\ncat \"$1\" >> '" + handed + "'\n");
-        int said[2], go[2];
-        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
-        const pid_t desk = StartChild([&] {
-            SetKeeperStepsForTest(said[1], go[0]);
-            return static_cast<int>(HandOverDeliveryFiles(settings, Paths()));
-        });
-        close(said[1]);
-        close(go[0]);
-        const pid_t keeper = AnswerKeeperUntil(said[0], go[1], 0, [&](char step, pid_t) {
+        DeskWithKeeperSteps desk([&] { return static_cast<int>(HandOverDeliveryFiles(settings, Paths())); });
+        const pid_t keeper = desk.answerUntil(0, [&](char step, pid_t) {
             if (step == at) {
-                kill(desk, SIGKILL);
-                EXPECT_EQ(WaitChild(desk), -100 - SIGKILL);
+                kill(desk.pid(), SIGKILL);
+                EXPECT_EQ(WaitChild(desk.pid()), -100 - SIGKILL);
             }
         });
         EXPECT_GT(keeper, 0);
         usleep(300000);
         EXPECT_FALSE(TurnIsFree(prog)) << "the turn let go while the form program runs";
-        close(said[0]);
-        close(go[1]);
         EXPECT_TRUE(LinesWithin(handed, 4, 10));
         EXPECT_EQ(SortedLinesOf(handed), kAllFour);
         const std::string masks = ReadFileBytes(sig);
@@ -1857,23 +1849,13 @@ TEST_F(HandOver, WhatAFormProgramLeavesRunningKeepsNoDeskWaiting)
         fs::remove(handed);
         WriteFileBytes(script, "#!/bin/sh\nsleep 0.5\ncat \"$1\" >> '" + handed +
                                    "'\nsleep 6 </dev/null >/dev/null 2>&1 &\nexit 0\n");
-        int said[2], go[2];
-        ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
-        const pid_t desk = StartChild([&] {
-            SetKeeperStepsForTest(said[1], go[0]);
-            return static_cast<int>(HandOverDeliveryFiles(settings, Paths()));
-        });
-        close(said[1]);
-        close(go[0]);
-        const pid_t keeper = AnswerKeeperUntil(said[0], go[1], killKeeper ? 'c' : 0);
+        DeskWithKeeperSteps desk([&] { return static_cast<int>(HandOverDeliveryFiles(settings, Paths())); });
+        const pid_t keeper = desk.answerUntil(killKeeper ? 'c' : 0);
         ASSERT_GT(keeper, 0);
         if (killKeeper)
             kill(keeper, SIGKILL);
-        close(said[0]);
-        close(go[1]);
         const auto before = std::chrono::steady_clock::now();
-        EXPECT_EQ(WaitChildAtMost(desk, 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
         EXPECT_EQ(SortedLinesOf(handed), kAllFour);
     }
