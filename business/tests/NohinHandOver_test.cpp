@@ -1438,6 +1438,10 @@ TEST_F(HandOver, AWaitingFileNotWholeTouchesNothingAndIsNamedInABox)
     ASSERT_EQ(whole.substr(data), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
     std::string changed = whole;
     changed[data + 12] = 'X';
+    // The count one more, the checksum as it was.
+    const std::string count = whole.substr(9, whole.find(' ', 9) - 9);
+    std::string counted = whole;
+    counted.replace(9, count.size(), std::to_string(std::stoll(count) + 1));
     const auto movedFiles = [&] {
         int n = 0;
         for (const char* sub : {"a", "b", "c"})
@@ -1458,6 +1462,7 @@ TEST_F(HandOver, AWaitingFileNotWholeTouchesNothingAndIsNamedInABox)
         {"cut inside the names of its files", whole.substr(0, whole.find("\nmoved ") + 12)},
         {"bytes added at its end", whole + "0000000009ZZZZ\r\n"},
         {"a byte of a record changed", changed},
+        {"its count changed", counted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2641,3 +2646,126 @@ TEST_F(HandOver, AFileReplacedBeforeItsRenameStaysNamedInItsOwnFolder)
 }
 
 } // namespace
+
+// ---- a stop on the way, the reaper of orphans, process ids, paths too long ----
+
+// The hand-over stopped by a box-less failure it did not foresee (an
+// exception on the way, here from the observer) once it had noted a box:
+// the noted box comes up too, once the turn is free, with the box of the
+// failure.
+TEST_F(HandOver, AFailureOnTheWayShowsTheBoxesNotedBeforeIt)
+{
+    const std::string ini = dir.file("PLOVAN.INI");
+    WriteFileBytes(ini, "[FORM]\r\nEXEPATH=" + script + "\r\nNouhinData=NOUHIN.DAT\r\n");
+    fs::create_hard_link(n3, dir.file("c/N3.LINK"));
+    DeliveryFileWritten = true;
+    const HandOverResult r = RunNohinFormProgram(ini, prog, Paths(), [&](HandOverStep step, const std::string&) {
+        if (step == HandOverStep::WaitingWritten)
+            throw std::runtime_error("stopped");
+    });
+    EXPECT_EQ(r, HandOverResult::MergeFailed);
+    std::string texts;
+    for (const MsgBoxRecord& b : MsgBoxService::shown())
+        texts += b.text + "\n";
+    EXPECT_NE(texts.find("ファイルに別の名前（ハードリンク）があります。"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("予期しないエラーが発生しました。stopped"), std::string::npos) << texts;
+    EXPECT_TRUE(TurnIsFree(prog));
+}
+
+// After a hand-over the program reaps no more of its descendants than
+// before: whether it was a reaper of orphaned descendants is as it was.
+TEST_F(HandOver, TheProgramIsAReaperOfOrphansAfterTheHandOverOnlyAsBefore)
+{
+    for (const int before : {0, 1}) {
+        SCOPED_TRACE(before);
+        SetUp();
+        const int after = WaitChild(StartChild([&] {
+            prctl(PR_SET_CHILD_SUBREAPER, before, 0, 0, 0);
+            if (HandOverDeliveryFiles(settings, Paths()) != HandOverResult::FormProgramRun)
+                return 9;
+            int now = -1;
+            prctl(PR_GET_CHILD_SUBREAPER, &now, 0, 0, 0);
+            return now;
+        }));
+        EXPECT_EQ(after, before);
+    }
+}
+
+// The form program's process id is never free, to be another process's,
+// before the desk has waited for it: a process that takes that id once it
+// is free (here one left by the form program, with the id made to come
+// next) never keeps the desk waiting.
+TEST_F(HandOver, TheFormProgramsIdIsNeverAnotherProcesssBeforeTheDeskWaitedForIt)
+{
+    if (geteuid() != 0 || access("/proc/sys/kernel/ns_last_pid", W_OK) != 0)
+        GTEST_SKIP() << "the next process id cannot be chosen here";
+    const std::string handed = dir.file("handed.txt");
+    const std::string running = dir.file("running");
+    const std::string go = dir.file("go");
+    const std::string reused = dir.file("reused");
+    const std::string gaveUp = dir.file("gave-up");
+    WriteFileBytes(script, "#!/bin/sh\n"
+                           "P=$$\n"
+                           "( while [ ! -e '" + go + "' ]; do sleep 0.01; done\n"
+                           "  i=0; while [ -e /proc/$P ] && [ $i -lt 300 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                           "  if [ -e /proc/$P ]; then : > '" + gaveUp + "'; exit 0; fi\n"
+                           "  echo $((P - 1)) > /proc/sys/kernel/ns_last_pid\n"
+                           "  sleep 8 </dev/null >/dev/null 2>&1 &\n"
+                           "  echo \"$! $P\" > '" + reused + "' ) </dev/null >/dev/null 2>&1 &\n"
+                           ": > '" + running + "'\n"
+                           "while [ ! -e '" + go + "' ]; do sleep 0.01; done\n"
+                           "cat \"$1\" >> '" + handed + "'\n");
+    const pid_t desk = StartChild([&] { return static_cast<int>(HandOverDeliveryFiles(settings, Paths())); });
+    for (int i = 0; i < 500 && !fs::exists(running); ++i)
+        usleep(10000);
+    ASSERT_TRUE(fs::exists(running));
+    kill(desk, SIGSTOP);
+    WriteFileBytes(go, "");
+    for (int i = 0; i < 500 && !fs::exists(reused) && !fs::exists(gaveUp); ++i)
+        usleep(10000);
+    kill(desk, SIGCONT);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitChildAtMost(desk, 15), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3))
+        << "the desk waited for another process under its form program's id: " << ReadFileBytes(reused);
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    const std::string r = ReadFileBytes(reused);
+    if (!r.empty())
+        kill(std::stoi(r), SIGKILL);
+}
+
+// A delivery file whose name when taken would be longer than a path may
+// be (made by hand, or by a program of the version before): it is left
+// with a box at each end, and never named in the waiting file, where a
+// name no call may look at would stay for good, also when an end is killed
+// once its waiting file names what it is about to take.
+TEST_F(HandOver, ADeliveryPathTooLongToTakeIsNeverNamed)
+{
+    // A folder of 4065 bytes: "<folder>/.qvhand.N.TXT.<16>" has 4096.
+    std::string folder = dir.path().string();
+    while (4065 - folder.size() > 256)
+        folder += "/" + std::string(200, 'd');
+    folder += "/" + std::string(4065 - folder.size() - 1, 'e');
+    fs::create_directories(folder);
+    ASSERT_EQ(folder.size(), 4065u);
+    const std::string path = folder + "/N.TXT";
+    WriteFileBytes(path, "0000000007GGGG\r\n");
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    const auto onlyTheRenameBox = [&] {
+        return MsgBoxService::shown().size() == 1u
+               && MsgBoxService::shown()[0].text.find("ファイルの名前を変えられません。") != std::string::npos;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, {n1, path}, HandOverStep::TakingWritten));
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1, path}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(ReadFileBytes(handed), "0000000001AAAA\r\n0000000002BBBB\r\n");
+    EXPECT_TRUE(onlyTheRenameBox()) << MsgBoxService::shown().size() << " boxes";
+    EXPECT_FALSE(fs::exists(merged + ".wait"));
+
+    MsgBoxService::clear();
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {n1, path}), HandOverResult::NothingToHandOver);
+    EXPECT_TRUE(onlyTheRenameBox()) << MsgBoxService::shown().size() << " boxes";
+    EXPECT_EQ(ReadFileBytes(path), "0000000007GGGG\r\n");
+    EXPECT_FALSE(fs::exists(merged + ".wait"));
+}
