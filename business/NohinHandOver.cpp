@@ -275,8 +275,9 @@ namespace {
 // for gone in the folder it was renamed in (its inode, noted when the file
 // was first named): an empty folder in its place (the mount point of a
 // share that is not mounted) is no proof.
-// The versions before are still read: 2 had no first-line proof and no
-// folder on `moved` lines, 1 had only `moved` lines, written as they were.
+// The versions before are still read, as far as they can be checked
+// (checksOut): 2 had no first-line proof and no folder on `moved` lines, 1
+// had only `moved` lines, written as they were.
 struct Waiting {
     std::vector<std::string> moved;
     std::vector<std::string> taking;
@@ -365,8 +366,11 @@ bool isMovedName(const std::string& name)
            && isHex16(name, name.size() - 16);
 }
 
-bool parseWaiting(const std::string& bytes, Waiting& w)
+// The waiting file's names and records; `proven` once its first line
+// proves it whole (the versions before carry no such proof).
+bool parseWaiting(const std::string& bytes, Waiting& w, bool& proven)
 {
+    proven = false;
     std::size_t at = 0;
     std::string line;
     const auto next = [&] {
@@ -391,6 +395,7 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
             || proof.substr(blank + 1) != sha256Hex(std::string_view(bytes).substr(at)))
             return false;
         version = 3;
+        proven = true;
     }
     if (version == 0)
         return false;
@@ -428,6 +433,44 @@ bool parseWaiting(const std::string& bytes, Waiting& w)
 // The names of the files the waiting file may name besides its records.
 constexpr long long kMostWaitingNameBytes = 64LL << 20;
 
+// Whether `part` stands in `whole` from the start of one of its lines.
+bool holdsFromALineStart(const std::string& whole, const std::string& part)
+{
+    for (std::size_t at = whole.find(part); at != std::string::npos; at = whole.find(part, at + 1))
+        if (at == 0 || whole[at - 1] == '\n')
+            return true;
+    return false;
+}
+
+// A waiting file of a version before, which nothing proves whole, as far
+// as it can be checked: its records end where a record ends (one cut
+// inside a record would go out cut, the next desk's record glued to it),
+// and each moved file it names that is still there stands whole among
+// them, as the hand-over joined it (one cut at a record's end, or right
+// after `data`, would have that file deleted with records it no longer
+// holds). A moved file that cannot be read cannot vouch for it either.
+bool checksOut(const Waiting& w)
+{
+    if (!w.data.empty() && !w.data.ends_with("\r\n"))
+        return false;
+    for (const std::string& m : w.moved) {
+        struct stat st {};
+        if (lstat(m.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;   // gone, out of reach, or no file: never deleted
+        const int fd = openOwn(m);
+        std::string bytes, lines;
+        const ReadResult r = fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes(), bytes);
+        if (fd >= 0)
+            close(fd);
+        if (r != ReadResult::Read)
+            return false;
+        appendLines(bytes, lines);
+        if (!holdsFromALineStart(w.data, lines))
+            return false;
+    }
+    return true;
+}
+
 // The waiting file as the last hand-over left it; false after the box that
 // names it (its records are never replaced unread).
 bool readWaiting(const std::string& path, Waiting& w)
@@ -441,7 +484,8 @@ bool readWaiting(const std::string& path, Waiting& w)
     const int err = errno;
     if (fd >= 0)
         close(fd);
-    if (r == ReadResult::Read && parseWaiting(bytes, w))
+    bool proven = false;
+    if (r == ReadResult::Read && parseWaiting(bytes, w, proven) && (proven || checksOut(w)))
         return true;
     std::string reason = "待機ファイルの形式ではありません。";
     if (r == ReadResult::TooLarge) {
@@ -647,15 +691,219 @@ void SetNamesOfEveryFileForTest(int names) { g_namesOfEveryFile = names > 0 ? st
 
 namespace {
 
+void notify(const HandOverObserver& observer, HandOverStep step, const std::string& path)
+{
+    if (observer)
+        observer(step, path);
+}
+
+// A step the hand-over cannot go on without, failed with `err` (0: it did
+// not) on `path`: named in the write-error box, and false, so the caller
+// stops there and the records wait where they are.
+bool done(int err, const std::string& path)
+{
+    if (err != 0)
+        ShowFileWriteError(path, err);
+    return err == 0;
+}
+
+// One of the hand-over's own files (the waiting file, its successor, the
+// merged file) written whole under its name and on the disk.
+bool putInPlace(const std::string& path, std::string_view bytes)
+{
+    return done(WriteWholeFile(path, bytes, WholeFileRule::ReplaceName), path);
+}
+
+// The taking: the files an earlier hand-over was taking (`leftovers`), then
+// the delivery files, as far as they fit, each named in the waiting file as
+// being taken, then renamed to that name, the renames put on the disk, and
+// the waiting file written again with their records and the files named as
+// moved (in `w`, and in `toRemove`). False once a box told why it could not
+// go on: every record is then in a delivery file, a file the waiting file
+// names or the waiting file. The delivery files are let go on return.
+bool takeFiles(const std::string& waitingPath, const std::vector<std::string>& nohinPaths,
+               const std::vector<std::string>& leftovers, Waiting& w, std::vector<std::string>& toRemove,
+               const HandOverObserver& observer)
+{
+    // Each file once, also when two spellings name it (a share that
+    // ignores case, a folder reached through a link): its own hold would
+    // keep it from itself.
+    std::vector<std::string> paths;
+    std::set<FileId> files;
+    for (const std::string& raw : nohinPaths) {
+        const std::string path = trimBlanks(raw);
+        struct stat st {};
+        if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()
+            || (lstat(path.c_str(), &st) == 0 && !files.insert(FileIdOf(st)).second))
+            continue;
+        paths.push_back(path);
+    }
+    Holds held;
+    holdDeliveryFiles(paths, held);
+
+    std::vector<Take> takes;
+    struct CloseReads {
+        std::vector<Take>& takes;
+        ~CloseReads()
+        {
+            for (const Take& t : takes)
+                if (t.leftover)
+                    close(t.fd);
+        }
+    } closeReads{takes};
+    long long carried = static_cast<long long>(w.data.size());
+    for (const std::string& left : leftovers) {
+        const int fd = openOwn(left);
+        std::string lines;
+        if (fd < 0 || !takeLines(fd, left, carried, lines)) {
+            if (fd >= 0)
+                close(fd);
+            continue;
+        }
+        carried += static_cast<long long>(lines.size());
+        // Its new name beside it: the old one's without its random part.
+        takes.push_back({left, left.substr(0, left.size() - 16) + RandomHexDigits(16), std::move(lines), fd, true});
+    }
+    for (const HeldSource& h : held.files) {
+        std::string lines;
+        if (!HandOverCanTake(h.path)) {
+            // Never named: a name being taken that no call may give would
+            // stay named for good.
+            showNotHandedOver(h.path, "ファイルの名前を変えられません。" + ErrnoText(ENAMETOOLONG, h.path));
+            continue;
+        }
+        if (!takeLines(h.fd, h.path, carried, lines) || lines.empty())
+            continue;
+        carried += static_cast<long long>(lines.size());
+        takes.push_back({h.path, movedNameFor(h.path), std::move(lines), h.fd, false});
+    }
+    if (takes.empty())
+        return true;
+
+    // Named before taken: a file under a name the waiting file does not
+    // give is no one's to take but by its delivery file's name. Each with
+    // the folder it is taken in, for good: a name being taken is only ever
+    // given up in that very folder.
+    Waiting naming = w;
+    for (const Take& t : takes) {
+        const unsigned long long in = folderInodeOf(t.to);
+        if (in == 0) {
+            ShowFileOpenError(FolderOfPath(t.to), errno);
+            return false;
+        }
+        naming.taking.push_back(t.to);
+        naming.folderOf[t.to] = w.folderOf[t.to] = in;
+    }
+    if (!putInPlace(waitingPath, waitingText(naming)))
+        return false;
+    notify(observer, HandOverStep::TakingWritten, waitingPath);
+
+    std::set<std::string> folders;
+    for (const Take& t : takes) {
+        if (!moveTo(t.from, t.to)) {
+            // Left as it was (a leftover stays named as being taken).
+            // Another user's file in a folder with the sticky bit waits for
+            // that user, who may; any other refusal would keep its records
+            // for good, unsaid.
+            const int err = errno;
+            if (err != ENOENT && !anotherUsersInStickyFolder(t.from, err))
+                showNotHandedOver(t.from, "ファイルの名前を変えられません。" + ErrnoText(err, t.from));
+            continue;
+        }
+        folders.insert(FolderOfPath(t.to));
+        if (t.leftover) {
+            w.taking.erase(std::find(w.taking.begin(), w.taking.end(), t.from));
+            w.folderOf.erase(t.from);
+        }
+        // What was read is what was renamed, and the new name is still its
+        // one name; else it stays named as being taken, its records in it:
+        // a file put under the old name meanwhile is taken by a later
+        // hand-over, and one given another name meanwhile has its records
+        // under that name too, and waits with a box until that name is gone.
+        struct stat read {}, now {};
+        const bool same = fstat(t.fd, &read) == 0 && lstat(t.to.c_str(), &now) == 0 && SameFile(read, now);
+        if (same && now.st_nlink <= g_namesOfEveryFile) {
+            w.data += t.lines;
+            w.moved.push_back(t.to);
+            toRemove.push_back(t.to);
+        } else {
+            if (same)
+                showNotHandedOver(t.to, anotherNameReason());
+            w.taking.push_back(t.to);
+        }
+        notify(observer, HandOverStep::SourceMoved, t.from);
+    }
+    // Renamed for good before the waiting file holds their records: a
+    // rename a power cut undid would hand them over a second time.
+    for (const std::string& f : folders)
+        if (!done(SyncFolder(f) ? 0 : errno, f))
+            return false;
+    if (!putInPlace(waitingPath, waitingText(w)))
+        return false;
+    notify(observer, HandOverStep::WaitingWritten, waitingPath);
+    return true;
+}
+
+// The merged file given to the form program, which the keeper of the
+// folder's turn (`turn`) starts and keeps; once it runs, the keeper deletes
+// the waiting file, or puts `successor` in its place. What came of it is
+// told here, the turn still held.
+HandOverResult handToFormProgram(const std::string& program, const std::string& target,
+                                 const std::string& waitingPath, const std::string& successor, int turn,
+                                 const HandOverObserver& observer)
+{
+    // Given to the form program once it runs: only then do the records stop
+    // waiting, and the keeper takes the waiting file away right then,
+    // whatever becomes of this program meanwhile. The turn lasts as long as
+    // the form program runs: no later hand-over replaces the merged file
+    // before it has read it.
+    struct stat waiting {};
+    if (lstat(waitingPath.c_str(), &waiting) != 0)
+        waiting = {};
+    const std::optional<KeptStart> run = StartFormProgram(
+        program, target, [&] { notify(observer, HandOverStep::FormStarted, target); }, turn,
+        {NameOfPath(waitingPath), successor.empty() ? std::string() : NameOfPath(successor)});
+    if (!run) {
+        // Gone since it was looked at (while the turn was waited for, say):
+        // the box of a start that fails, as for any.
+        ShowFailedStart(program, {target}, ENOENT);
+        return HandOverResult::FormProgramNotStarted;
+    }
+    if (run->told) {
+        if (run->startErr != 0)
+            return HandOverResult::FormProgramNotStarted;
+        // The form program has the records, and the waiting file still
+        // holds them: they would go out again. Whoever helps must know.
+        if (run->changeErr != 0)
+            ShowFileWriteError(waitingPath, run->changeErr);
+        return HandOverResult::FormProgramRun;
+    }
+    // The keeper was killed before it said how the start went. It changes
+    // the waiting file only once the form program runs: changed, the
+    // program ran, and the change is put on the disk here (the keeper may
+    // have been killed before it synced the folder, and a power cut would
+    // bring the records back to go out again); unchanged, it may run all
+    // the same, and the records would go out again at the next hand-over.
+    // Only the printed slips can tell, and the box must not say the program
+    // did not start.
+    struct stat now {};
+    if (waiting.st_ino != 0 && (lstat(waitingPath.c_str(), &now) != 0 || !SameFile(waiting, now))) {
+        const std::string folder = FolderOfPath(waitingPath);
+        if (!SyncFolder(folder))
+            ShowFileWriteError(waitingPath, errno);
+        return HandOverResult::FormProgramRun;
+    }
+    MsgBox("納品書発行プログラムが起動したかどうか確かめられません。\r\n"
+           "印刷された納品書を確かめてから、システム管理者に連絡して下さい。\r\n"
+           "ﾌｧｲﾙ名：" + waitingPath,
+           MsgButtons::OK, MsgIcon::Critical, "エラー", 1, true);
+    return HandOverResult::FormProgramUntold;
+}
+
 // The hand-over from the folder's turn taken to the turn let go.
 HandOverResult handOverInTurn(const FormHandOverSettings& settings, const std::vector<std::string>& nohinPaths,
                               const HandOverObserver& observer)
 {
-    const auto notify = [&](HandOverStep step, const std::string& path) {
-        if (observer)
-            observer(step, path);
-    };
-
     const std::string program = FormProgramPath(settings.exePath);
     if (program.empty() || !isRegularFile(program))
         return HandOverResult::NoFormProgram;
@@ -685,7 +933,6 @@ HandOverResult handOverInTurn(const FormHandOverSettings& settings, const std::v
     if (HandOverResult notHad{}; !takeTurn(folderFd, folder, notHad))
         return notHad;
 
-    Waiting w;
     bool staysNamed = false;   // the waiting file names files after the form program's start
     {
         // While it holds delivery files no box is shown; a request to end
@@ -701,150 +948,22 @@ HandOverResult handOverInTurn(const FormHandOverSettings& settings, const std::v
         if (DirectoryEntryExists(nextPath))
             RemoveEntry(nextPath);
 
+        Waiting w;
         if (!readWaiting(waitingPath, w))
             return HandOverResult::MergeFailed;
         std::vector<std::string> toRemove, leftovers;
         sortOutNamed(w, toRemove, leftovers);
-
-        // Each file once, also when two spellings name it (a share that
-        // ignores case, a folder reached through a link): its own hold
-        // would keep it from itself.
-        std::vector<std::string> paths;
-        std::set<FileId> files;
-        for (const std::string& raw : nohinPaths) {
-            const std::string path = trimBlanks(raw);
-            struct stat st {};
-            if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()
-                || (lstat(path.c_str(), &st) == 0 && !files.insert(FileIdOf(st)).second))
-                continue;
-            paths.push_back(path);
-        }
-        Holds held;
-        holdDeliveryFiles(paths, held);
-
-        // What this hand-over takes: first what an earlier one was taking,
-        // then the delivery files, as far as they fit.
-        std::vector<Take> takes;
-        struct CloseReads {
-            std::vector<Take>& takes;
-            ~CloseReads()
-            {
-                for (const Take& t : takes)
-                    if (t.leftover)
-                        close(t.fd);
-            }
-        } closeReads{takes};
-        long long carried = static_cast<long long>(w.data.size());
-        for (const std::string& left : leftovers) {
-            const int fd = openOwn(left);
-            std::string lines;
-            if (fd < 0 || !takeLines(fd, left, carried, lines)) {
-                if (fd >= 0)
-                    close(fd);
-                continue;
-            }
-            carried += static_cast<long long>(lines.size());
-            // Its new name beside it: the old one's without its random part.
-            takes.push_back({left, left.substr(0, left.size() - 16) + RandomHexDigits(16), std::move(lines), fd, true});
-        }
-        for (const HeldSource& h : held.files) {
-            std::string lines;
-            if (!HandOverCanTake(h.path)) {
-                // Never named: a name being taken that no call may give
-                // would stay named for good.
-                showNotHandedOver(h.path, "ファイルの名前を変えられません。" + ErrnoText(ENAMETOOLONG, h.path));
-                continue;
-            }
-            if (!takeLines(h.fd, h.path, carried, lines) || lines.empty())
-                continue;
-            carried += static_cast<long long>(lines.size());
-            takes.push_back({h.path, movedNameFor(h.path), std::move(lines), h.fd, false});
-        }
-
-        if (!takes.empty()) {
-            // Named before taken: a file under a name the waiting file does
-            // not give is no one's to take but by its delivery file's name.
-            // Each with the folder it is taken in, for good: a name being
-            // taken is only ever given up in that very folder.
-            Waiting naming = w;
-            for (const Take& t : takes) {
-                const unsigned long long in = folderInodeOf(t.to);
-                if (in == 0) {
-                    const int err = errno;
-                    ShowFileOpenError(FolderOfPath(t.to), err);
-                    return HandOverResult::MergeFailed;
-                }
-                naming.taking.push_back(t.to);
-                naming.folderOf[t.to] = w.folderOf[t.to] = in;
-            }
-            if (const int err = WriteWholeFile(waitingPath, waitingText(naming), WholeFileRule::ReplaceName)) {
-                ShowFileWriteError(waitingPath, err);
-                return HandOverResult::MergeFailed;
-            }
-            notify(HandOverStep::TakingWritten, waitingPath);
-
-            std::set<std::string> folders;
-            for (const Take& t : takes) {
-                if (!moveTo(t.from, t.to)) {
-                    // Left as it was (a leftover stays named as being
-                    // taken). Another user's file in a folder with the
-                    // sticky bit waits for that user, who may; any other
-                    // refusal would keep its records for good, unsaid.
-                    const int err = errno;
-                    if (err != ENOENT && !anotherUsersInStickyFolder(t.from, err))
-                        showNotHandedOver(t.from, "ファイルの名前を変えられません。" + ErrnoText(err, t.from));
-                    continue;
-                }
-                folders.insert(FolderOfPath(t.to));
-                if (t.leftover) {
-                    w.taking.erase(std::find(w.taking.begin(), w.taking.end(), t.from));
-                    w.folderOf.erase(t.from);
-                }
-                // What was read is what was renamed, and the new name is
-                // still its one name; else it stays named as being taken,
-                // its records in it: a file put under the old name
-                // meanwhile is taken by a later hand-over, and one given
-                // another name meanwhile has its records under that name
-                // too, and waits with a box until that name is gone.
-                struct stat read {}, now {};
-                const bool same = fstat(t.fd, &read) == 0 && lstat(t.to.c_str(), &now) == 0 && SameFile(read, now);
-                if (same && now.st_nlink <= g_namesOfEveryFile) {
-                    w.data += t.lines;
-                    w.moved.push_back(t.to);
-                    toRemove.push_back(t.to);
-                } else {
-                    if (same)
-                        showNotHandedOver(t.to, anotherNameReason());
-                    w.taking.push_back(t.to);
-                }
-                notify(HandOverStep::SourceMoved, t.from);
-            }
-            // Renamed for good before the waiting file holds their records:
-            // a rename a power cut undid would hand them over a second time.
-            for (const std::string& f : folders) {
-                if (!SyncFolder(f)) {
-                    const int err = errno;
-                    ShowFileWriteError(f, err);
-                    return HandOverResult::MergeFailed;
-                }
-            }
-            if (const int err = WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName)) {
-                ShowFileWriteError(waitingPath, err);
-                return HandOverResult::MergeFailed;
-            }
-            notify(HandOverStep::WaitingWritten, waitingPath);
-        }
-        held.release();
+        if (!takeFiles(waitingPath, nohinPaths, leftovers, w, toRemove, observer))
+            return HandOverResult::MergeFailed;
 
         // The records wait in one place now: the moved files go, for good
         // before the form program can have them. Not surely gone: the
         // records keep waiting rather than go out now and again with the
         // files a power cut brought back.
         std::string notGone;
-        if (const int err = removeFiles(toRemove, notGone, observer)) {
-            ShowFileWriteError(notGone, err);
+        const int removeErr = removeFiles(toRemove, notGone, observer);
+        if (!done(removeErr, notGone))
             return HandOverResult::MergeFailed;
-        }
         // What stays named: files out of reach, and files still being taken.
         std::erase_if(w.moved, [&](const std::string& m) {
             return std::find(toRemove.begin(), toRemove.end(), m) != toRemove.end();
@@ -854,76 +973,27 @@ HandOverResult handOverInTurn(const FormHandOverSettings& settings, const std::v
         if (w.data.empty()) {
             // Nothing to give the form program; a waiting file without
             // anything to say goes.
-            int err = 0;
+            bool said = false;
             if (staysNamed)
-                err = WriteWholeFile(waitingPath, waitingText(w), WholeFileRule::ReplaceName);
-            else if (DirectoryEntryExists(waitingPath) && !RemoveEntry(waitingPath))
-                err = errno;
-            if (err != 0) {
-                ShowFileWriteError(waitingPath, err);
+                said = putInPlace(waitingPath, waitingText(w));
+            else
+                said = done(!DirectoryEntryExists(waitingPath) || RemoveEntry(waitingPath) ? 0 : errno, waitingPath);
+            if (!said || !putInPlace(target, ""))
                 return HandOverResult::MergeFailed;
-            }
-            if (const int e = WriteWholeFile(target, "", WholeFileRule::ReplaceName)) {
-                ShowFileWriteError(target, e);
-                return HandOverResult::MergeFailed;
-            }
             return HandOverResult::NothingToHandOver;
         }
-
-        if (const int err = WriteWholeFile(target, w.data, WholeFileRule::ReplaceName)) {
-            ShowFileWriteError(target, err);
+        if (!putInPlace(target, w.data))
             return HandOverResult::MergeFailed;
-        }
-        notify(HandOverStep::MergedInPlace, target);
+        notify(observer, HandOverStep::MergedInPlace, target);
         if (staysNamed) {
             Waiting next = w;
             next.data.clear();
-            if (const int err = WriteWholeFile(nextPath, waitingText(next), WholeFileRule::ReplaceName)) {
-                ShowFileWriteError(nextPath, err);
+            if (!putInPlace(nextPath, waitingText(next)))
                 return HandOverResult::MergeFailed;
-            }
         }
     }
-
-    // Given to the form program once it runs: only then do the records stop
-    // waiting, and the keeper of the folder's turn takes the waiting file
-    // away right then, whatever becomes of this program meanwhile. The turn
-    // lasts as long as the form program runs: no later hand-over replaces
-    // the merged file before it has read it.
-    struct stat waiting {};
-    if (lstat(waitingPath.c_str(), &waiting) != 0)
-        waiting = {};
-    const std::optional<KeptStart> run = StartFormProgram(
-        program, target, [&] { notify(HandOverStep::FormStarted, target); }, folderLock.fd,
-        {NameOfPath(waitingPath), staysNamed ? NameOfPath(nextPath) : std::string()});
-    if (!run) {
-        // Gone since it was looked at (while the turn was waited for, say):
-        // the box of a start that fails, as for any.
-        ShowFailedStart(program, {target}, ENOENT);
-        return HandOverResult::FormProgramNotStarted;
-    }
-    if (run->told) {
-        if (run->startErr != 0)
-            return HandOverResult::FormProgramNotStarted;
-        // The form program has the records, and the waiting file still
-        // holds them: they would go out again. Whoever helps must know.
-        if (run->changeErr != 0)
-            ShowFileWriteError(waitingPath, run->changeErr);
-        return HandOverResult::FormProgramRun;
-    }
-    // The keeper was killed before it said how the start went. It changes
-    // the waiting file only once the form program runs: changed, the
-    // program ran; unchanged, it may run all the same, and the records
-    // would go out again at the next hand-over. Only the printed slips can
-    // tell, and the box must not say the program did not start.
-    struct stat now {};
-    if (waiting.st_ino != 0 && (lstat(waitingPath.c_str(), &now) != 0 || !SameFile(waiting, now)))
-        return HandOverResult::FormProgramRun;
-    MsgBox("納品書発行プログラムが起動したかどうか確かめられません。\r\n"
-           "印刷された納品書を確かめてから、システム管理者に連絡して下さい。\r\n"
-           "ﾌｧｲﾙ名：" + waitingPath,
-           MsgButtons::OK, MsgIcon::Critical, "エラー", 1, true);
-    return HandOverResult::FormProgramUntold;
+    return handToFormProgram(program, target, waitingPath, staysNamed ? nextPath : std::string(), folderLock.fd,
+                             observer);
 }
 
 } // namespace

@@ -73,10 +73,12 @@
 //     place the one that names only the files still being taken) and syncs
 //     the folder once the form program runs, before it says so, so a kill
 //     of this program at any moment never hands a record twice: only a
-//     power cut, or a kill of that process itself, from the moment it
-//     makes the form program's process (before that process's exec) to
-//     that deletion's sync hands those records a second time at the next
-//     hand-over. A start that fails leaves them waiting; a keeper killed
+//     power cut from the moment that process makes the form program's
+//     process (before that process's exec) to that deletion's sync, or a
+//     kill of that process itself in that moment before the deletion,
+//     hands those records a second time at the next hand-over (a keeper
+//     killed between its deletion and its sync leaves the sync to this
+//     program). A start that fails leaves them waiting; a keeper killed
 //     before it told how the start went, with the waiting file still in
 //     place, gets a box that says whether the program started cannot be
 //     told (only the printed slips can).
@@ -86,8 +88,10 @@
 // One hand-over carries at most MostHandedOverBytes() of records: a file
 // that does not fit beside the others waits for the next hand-over, and one
 // larger than that alone is left as it is and named in a box. A waiting
-// file that cannot be read or is not in its format is never replaced (its
-// records would be lost): the hand-over stops with a box naming it. A file
+// file that cannot be read or is not in its format (one of a version
+// before that nothing proves whole, too, where its records and its moved
+// files do not bear it out) is never replaced (its records would be lost):
+// the hand-over stops with a box naming it. A file
 // it names whose folder is out of reach (whether that file is there cannot
 // be told) stays named as it is, with a box, and the rest goes on.
 // A symbolic link standing in a delivery file's place is never followed:

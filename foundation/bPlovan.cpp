@@ -217,6 +217,7 @@ int changeKeptFolder(int folder, const char* name, const char* replacement)
                                                                   : unlinkat(folder, name, 0);
     if (r != 0 && !(errno == ENOENT && (replacement == nullptr || *replacement == '\0')))
         return errno;
+    keeperStep('u');
     return g_syncKeptFolder(folder) == 0 ? 0 : errno;
 }
 

@@ -113,7 +113,8 @@ void SetKeeperMadeHookForTest(std::function<void()> hook);
 // test kills it there, say). Both close-on-exec; -1 for none.
 struct KeeperStepForTest {
     char step;     // 'm' made, 'f' the program's process made (before its exec),
-                   // 'r' the program runs, 'c' the change in the kept folder made (before the report)
+                   // 'r' the program runs, 'u' the change in the kept folder made (before its sync),
+                   // 'c' after its sync (before the report)
     pid_t keeper;
 };
 void SetKeeperStepsForTest(int said, int go);

@@ -1421,27 +1421,37 @@ TEST_F(HandOver, AFormProgramThatDoesNotStartLeavesTheRecordsWaiting)
     EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
+namespace {
+
+// A waiting file as a version before wrote it: the first line without the
+// proof of what follows, and `moved` lines without their folder.
+std::string AsVersionBefore(const std::string& written, int version)
+{
+    const std::size_t data = written.find("\ndata\n") + 1;
+    std::istringstream names(written.substr(0, data));
+    std::string out = "qvwait " + std::to_string(version) + "\n";
+    std::string line;
+    std::getline(names, line);
+    while (std::getline(names, line)) {
+        EXPECT_EQ(line.rfind("moved ", 0), 0u) << line;
+        out += "moved " + line.substr(line.find(' ', 6) + 1) + "\n";
+    }
+    return out + written.substr(data);
+}
+
+} // namespace
+
 // A waiting file that is not whole (cut inside its records by a disk fault
 // or a copy that stopped, bytes added at its end or changed) says less or
 // more than the records it stands for: nothing it names is deleted,
 // nothing is handed, and the format box names it. Put back whole, it hands
-// every record once.
+// every record once. A waiting file of a version before proves nothing by
+// its first line, but a cut one all the same: a record cut short, or a
+// moved file still there whose records are not all among its own.
 TEST_F(HandOver, AWaitingFileNotWholeTouchesNothingAndIsNamedInABox)
 {
     const std::string handed = dir.file("handed.txt");
     const std::string waiting = merged + ".wait";
-    WriteFileBytes(script, FormAppendingTo(handed));
-    ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::WaitingWritten));
-    const std::string whole = ReadFileBytes(waiting);
-    const std::size_t data = whole.find("\ndata\n") + 6;
-    // Four records of 16 bytes each, with their CR LF.
-    ASSERT_EQ(whole.substr(data), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
-    std::string changed = whole;
-    changed[data + 12] = 'X';
-    // The count one more, the checksum as it was.
-    const std::string count = whole.substr(9, whole.find(' ', 9) - 9);
-    std::string counted = whole;
-    counted.replace(9, count.size(), std::to_string(std::stoll(count) + 1));
     const auto movedFiles = [&] {
         int n = 0;
         for (const char* sub : {"a", "b", "c"})
@@ -1449,42 +1459,63 @@ TEST_F(HandOver, AWaitingFileNotWholeTouchesNothingAndIsNamedInABox)
                 n += e.path().filename().string().rfind(".qvhand.", 0) == 0;
         return n;
     };
-    ASSERT_EQ(movedFiles(), 3);
+    for (const int version : {3, 2, 1}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        SetUp();
+        fs::remove(handed);
+        fs::remove(waiting);
+        WriteFileBytes(script, FormAppendingTo(handed));
+        ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::WaitingWritten));
+        const std::string written = ReadFileBytes(waiting);
+        const std::string whole = version == 3 ? written : AsVersionBefore(written, version);
+        const std::size_t data = whole.find("\ndata\n") + 6;
+        // Four records of 16 bytes each, with their CR LF.
+        ASSERT_EQ(whole.substr(data), "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n");
+        ASSERT_EQ(movedFiles(), 3);
 
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"cut inside a record", whole.substr(0, whole.size() - 20)},
-        {"cut at the end of a record", whole.substr(0, whole.size() - 16)},
-        {"cut right after its data line", whole.substr(0, data)},
-        {"cut inside the names of its files", whole.substr(0, whole.find("\nmoved ") + 12)},
-        {"bytes added at its end", whole + "0000000009ZZZZ\r\n"},
-        {"a byte of a record changed", changed},
-        {"its count changed", counted},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteFileBytes(waiting, c.bytes);
+        struct Case {
+            const char* what;
+            std::string bytes;
+        };
+        std::vector<Case> cases = {
+            {"cut inside a record", whole.substr(0, whole.size() - 20)},
+            {"cut at the end of a record", whole.substr(0, whole.size() - 16)},
+            {"cut right after its data line", whole.substr(0, data)},
+            {"cut inside the names of its files", whole.substr(0, whole.find("\nmoved ") + 12)},
+        };
+        if (version == 3) {
+            std::string changed = whole;
+            changed[data + 12] = 'X';
+            // The count one more, the checksum as it was.
+            const std::string count = whole.substr(9, whole.find(' ', 9) - 9);
+            std::string counted = whole;
+            counted.replace(9, count.size(), std::to_string(std::stoll(count) + 1));
+            cases.push_back({"bytes added at its end", whole + "0000000009ZZZZ\r\n"});
+            cases.push_back({"a byte of a record changed", changed});
+            cases.push_back({"its count changed", counted});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            WriteFileBytes(waiting, c.bytes);
+            MsgBoxService::clear();
+            EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+            ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+            EXPECT_EQ(MsgBoxService::shown()[0].text,
+                      "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                      "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
+            EXPECT_EQ(ReadFileBytes(waiting), c.bytes);
+            EXPECT_EQ(movedFiles(), 3);
+            EXPECT_FALSE(fs::exists(handed));
+        }
+
+        WriteFileBytes(waiting, whole);
         MsgBoxService::clear();
-        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
-        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-        EXPECT_EQ(MsgBoxService::shown()[0].text,
-                  "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
-                  "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
-        EXPECT_EQ(ReadFileBytes(waiting), c.bytes);
-        EXPECT_EQ(movedFiles(), 3);
-        EXPECT_FALSE(fs::exists(handed));
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(ReadFileBytes(handed), whole.substr(data));
+        EXPECT_EQ(movedFiles(), 0);
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
     }
-
-    WriteFileBytes(waiting, whole);
-    MsgBoxService::clear();
-    EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
-    EXPECT_EQ(ReadFileBytes(handed), whole.substr(data));
-    EXPECT_EQ(movedFiles(), 0);
-    EXPECT_FALSE(fs::exists(waiting));
-    EXPECT_TRUE(MsgBoxService::shown().empty());
 }
 
 // A link made to a delivery file between its read and its rename (by
@@ -1686,8 +1717,8 @@ private:
 // The keeper of the form program's start killed at each of its steps,
 // before it could tell how the start went. Before it made the program's
 // process, nothing started: the box of a start that failed. Where it had
-// made its change (the waiting file gone), the program runs: nothing is
-// said. In between, whether the program runs cannot be told: the box says
+// made its change (the waiting file gone), synced or not, the program
+// runs: nothing is said. In between, whether the program runs cannot be told: the box says
 // just that, never that it did not start, and the records still wait.
 // From the making of the program's process on, the program runs all the
 // same, and the next end hands those records a second time: the one moment
@@ -1705,6 +1736,7 @@ TEST_F(HandOver, AKeeperKilledBeforeItToldIsNeverTakenForAStartThatFailed)
     for (const Case c : {Case{'m', HandOverResult::FormProgramNotStarted, Box::FailedStart, 1},
                          Case{'f', HandOverResult::FormProgramUntold, Box::Untold, 2},
                          Case{'r', HandOverResult::FormProgramUntold, Box::Untold, 2},
+                         Case{'u', HandOverResult::FormProgramRun, Box::None, 1},
                          Case{'c', HandOverResult::FormProgramRun, Box::None, 1}}) {
         SCOPED_TRACE(std::string("killed at ") + c.step);
         SetUp();
@@ -2400,6 +2432,62 @@ TEST_F(HandOver, AWaitingFileWhoseDeletionIsNotOnTheDiskIsNamedInABox)
         GTEST_SKIP() << "no system-call filters here";
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(SortedLinesOf(copy), kAllFour);
+}
+
+// The keeper killed once it deleted the waiting file, before it synced the
+// folder: the form program runs, and nothing says otherwise, but a power
+// cut would bring the waiting file back and its records would go out a
+// second time, unsaid. The desk puts the deletion on the disk itself, the
+// turn still held; where it cannot (a failing disk), the write-error box
+// names the waiting file, as when the keeper's own sync fails.
+TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheDeletionToTheDesk)
+{
+    const std::string waiting = merged + ".wait";
+    const std::string noted = dir.file("noted");
+    for (const bool failingDisk : {false, true}) {
+        SCOPED_TRACE(failingDisk ? "a failing disk" : "a sound disk");
+        SetUp();
+        fs::remove(noted);
+        DeskWithKeeperSteps desk([&] {
+            // What the desk does once its keeper is made, the desk alone.
+            std::string seen;
+            SetKeeperMadeHookForTest([&] {
+                if (failingDisk) {
+                    if (!FailEveryFsyncFromNow())
+                        seen = "no filter";
+                    return;
+                }
+                SetDiskRecorderForTest([&](const DiskChange* change) {
+                    if (change && change->kind == DiskChange::Kind::SyncFolder)
+                        seen += "synced " + change->path + (fs::exists(waiting) ? " with" : " without")
+                                + " the waiting file\n";
+                });
+            });
+            const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
+            SetDiskRecorderForTest({});
+            for (const MsgBoxRecord& shown : MsgBoxService::shown())
+                seen += "box " + shown.title + "|" + shown.text + "\n";
+            WriteFileBytes(noted, seen);
+            return static_cast<int>(r);
+        });
+        const pid_t keeper = desk.answerUntil('u');
+        ASSERT_GT(keeper, 0) << "the keeper never came to its step";
+        EXPECT_FALSE(fs::exists(waiting));
+        kill(keeper, SIGKILL);
+        EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        const std::string seen = ReadFileBytes(noted);
+        if (seen == "no filter")
+            GTEST_SKIP() << "no system-call filters here";
+        if (failingDisk)
+            EXPECT_TRUE(seen.rfind("box " + ProgramTitle() + "|ﾌｧｲﾙ書き込みｴﾗｰ\r\n", 0) == 0
+                        && seen.ends_with("ﾌｧｲﾙ名：" + waiting + "\n")
+                        && seen.find("box ", 1) == std::string::npos)
+                << seen;
+        else
+            EXPECT_EQ(seen, "synced " + prog + " without the waiting file\n");
+        EXPECT_EQ(SortedLinesOf(copy), kAllFour);
+        EXPECT_FALSE(fs::exists(waiting));
+    }
 }
 
 } // namespace
