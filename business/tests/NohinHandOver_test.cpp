@@ -1578,12 +1578,16 @@ bool TurnIsFree(const std::string& folder)
 
 // A clerk who leaves a box up: it notes whether the turn of `folder` was
 // free and what the box said in `noted`, and stays until `answered` is
-// there.
+// there. The note is written under another name and renamed into place:
+// the test reads it as soon as `noted` is there, and must never find it
+// empty or half written.
 struct UnansweredBox {
     static inline std::string folder, noted, answered;
     static void stay(const MsgBoxRecord& box)
     {
-        WriteFileBytes(noted, std::string(TurnIsFree(folder) ? "free " : "held ") + box.text);
+        const std::string part = noted + ".part";
+        WriteFileBytes(part, std::string(TurnIsFree(folder) ? "free " : "held ") + box.text);
+        fs::rename(part, noted);
         for (int i = 0; i < 300 && !fs::exists(answered); ++i)
             usleep(100000);
     }
@@ -2792,6 +2796,8 @@ TEST_F(HandOver, TheFormProgramsIdIsNeverAnotherProcesssBeforeTheDeskWaitedForIt
     const std::string go = dir.file("go");
     const std::string reused = dir.file("reused");
     const std::string gaveUp = dir.file("gave-up");
+    // `reused` (the id taken and the form program's) is renamed into place
+    // whole: the test reads it once it is there, to name and end that process.
     WriteFileBytes(script, "#!/bin/sh\n"
                            "P=$$\n"
                            "( while [ ! -e '" + go + "' ]; do sleep 0.01; done\n"
@@ -2799,7 +2805,7 @@ TEST_F(HandOver, TheFormProgramsIdIsNeverAnotherProcesssBeforeTheDeskWaitedForIt
                            "  if [ -e /proc/$P ]; then : > '" + gaveUp + "'; exit 0; fi\n"
                            "  echo $((P - 1)) > /proc/sys/kernel/ns_last_pid\n"
                            "  sleep 8 </dev/null >/dev/null 2>&1 &\n"
-                           "  echo \"$! $P\" > '" + reused + "' ) </dev/null >/dev/null 2>&1 &\n"
+                           "  echo \"$! $P\" > '" + reused + ".part'; mv '" + reused + ".part' '" + reused + "' ) </dev/null >/dev/null 2>&1 &\n"
                            ": > '" + running + "'\n"
                            "while [ ! -e '" + go + "' ]; do sleep 0.01; done\n"
                            "cat \"$1\" >> '" + handed + "'\n");
