@@ -62,7 +62,8 @@
 //     another name between its read and its rename stays named as being
 //     taken, with the box at every hand-over until that name is gone. A
 //     delivery path whose new name would be longer than the system allows
-//     is never named (a writer refuses such a path: HandOverCanTake).
+//     is never named: the start-up probe and the writer refuse such a path
+//     (HandOverCanTake, where that limit is stated).
 //   * Then the moved files are deleted and their folders synced, the
 //     merged file is written whole from the waiting file's records, and the
 //     form program is started with it by a small process that holds the
@@ -158,8 +159,17 @@ void SetNamesOfEveryFileForTest(int names);
 
 // Whether the hand-over can take the delivery file at `deliveryPath`: the
 // name it takes a file under, in the file's folder and by an absolute path,
-// is within the system's limit on a path. A writer refuses a path it
-// cannot take, as it refuses any it cannot write.
+// is within the system's limit on a path. That name is the folder, "/",
+// ".qvhand.", the delivery file's name cut to 100 bytes, "." and 16 hex
+// digits, and may have PATH_MAX - 1 = 4,095 bytes. So a delivery path
+// (blanks trimmed; a relative one with the working folder and "/" put
+// before it, nothing else changed) may have at most 4,070 bytes when its
+// name has at most 100 bytes; with a longer name its folder may have at
+// most 3,969 bytes.
+// This is the one limit on a delivery path, whatever the process: the
+// start-up probe refuses a path beyond it (CheckOutputPaths, OutputProbe.h),
+// so no list program starts with one, and the delivery writer refuses it
+// as it refuses any file it cannot write.
 bool HandOverCanTake(const std::string& deliveryPath);
 
 // The form program's path from the EXEPATH value: a "/5" switch (written

@@ -1,5 +1,6 @@
 #include "OutputProbe.h"
 
+#include "NohinHandOver.h"
 #include "bDAO.h"
 #include "bMessage.h"
 #include "bPlovan.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <fcntl.h>
@@ -25,13 +27,13 @@ const char* const kReasonNotWritable =
 const char* const kNoWarehouse = "倉庫マスタが登録されていません。";
 
 const OutputKindInfo kKinds[] = {
-    {"0302", "AnsInfPath", "AnsInfKBN", "見積回答情報", false},
-    {"0702", "NokiInfPath", "NokiInfKBN", "納期回答情報", false},
-    {"0704", "ShpInfPath", "ShpInfKBN", "出荷情報", false},
-    {"1004", "RsvPath2", "RsvInfKBN2", "返品受諾情報", false},
-    {"1103", "RsvPath1", "RsvInfKBN1", "照合確認情報", false},
-    {"9999", "NohinPath", "NohinKBN", "納品情報", false},
-    {"倉庫", "IndFile", "", "出荷指示情報", true},
+    {"0302", "AnsInfPath", "AnsInfKBN", "見積回答情報", false, false},
+    {"0702", "NokiInfPath", "NokiInfKBN", "納期回答情報", false, false},
+    {"0704", "ShpInfPath", "ShpInfKBN", "出荷情報", false, false},
+    {"1004", "RsvPath2", "RsvInfKBN2", "返品受諾情報", false, false},
+    {"1103", "RsvPath1", "RsvInfKBN1", "照合確認情報", false, false},
+    {"9999", "NohinPath", "NohinKBN", "納品情報", false, true},
+    {"倉庫", "IndFile", "", "出荷指示情報", true, false},
 };
 
 bool isSeparator(char c)
@@ -90,8 +92,15 @@ const OutputKindInfo* FindOutputKind(const std::string& kind)
 bool CheckOutputFolder(const std::string& path, std::string& reason)
 {
     reason.clear();
-    if (TrimAsciiBlanks(path).empty()) {
+    const std::string opened = TrimAsciiBlanks(path);
+    if (opened.empty()) {
         reason = kReasonBlank;
+        return false;
+    }
+    // A path the writer could never open is refused before any level is
+    // made for it.
+    if (opened.size() > PATH_MAX - 1) {
+        reason = kReasonNotWritable;
         return false;
     }
 
@@ -122,6 +131,17 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
         }
     }
 
+    // The probe file is made, looked at and removed in the folder opened
+    // once, by its bare name: a path is then never too long for the probe
+    // file alone, so whether a program starts never depends on the digits
+    // of its process id. The folder is opened for naming files in it only
+    // (O_PATH): one that takes new files but may not be listed is writable
+    // all the same. A root ("/F.TXT") leaves an empty first level.
+    const int dir = open(folder.empty() ? "/" : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        reason = kReasonNotWritable;
+        return false;
+    }
     // The probe file is made new, never opened where a name already stands:
     // in a folder others may write to, that name could be a link to any file
     // of the user running the program, which an open would empty. A name
@@ -131,12 +151,13 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
     std::string probe;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        probe = folder + "/" + probeFileName();
-        fd = open(probe.c_str(), flags, 0666);
+        probe = probeFileName();
+        fd = openat(dir, probe.c_str(), flags, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0) {
+        close(dir);
         reason = kReasonNotWritable;
         return false;
     }
@@ -145,8 +166,9 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
     close(fd);
     // Removed only while the name is still the file made here.
     struct stat now {};
-    if (known && lstat(probe.c_str(), &now) == 0 && SameFile(now, made))
-        unlink(probe.c_str());
+    if (known && fstatat(dir, probe.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, made))
+        unlinkat(dir, probe.c_str(), 0);
+    close(dir);
     return true;
 }
 
@@ -189,7 +211,11 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
     for (const std::string& value : distinct) {
         const std::string path = NzTrim(Variant(value));
         std::string reason;
-        if (CheckOutputFolder(path, reason))
+        // A file the hand-over could never take is one its writer refuses
+        // (HandOverCanTake): the start says so, before any level is made.
+        if (info->handedOver && !HandOverCanTake(path))
+            reason = kReasonNotWritable;
+        else if (CheckOutputFolder(path, reason))
             continue;
 
         // The customer named is the lowest code among those that have this

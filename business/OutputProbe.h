@@ -5,6 +5,15 @@
 // names the reason, the customer, the kind and the path; the caller shows it
 // and ends the program.
 //
+// A path is judged as its writer judges it, so a program that starts can
+// write every file it was given: a path longer than the system allows
+// (PATH_MAX - 1 = 4,095 bytes, trimmed as the writer opens it) is refused
+// for every kind, and a delivery path the hand-over could never take is
+// refused as the delivery writer refuses it (the one limit, in bytes, is
+// stated at HandOverCanTake, NohinHandOver.h). Both are refused as not
+// writable, before any folder level is made. Nothing else limits a path:
+// the probe file is made in the folder by its bare name.
+//
 // Paths are native paths. Both "/" and "\" separate folder levels, so a
 // setting written on Windows still reads; folders created here are joined
 // with "/".
@@ -29,6 +38,7 @@ struct OutputKindInfo {
     const char* switchColumn;  // QVMT0040 column; "" for the warehouse
     const char* kindName;      // the name put into the failure text
     bool warehouse;            // paths from the first QVMT0070 row, not the customers
+    bool handedOver;           // its files are taken by the hand-over (HandOverCanTake)
 };
 
 // The kind's entry, or nullptr for a kind the probe does not know.
@@ -68,17 +78,22 @@ struct OutputPathSource {
 
 // Probes one output file's folder. reason is set to "" first; on false it
 // holds one of the three reasons (path blank, a folder level that could not
-// be created, a probe file that could not be written). The probe file has a
-// name of its own (kProbeFilePrefix), is created new and exclusively, never
-// through a symbolic link, and is the only file the probe removes: whatever
-// else stands in the folder (another start's probe, a left-over probe file
-// of any user, a link) is left untouched and decides nothing. A level that
-// another program creates at the same moment counts as made.
+// be created, a probe file that could not be written: also a path longer
+// than the system allows, refused before any level is made, and a folder
+// that cannot be opened). The probe file has a name of its own
+// (kProbeFilePrefix), is made in the folder opened once, by its bare name,
+// created new and exclusively, never through a symbolic link, and is the
+// only file the probe removes: whatever else stands in the folder (another
+// start's probe, a left-over probe file of any user, a link) is left
+// untouched and decides nothing. A level that another program creates at
+// the same moment counts as made.
 bool CheckOutputFolder(const std::string& path, std::string& reason);
 
 // Probes every distinct path of the kind: for a customer kind the distinct
 // stored path values of the rows whose switch is not 0 and whose path is
-// neither Null nor ""; for "倉庫" the first warehouse row's `IndFile`.
+// neither Null nor ""; for "倉庫" the first warehouse row's `IndFile`. A
+// delivery path ("9999") the hand-over cannot take (HandOverCanTake) fails
+// as not writable, its folder left unprobed.
 // failureText is set to "" first; on false it holds the failure text, or ""
 // for a kind outside the table and for customer rows whose reading broke
 // off after every path read so far passed.

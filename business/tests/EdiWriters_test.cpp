@@ -4,6 +4,7 @@
 // stand-in builders with known values, and the files are compared with
 // images written by hand from the record layouts.
 #include "ExpectedImage.h"
+#include "NearTheLimit.h"
 #include "OtherProgram.h"
 
 #include "MsgBox.h"
@@ -195,71 +196,6 @@ std::string Expected450(const std::string& g)
 }
 
 std::string Line(const std::string& record) { return record + "\r\n"; }
-
-// ---- Paths near the system's limit -------------------------------------------
-
-// A folder of exactly `length` bytes under `base`, made: folders of
-// 200-byte names, then one of what is left (a name may have 255 bytes).
-std::string FolderOfLength(const std::filesystem::path& base, std::size_t length)
-{
-    std::string folder = base.string();
-    EXPECT_LT(folder.size() + 2, length);
-    while (length - folder.size() > 256)
-        folder += "/" + std::string(200, 'd');
-    folder += "/" + std::string(length - folder.size() - 1, 'e');
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-// The program runs in `folder` until this goes.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& folder) : before_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder()
-    {
-        std::error_code ec;
-        std::filesystem::current_path(before_, ec);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path before_;
-};
-
-// The hand-over takes a delivery file under "<folder>/.qvhand.<name, cut
-// to 100 bytes>.<16 hex digits>": the folder's bytes, 1 + 8 + 1 + 16 = 26
-// and the name's (at most 100 of them). PATH_MAX (4096) counts the closing
-// NUL, so that path has at most 4095 bytes: with a 5-byte name the folder
-// may have 4095 - 26 - 5 = 4064 bytes (the delivery path 4070), with a
-// 120-byte name, of which 100 are kept, 4095 - 26 - 100 = 3969 (the
-// delivery path 4090). One byte more in the folder and it cannot be taken.
-const std::string kLongName = std::string(116, 'n') + ".TXT";
-struct NearTheLimit {
-    const char* name;
-    std::size_t folderLength;
-    std::string fileName;
-    bool relative;     // given by its name alone, the program running in its folder
-    bool fileThere;    // the delivery file holds a record already
-};
-
-// A case's delivery file: its folder made to length, its path, and the
-// path as the customer's settings give it (a relative one with the program
-// running in its folder while this lives).
-struct NearTheLimitFile {
-    std::string folder, path, given;
-    std::optional<WorkingFolder> runningIn;
-    NearTheLimitFile(const std::filesystem::path& base, const NearTheLimit& c)
-        : folder(FolderOfLength(base, c.folderLength)), path(folder + "/" + c.fileName),
-          given(c.relative ? c.fileName : path)
-    {
-        if (c.relative)
-            runningIn.emplace(folder);
-    }
-};
 
 // ---- Database and files ----------------------------------------------------
 

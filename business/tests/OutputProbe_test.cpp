@@ -1,13 +1,23 @@
 #include "OutputProbe.h"
 
+#include "NearTheLimit.h"
+#include "OtherProgram.h"
+#include "SecondUser.h"
 #include "TempDir.h"
+#include "WholeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <latch>
+#include <optional>
+#include <sched.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -124,6 +134,191 @@ TEST_F(Probe, FolderReasonsByteForByte)
 OutputPathRow Row(std::string cd, std::string name, Variant sw, Variant path)
 {
     return {std::move(cd), std::move(name), std::move(sw), std::move(path)};
+}
+
+// A folder that takes new files but may not be listed (write and search
+// rights, no read right) is one the writer writes to: the probe, which
+// opens the folder only to name its file in it, finds it writable.
+TEST_F(Probe, AFolderThatTakesFilesButCannotBeListedIsWritable)
+{
+    if (const auto why = SecondUserUnavailable())
+        GTEST_SKIP() << *why;
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs a user the folder's rights apply to";
+    const fs::path folder = dir.path() / "DROP";
+    MakeSharedFolder(dir.path(), folder);
+    chmod(folder.c_str(), 0333);
+    const int r = WaitChild(StartChild([&] {
+        if (!BecomeSecondUser())
+            return 9;
+        std::string reason;
+        return CheckOutputFolder((folder / "F.TXT").string(), reason) ? 0 : 1;
+    }));
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// ---- The one limit on a delivery path ---------------------------------------
+
+// The exit status of `work` run in a process whose id is `id`: in a pid
+// namespace of its own, whose first process has id 1 and sets the id after
+// which the next one is given. kNoSuchId where that cannot be done here.
+constexpr int kNoSuchId = 77;
+int InProcessOfId(pid_t id, const std::function<int()>& work)
+{
+    return WaitChild(StartChild([&] {
+        if (unshare(CLONE_NEWPID) != 0)
+            return kNoSuchId;
+        return WaitChild(StartChild([&] {
+            if (id == 1)
+                return getpid() == 1 ? work() : kNoSuchId;
+            const std::string last = std::to_string(id - 1);
+            const int fd = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+            const bool set = fd >= 0 && write(fd, last.data(), last.size()) == static_cast<ssize_t>(last.size());
+            if (fd >= 0)
+                close(fd);
+            if (!set)
+                return kNoSuchId;
+            return WaitChild(StartChild([&] { return getpid() == id ? work() : kNoSuchId; }));
+        }));
+    }));
+}
+
+// A delivery path as a customer's settings give it, its folder of the
+// case's length made but for its last level (the probe makes it, or must
+// not). A relative one is given from two levels above that folder (the
+// first level of a relative path is taken as it is, the second made), the
+// test running there while this lives: made absolute it is the same path.
+struct ProbedCase {
+    const char* name;
+    std::size_t folderLength;
+    std::string fileName;
+    bool relative;
+};
+struct ProbedPath {
+    std::string folder, given;
+    std::optional<WorkingFolder> runningIn;
+    ProbedPath(const fs::path& base, const ProbedCase& c)
+        : folder(FolderOfLength(base, c.folderLength, false)), given(folder + "/" + c.fileName)
+    {
+        if (!c.relative)
+            return;
+        const std::string parent = FolderOfPath(folder);
+        given = NameOfPath(parent) + "/" + NameOfPath(folder) + "/" + c.fileName;
+        runningIn.emplace(FolderOfPath(parent));
+    }
+};
+
+// One customer with the delivery (or shipment) information at `path`.
+OutputPathSource OneCustomerAt(const std::string& path)
+{
+    OutputPathSource source;
+    source.customerRows = [path](const OutputKindInfo&) {
+        return std::vector<OutputPathRow>{Row("C1", "甲", 1, path)};
+    };
+    return source;
+}
+
+std::string FailureText(const std::string& kindName, const std::string& path)
+{
+    return kNotWritable + "\r\n\r\n得意先コード：C1\r\n得意先名　　：甲\r\n情報種名　　：" + kindName
+           + "\r\n出力パス　　：" + path;
+}
+
+// Limits worked out in NearTheLimit.h. The probe file used to be made by
+// its full path, with the process id in its name: at these lengths it did
+// not fit for any process id (a one-digit id gives a name of 41 bytes, and
+// 4064 + 1 + 41 > 4095). Each case runs in this process and, where pid
+// namespaces can be made, in processes of ids of one and of seven digits.
+TEST_F(Probe, ADeliveryPathAtTheHandOversLimitPassesWhateverTheProcessId)
+{
+    const ProbedCase cases[] = {
+        {"a short name", 4064, "N.TXT", false},
+        {"a name longer than the 100 bytes kept", 3969, kLongName, false},
+        {"a relative path", 4064, "N.TXT", true},
+    };
+    bool everyId = true;
+    for (const ProbedCase& c : cases) {
+        for (const pid_t id : {pid_t(0), pid_t(1), pid_t(4194303)}) {
+            SCOPED_TRACE(std::string(c.name) + (id ? ", process id " + std::to_string(id) : ", this process"));
+            const ProbedPath p(dir.path() / (std::to_string(&c - cases) + "-" + std::to_string(id)), c);
+            ASSERT_EQ(p.folder.size(), c.folderLength);
+            const auto probe = [&] {
+                std::string text = "old";
+                return CheckOutputPaths("9999", text, OneCustomerAt(p.given)) && text.empty() ? 0 : 1;
+            };
+            const int r = id ? InProcessOfId(id, probe) : probe();
+            if (r == kNoSuchId) {
+                everyId = false;
+                continue;
+            }
+            EXPECT_EQ(r, 0);
+            EXPECT_TRUE(fs::is_directory(p.folder));
+            EXPECT_TRUE(fs::is_empty(p.folder));
+        }
+    }
+    if (!everyId)
+        GTEST_SKIP() << "no pid namespace of its own here: run with this process's id only";
+}
+
+// One byte more in the folder and the hand-over could never take the file:
+// the program does not start, with the text of a folder it cannot write
+// to, and no level is made for the path.
+TEST_F(Probe, ADeliveryPathOneByteBeyondTheHandOversLimitIsRefusedAndMakesNoLevel)
+{
+    const ProbedCase cases[] = {
+        {"a short name", 4065, "N.TXT", false},
+        {"a name longer than the 100 bytes kept", 3970, kLongName, false},
+        {"a relative path", 4065, "N.TXT", true},
+    };
+    for (const ProbedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProbedPath p(dir.path() / std::to_string(&c - cases), c);
+        std::string text = "old";
+        EXPECT_FALSE(CheckOutputPaths("9999", text, OneCustomerAt(p.given)));
+        EXPECT_EQ(text, FailureText("納品情報", p.given));
+        EXPECT_FALSE(fs::exists(p.folder));
+    }
+}
+
+// Every kind: a path the writer could never open (more than 4095 bytes, as
+// stored once trimmed) is refused before any level is made; one of 4095
+// bytes passes, though no probe file could be made by its full path there.
+// The hand-over's limit is the delivery information's alone.
+TEST_F(Probe, AnOutputPathLongerThanTheSystemAllowsIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::size_t folderLength;
+        std::string blanks;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"4095 bytes", 4089, "", true},
+        {"4095 bytes stored with blanks around", 4089, "  ", true},
+        {"4096 bytes", 4090, "", false},
+        {"beyond the hand-over's limit", 4065, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = FolderOfLength(dir.path() / std::to_string(&c - cases), c.folderLength, false);
+        const std::string path = folder + "/N.TXT";
+        std::string text = "old";
+        EXPECT_EQ(CheckOutputPaths("0704", text, OneCustomerAt(c.blanks + path + c.blanks)), c.passes);
+        EXPECT_EQ(text, c.passes ? "" : FailureText("出荷情報", path));
+        EXPECT_EQ(fs::exists(folder), c.passes);
+        if (c.passes)
+            EXPECT_TRUE(fs::is_empty(folder));
+    }
+
+    const std::string folder = FolderOfLength(dir.path() / "W", 4090, false);
+    OutputPathSource warehouse;
+    warehouse.warehouseIndFile = [&] { return std::optional<Variant>(folder + "/N.TXT"); };
+    std::string text;
+    EXPECT_FALSE(CheckOutputPaths("倉庫", text, warehouse));
+    EXPECT_EQ(text, kNotWritable + "\r\n\r\n情報種名　　：出荷指示情報\r\n出力パス　　：" + folder + "/N.TXT");
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(Probe, CustomerKindFailureNamesTheLowestCustomerOfThePath)

@@ -1,5 +1,8 @@
 // The four executables run as a user would start them: each copied into
 // an installation folder of its own and started as a separate process.
+// Where a test must read what a start showed, the list programs run as
+// built to write out their boxes (tests/boxes/main.cpp).
+#include "NearTheLimit.h"
 #include "StartupFixture.h"
 
 #include "bStartup.h"
@@ -14,8 +17,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,11 +39,12 @@ constexpr const char* kPassword = "Programs-Test-Key";
 class Programs : public ::testing::Test {
 protected:
     // A program folder holding the executable, PLOVAN.INI and the database.
+    // binDir: where the executable is built.
     fs::path install(const TestInstallation& inst, const std::string& program, bool settings,
-                     const TestDatabase& db = {})
+                     const TestDatabase& db = {}, const char* binDir = QV_BIN_DIR)
     {
         const fs::path exe = inst.programDir / program;
-        fs::copy_file(fs::path(QV_BIN_DIR) / program, exe, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(binDir) / program, exe, fs::copy_options::overwrite_existing);
         if (settings)
             WriteTextFile(inst.programDir / "PLOVAN.INI", "[SORT]\r\nSHP=12345\r\n");
         if (!fs::exists(inst.programDir / "QVDB0010.MDB"))
@@ -86,6 +92,26 @@ protected:
             p->waitForFinished();
         }
         return !ended;
+    }
+
+    // What a program built to write out its boxes (QV_BOXES_BIN_DIR) put
+    // out until its first screen was up or it ended, within 30 seconds:
+    // "box <title>" US "<text>" for each box, "screen <title>".
+    static std::vector<std::string> untilFirstScreenOrEnd(QProcess* p)
+    {
+        std::string out;
+        std::vector<std::string> records;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const bool running = p->state() != QProcess::NotRunning;
+            p->waitForReadyRead(100);
+            out += p->readAllStandardOutput().toStdString();
+            for (std::size_t end; (end = out.find('\x1e')) != std::string::npos; out.erase(0, end + 1))
+                records.push_back(out.substr(0, end));
+            if (!running || (!records.empty() && records.back().rfind("screen ", 0) == 0))
+                break;
+        }
+        return records;
     }
 
     // Whether some process holds the program's lock now (asked without
@@ -221,5 +247,61 @@ TEST_F(Programs, EachEndsAtOnceWhenAskedToEndFromOutside)
         ASSERT_TRUE(p->waitForFinished(5000));
         EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);   // ended by the signal
         EXPECT_FALSE(lockedNow(c.program));
+    }
+}
+
+// Every list program starts with a delivery path at the one limit on it
+// (HandOverCanTake: a folder of 4064 bytes and a 5-byte name, 4070 bytes,
+// where no probe file named by its full path would fit, whatever the
+// program's process id). One byte more in the folder and the start-up
+// probe stops the program with its box naming the path, before any level
+// of it is made.
+TEST_F(Programs, EachListProgramStartsWithADeliveryPathAtTheLimitAndStopsOneByteBeyond)
+{
+    const std::string notWritable =
+        "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。";
+    struct Case {
+        const char* program;
+        std::size_t folderLength;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"QV030104", 4064, true}, {"QV030104", 4065, false}, {"QV030102", 4064, true},
+        {"QV030102", 4065, false}, {"QV030601", 4064, true}, {"QV030601", 4065, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + ", folder of " + std::to_string(c.folderLength) + " bytes");
+        TestInstallation inst;
+        ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
+        const fs::path exe = install(inst, c.program, true, {}, QV_BOXES_BIN_DIR);
+        const std::string folder = FolderOfLength(inst.root.path() / "nohin", c.folderLength, false);
+        const std::string path = folder + "/N.TXT";
+        {
+            auto db = DbConnection::Open((inst.programDir / "QVDB0010.MDB").string(), false,
+                                         DatabaseConnectString());
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->ExecuteNative("UPDATE QVMT0040 SET NohinKBN = 1, NohinPath = '" + path
+                                          + "' WHERE CustCD = 'CUST01'"));
+            ASSERT_TRUE(db->Close());
+        }
+
+        QProcess* p = start(inst, exe);
+        const std::vector<std::string> seen = untilFirstScreenOrEnd(p);
+        if (c.starts) {
+            EXPECT_EQ(seen, std::vector<std::string>{"screen 出荷検索条件入力"});
+            EXPECT_TRUE(fs::is_directory(folder));
+            EXPECT_TRUE(fs::is_empty(folder));
+            p->kill();
+        } else {
+            EXPECT_EQ(seen, std::vector<std::string>{"box 注意\x1f" + notWritable
+                                                     + "\r\n\r\n得意先コード：CUST01\r\n得意先名　　：南海商事"
+                                                       "\r\n情報種名　　：納品情報\r\n出力パス　　："
+                                                     + path});
+            EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(10000));   // ended by itself
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 1);
+            EXPECT_FALSE(fs::exists(folder));
+        }
+        p->waitForFinished();
     }
 }
