@@ -2863,3 +2863,285 @@ TEST_F(HandOver, ADeliveryPathTooLongToTakeIsNeverNamed)
     EXPECT_EQ(ReadFileBytes(path), "0000000007GGGG\r\n");
     EXPECT_FALSE(fs::exists(merged + ".wait"));
 }
+
+// ---- waiting files of versions before, as far as they are borne out; the keeper killed after its change ----
+
+namespace {
+
+// A waiting file of a version before that a damage cut short, in a way
+// only its records and its moved files can tell: nothing it names is
+// deleted, nothing is handed, and the format box names it.
+//   * Cut inside a record once its moved files were deleted: the record
+//     would go out cut, the next desk's record glued to it.
+//   * A moved file whose record is the end of another's record, the cut
+//     before it: its records stand there from a line's start or not at all.
+//   * A moved file it cannot read whole, the cut before its records: it
+//     cannot vouch for them.
+//   * The same slip's record made again (the re-creation program writes a
+//     shipment line's record anew, byte for byte) and taken into a second
+//     moved file, the cut before it: each moved file stands in the records
+//     in a place of its own, or the second slip is lost (`madeAgain`).
+class VersionBefore : public HandOver {
+protected:
+    void ExpectCutShortNamedInABox(bool madeAgain)
+    {
+        const std::string handed = dir.file("handed.txt");
+        const std::string waiting = merged + ".wait";
+        const std::string first = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
+        const std::string second = dir.file("a/.qvhand.N1.TXT.fedcba9876543210");
+        struct Case {
+            const char* what;
+            std::string firstHolds, secondHolds;   // "": no such file
+            std::string data;                      // as the cut left it
+            long long most;                        // what one hand-over carries (0: as usual)
+        };
+        const std::vector<Case> cases =
+            madeAgain ? std::vector<Case>{{"a record made again, cut off", "0000000001AAAA\r\n", "0000000001AAAA\r\n",
+                                           "0000000001AAAA\r\n", 0}}
+                      : std::vector<Case>{
+                            {"cut inside a record, its moved files gone", "", "", "0000000001AAAA\r\n0000000002BB", 0},
+                            {"a record that ends another's, cut off", "0000000001AAAA\r\n", "01AAAA\r\n",
+                             "0000000001AAAA\r\n", 0},
+                            {"a moved file it cannot read whole, cut off", "0000000001AAAA\r\n",
+                             "0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n", "0000000001AAAA\r\n", 40},
+                        };
+        struct Most {
+            ~Most() { SetMostHandedOverBytesForTest(0); }
+        } most;
+        for (const int version : {1, 2}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version));
+                SetUp();
+                fs::remove(handed);
+                fs::remove(first);
+                fs::remove(second);
+                WriteFileBytes(script, FormAppendingTo(handed));
+                if (!c.firstHolds.empty())
+                    WriteFileBytes(first, c.firstHolds);
+                if (!c.secondHolds.empty())
+                    WriteFileBytes(second, c.secondHolds);
+                const std::string cut =
+                    "qvwait " + std::to_string(version) + "\nmoved " + first + "\nmoved " + second + "\ndata\n" + c.data;
+                WriteFileBytes(waiting, cut);
+                SetMostHandedOverBytesForTest(c.most);
+                MsgBoxService::clear();
+
+                EXPECT_EQ(HandOverDeliveryFiles(settings, {}), HandOverResult::MergeFailed);
+                EXPECT_EQ(MsgBoxService::shown().size(), 1u);
+                if (!MsgBoxService::shown().empty())
+                    EXPECT_EQ(MsgBoxService::shown()[0].text,
+                              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                              "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
+                EXPECT_EQ(ReadFileBytes(waiting), cut);
+                EXPECT_EQ(fs::exists(first), !c.firstHolds.empty());
+                EXPECT_EQ(fs::exists(second), !c.secondHolds.empty());
+                EXPECT_FALSE(fs::exists(handed));
+            }
+        }
+    }
+};
+
+
+// A waiting file of a version before that a crash left whole: killed once
+// its moved files were deleted, before the form program (they are gone,
+// nothing can vouch for the records, and nothing need), or the successor
+// a form program's start put in its place, naming only a file being taken
+// (no records at all). Its records, and those of the file being taken,
+// go out once, without a box.
+TEST_F(VersionBefore, OneThatNoFileCanVouchForHandsItsRecordsOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string taking = dir.file("a/.qvhand.N8.TXT.fedcba9876543210");
+    struct stat folder {};
+    ASSERT_EQ(stat(dir.file("a").c_str(), &folder), 0);
+    struct Case {
+        const char* what;
+        int version;
+        bool successor;
+    };
+    for (const Case c : {Case{"its moved files deleted", 1, false}, Case{"its moved files deleted", 2, false},
+                         Case{"a successor naming a file being taken", 2, true}}) {
+        SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(c.version));
+        SetUp();
+        fs::remove(handed);
+        fs::remove(waiting);
+        std::vector<std::string> expected = kAllFour;
+        if (c.successor) {
+            for (const std::string& f : {n1, n2, n3})
+                fs::remove(f);
+            WriteFileBytes(taking, "0000000006FFFF\r\n");
+            WriteFileBytes(waiting, "qvwait 2\ntaking " + std::to_string(folder.st_ino) + " " + taking + "\ndata\n");
+            expected = {"0000000006FFFF"};
+        } else {
+            ASSERT_NO_FATAL_FAILURE(HandOverKilledAt(settings, Paths(), HandOverStep::MergedInPlace));
+            WriteFileBytes(waiting, AsVersionBefore(ReadFileBytes(waiting), c.version));
+        }
+        WriteFileBytes(script, FormAppendingTo(handed));
+        MsgBoxService::clear();
+
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(SortedLinesOf(handed), expected);
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
+{
+    ExpectCutShortNamedInABox(false);
+}
+
+// Fails as the hand-over stands: a moved file is looked for anywhere among
+// the records, so the first file's record vouches for the second's too.
+TEST_F(VersionBefore, DISABLED_OneCutBeforeARecordMadeAgainIsNamedInABox)
+{
+    ExpectCutShortNamedInABox(true);
+}
+
+// A waiting file of a version before, cut at a record's end (a disk fault,
+// a copy that stopped), while the folder of the moved file whose records
+// the cut took is out of reach (a share not mounted): that file cannot
+// vouch for the cut, and the file is never deleted with its records
+// unhanded, however many ends later its folder comes back.
+// Fails as the hand-over stands: a moved file out of reach is passed over
+// as if gone, and its name goes into a waiting file that proves itself.
+TEST_F(VersionBefore, DISABLED_OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string here = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
+    const fs::path share = dir.path() / "s", away = dir.path() / "s-away";
+    const std::string there = (share / ".qvhand.N2.TXT.fedcba9876543210").string();
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        SetUp();
+        for (const std::string& f : {n1, n2, n3, handed})
+            fs::remove(f);
+        fs::remove_all(share);
+        fs::remove_all(away);
+        WriteFileBytes(script, FormAppendingTo(handed));
+        WriteFileBytes(here, "0000000001AAAA\r\n");
+        fs::create_directories(away);
+        WriteFileBytes((away / ".qvhand.N2.TXT.fedcba9876543210").string(), "0000000002BBBB\r\n");
+        // Whole, it held both files' records; the cut took the second's.
+        WriteFileBytes(waiting, "qvwait " + std::to_string(version) + "\nmoved " + here + "\nmoved " + there
+                                    + "\ndata\n0000000001AAAA\r\n");
+
+        MsgBoxService::clear();
+        HandOverDeliveryFiles(settings, Paths());
+        fs::rename(away, share);
+        MsgBoxService::clear();
+        HandOverDeliveryFiles(settings, Paths());
+
+        const std::vector<std::string> got = SortedLinesOf(handed);
+        const auto times = [&](const std::string& r) { return std::count(got.begin(), got.end(), r); };
+        EXPECT_LE(times("0000000001AAAA"), 1);
+        EXPECT_TRUE(times("0000000002BBBB") == 1 || fs::exists(there))
+            << "the records of " << there << " reached no form program, and the file is gone";
+    }
+}
+
+// The keeper killed once its change is made, synced or not, where a file
+// stays named: the successor in the waiting file's place is a change as
+// much as a deletion. The form program runs: nothing is said, and the
+// file named goes out once at the next end.
+TEST_F(HandOver, AKeeperKilledOnceItPutTheSuccessorInPlaceIsNeverUntold)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    for (const char step : {'u', 'c'}) {
+        SCOPED_TRACE(std::string("killed at ") + step);
+        SetUp();
+        fs::remove(handed);
+        WriteFileBytes(script, FormAppendingTo(handed));
+        const std::string replacement = dir.file("a/N1.NEW");
+        WriteFileBytes(replacement, "0000000009ZZZZ\r\n");
+        const std::string box = dir.file("box");
+        fs::remove(box);
+        DeskWithKeeperSteps desk([&] {
+            // A file renamed over N1 before its rename: it stays named.
+            const HandOverResult r =
+                HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep at, const std::string&) {
+                    if (at == HandOverStep::TakingWritten && fs::exists(replacement))
+                        fs::rename(replacement, n1);
+                });
+            for (const MsgBoxRecord& shown : MsgBoxService::shown())
+                WriteFileBytes(box, shown.title + "|" + shown.text);
+            return static_cast<int>(r);
+        });
+        const pid_t keeper = desk.answerUntil(step);
+        ASSERT_GT(keeper, 0) << "the keeper never came to its step";
+        ASSERT_TRUE(fs::exists(waiting) && !fs::exists(waiting + ".next")) << "no successor in place";
+        kill(keeper, SIGKILL);
+        EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        EXPECT_FALSE(fs::exists(box)) << ReadFileBytes(box);
+
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(SortedLinesOf(handed),
+                  (std::vector<std::string>{"0000000003CCCC", "0000000004DDDD", "0000000009ZZZZ"}));
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// The keeper killed once it deleted the waiting file, before its sync,
+// while the form program it started runs on (a long run of slips): the
+// deletion is on the disk while that program runs, not only once it has
+// ended, or a power cut meanwhile (or a kill of the desk too, which leaves
+// no one to sync) brings the waiting file back and its records go out a
+// second time, unsaid.
+// Fails as the hand-over stands: the desk syncs only once the form program
+// has ended.
+TEST_F(HandOver, DISABLED_AKeeperKilledBeforeItsSyncHasTheDeletionOnTheDiskWhileTheFormProgramRuns)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string noted = dir.file("noted");
+    const std::string running = dir.file("running");
+    const std::string go = dir.file("go");
+    struct GoOnExit {
+        std::string file;
+        ~GoOnExit() { WriteFileBytes(file, ""); }
+    } goOnExit{go};
+    // Goes on by itself after 20 s, should the test never say so.
+    WriteFileBytes(script, "#!/bin/sh\n"
+                           ": > '" + running + "'\n"
+                           "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                           "cat \"$1\" >> '" + handed + "'\n");
+    std::snprintf(KeeperFolderSyncs::noted, sizeof KeeperFolderSyncs::noted, "%s", noted.c_str());
+    std::snprintf(KeeperFolderSyncs::waiting, sizeof KeeperFolderSyncs::waiting, "NOUHIN.DAT.wait");
+    std::snprintf(KeeperFolderSyncs::next, sizeof KeeperFolderSyncs::next, "NOUHIN.DAT.wait.next");
+    DeskWithKeeperSteps desk([&] {
+        // Every sync of the program folder in the desk, by whichever call.
+        SetKeeperFolderSyncForTest(&KeeperFolderSyncs::sync);
+        SetKeeperMadeHookForTest([&] {
+            SetDiskRecorderForTest([&](const DiskChange* change) {
+                if (change && change->kind == DiskChange::Kind::SyncFolder && change->path == prog)
+                    WriteFileBytes(noted, ReadFileBytes(noted) + "S");
+            });
+        });
+        const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
+        SetDiskRecorderForTest({});
+        return static_cast<int>(r);
+    });
+    const pid_t keeper = desk.answerUntil('u');
+    ASSERT_GT(keeper, 0) << "the keeper never came to its step";
+    EXPECT_FALSE(fs::exists(waiting));
+    kill(keeper, SIGKILL);
+    for (int i = 0; i < 500 && !fs::exists(running); ++i)
+        usleep(10000);
+    ASSERT_TRUE(fs::exists(running)) << "the form program never ran";
+    // Time enough for the desk to see its keeper gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(fs::exists(noted) && !ReadFileBytes(noted).empty())
+        << "no sync of the program folder while the form program runs";
+    WriteFileBytes(go, "");
+    EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+    EXPECT_FALSE(fs::exists(waiting));
+}
+
+} // namespace
