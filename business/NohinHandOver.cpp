@@ -433,30 +433,41 @@ bool parseWaiting(const std::string& bytes, Waiting& w, bool& proven)
 // The names of the files the waiting file may name besides its records.
 constexpr long long kMostWaitingNameBytes = 64LL << 20;
 
-// Whether `part` stands in `whole` from the start of one of its lines.
-bool holdsFromALineStart(const std::string& whole, const std::string& part)
+// Where `part` stands in `whole` from the start of one of its lines, at
+// `from` or after; npos where it does not.
+std::size_t fromALineStart(const std::string& whole, const std::string& part, std::size_t from)
 {
-    for (std::size_t at = whole.find(part); at != std::string::npos; at = whole.find(part, at + 1))
+    for (std::size_t at = whole.find(part, from); at != std::string::npos; at = whole.find(part, at + 1))
         if (at == 0 || whole[at - 1] == '\n')
-            return true;
-    return false;
+            return at;
+    return std::string::npos;
 }
 
 // A waiting file of a version before, which nothing proves whole, as far
 // as it can be checked: its records end where a record ends (one cut
 // inside a record would go out cut, the next desk's record glued to it),
-// and each moved file it names that is still there stands whole among
-// them, as the hand-over joined it (one cut at a record's end, or right
-// after `data`, would have that file deleted with records it no longer
-// holds). A moved file that cannot be read cannot vouch for it either.
+// and each moved file it names stands whole among them, each in a place of
+// its own after the one before, as the hand-over joined them (one cut at a
+// record's end, or right after `data`, would have that file deleted with
+// records it no longer holds; a record written again byte for byte, by a
+// re-creation, vouches for one file only). A moved file that is known to
+// be gone vouches for nothing and needs not; one that cannot be read, or
+// whose folder is out of reach (whether it is there cannot be told, and it
+// would be named on in a waiting file that proves itself), refuses it.
 bool checksOut(const Waiting& w)
 {
     if (!w.data.empty() && !w.data.ends_with("\r\n"))
         return false;
+    std::size_t from = 0;
     for (const std::string& m : w.moved) {
-        struct stat st {};
-        if (lstat(m.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;   // gone, out of reach, or no file: never deleted
+        struct stat st {}, folder {};
+        if (lstat(m.c_str(), &st) != 0) {
+            if (errno == ENOENT && stat(FolderOfPath(m).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+                continue;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;   // nobody's records, and never deleted
         const int fd = openOwn(m);
         std::string bytes, lines;
         const ReadResult r = fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes(), bytes);
@@ -465,8 +476,10 @@ bool checksOut(const Waiting& w)
         if (r != ReadResult::Read)
             return false;
         appendLines(bytes, lines);
-        if (!holdsFromALineStart(w.data, lines))
+        const std::size_t at = fromALineStart(w.data, lines, from);
+        if (at == std::string::npos)
             return false;
+        from = at + lines.size();
     }
     return true;
 }
@@ -788,7 +801,8 @@ bool takeFiles(const std::string& waitingPath, const std::vector<std::string>& n
     for (const Take& t : takes) {
         const unsigned long long in = folderInodeOf(t.to);
         if (in == 0) {
-            ShowFileOpenError(FolderOfPath(t.to), errno);
+            const int err = errno;
+            ShowFileOpenError(FolderOfPath(t.to), err);
             return false;
         }
         naming.taking.push_back(t.to);
@@ -880,17 +894,16 @@ HandOverResult handToFormProgram(const std::string& program, const std::string& 
     }
     // The keeper was killed before it said how the start went. It changes
     // the waiting file only once the form program runs: changed, the
-    // program ran, and the change is put on the disk here (the keeper may
-    // have been killed before it synced the folder, and a power cut would
-    // bring the records back to go out again); unchanged, it may run all
-    // the same, and the records would go out again at the next hand-over.
-    // Only the printed slips can tell, and the box must not say the program
-    // did not start.
+    // program ran, and the change is on the disk once the folder's sync
+    // that followed the keeper's end went well (it may have been killed
+    // before its own sync; else a power cut would bring the records back to
+    // go out again, unsaid); unchanged, it may run all the same, and the
+    // records would go out again at the next hand-over. Only the printed
+    // slips can tell, and the box must not say the program did not start.
     struct stat now {};
     if (waiting.st_ino != 0 && (lstat(waitingPath.c_str(), &now) != 0 || !SameFile(waiting, now))) {
-        const std::string folder = FolderOfPath(waitingPath);
-        if (!SyncFolder(folder))
-            ShowFileWriteError(waitingPath, errno);
+        if (run->changeErr != 0)
+            ShowFileWriteError(waitingPath, run->changeErr);
         return HandOverResult::FormProgramRun;
     }
     MsgBox("納品書発行プログラムが起動したかどうか確かめられません。\r\n"

@@ -368,6 +368,12 @@ KeptStart startKeeping(char* const argv[], char* const envp[], int keep, const K
     if (!reported) {
         result.startErr = EIO;
         result.told = program == 0;
+        // A keeper killed once it made its change, before its sync: the
+        // change is put on the disk here, at once, not only once the
+        // program has ended (a power cut meanwhile would undo it). Whether
+        // it was made is the caller's to tell; a sync never hurts.
+        if (!result.told && !change.name.empty())
+            result.changeErr = g_syncKeptFolder(keep) == 0 ? 0 : errno;
     }
     if (result.startErr != 0) {
         while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {

@@ -80,7 +80,8 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
 // What a start through a keeping process came to.
 struct KeptStart {
     int startErr = 0;    // 0 once the program ran, else why it could not start
-    int changeErr = 0;   // the errno of the change in the kept folder, once the program ran
+    int changeErr = 0;   // the errno of the change in the kept folder, once the program ran; untold
+                         // (below), that of this program's own sync of the kept folder
     // False when the keeper went without a word (it was killed) after it
     // made the program's process: whether the program runs, and whether the
     // change was made, cannot be told. One killed before is a start that
@@ -94,7 +95,9 @@ struct KeptStart {
 // runs: also when this program is killed meanwhile, and never in whatever
 // the program leaves running. `program` must be a path with a "/". Once
 // the program runs, the keeper makes `change` in the folder `keep` is, if
-// one is given, and only then tells this program. A keeper killed while
+// one is given, and only then tells this program. A keeper killed before
+// it told, after it made the program's process, may have made the change
+// without its sync: this program syncs that folder itself right then. A keeper killed while
 // the program runs leaves the program to this program, which waits for it
 // holding `keep`, so `keep` is held as long as the program runs all the
 // same. Shows nothing: the caller tells what went wrong once it has let go
@@ -118,9 +121,10 @@ struct KeeperStepForTest {
     pid_t keeper;
 };
 void SetKeeperStepsForTest(int said, int go);
-// Tests only: the keeping process syncs the kept folder after its change
+// Tests only: the kept folder is synced after its change (by the keeping
+// process, or by this program when the keeper was killed before it told)
 // with `sync` instead of fsync (nullptr: fsync again). It runs in the
-// keeper, a fork of this program: async-signal-safe calls only.
+// keeper too, a fork of this program: async-signal-safe calls only.
 void SetKeeperFolderSyncForTest(int (*sync)(int folder));
 
 // ---- Date and time texts ----

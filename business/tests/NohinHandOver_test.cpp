@@ -2438,62 +2438,6 @@ TEST_F(HandOver, AWaitingFileWhoseDeletionIsNotOnTheDiskIsNamedInABox)
     EXPECT_EQ(SortedLinesOf(copy), kAllFour);
 }
 
-// The keeper killed once it deleted the waiting file, before it synced the
-// folder: the form program runs, and nothing says otherwise, but a power
-// cut would bring the waiting file back and its records would go out a
-// second time, unsaid. The desk puts the deletion on the disk itself, the
-// turn still held; where it cannot (a failing disk), the write-error box
-// names the waiting file, as when the keeper's own sync fails.
-TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheDeletionToTheDesk)
-{
-    const std::string waiting = merged + ".wait";
-    const std::string noted = dir.file("noted");
-    for (const bool failingDisk : {false, true}) {
-        SCOPED_TRACE(failingDisk ? "a failing disk" : "a sound disk");
-        SetUp();
-        fs::remove(noted);
-        DeskWithKeeperSteps desk([&] {
-            // What the desk does once its keeper is made, the desk alone.
-            std::string seen;
-            SetKeeperMadeHookForTest([&] {
-                if (failingDisk) {
-                    if (!FailEveryFsyncFromNow())
-                        seen = "no filter";
-                    return;
-                }
-                SetDiskRecorderForTest([&](const DiskChange* change) {
-                    if (change && change->kind == DiskChange::Kind::SyncFolder)
-                        seen += "synced " + change->path + (fs::exists(waiting) ? " with" : " without")
-                                + " the waiting file\n";
-                });
-            });
-            const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
-            SetDiskRecorderForTest({});
-            for (const MsgBoxRecord& shown : MsgBoxService::shown())
-                seen += "box " + shown.title + "|" + shown.text + "\n";
-            WriteFileBytes(noted, seen);
-            return static_cast<int>(r);
-        });
-        const pid_t keeper = desk.answerUntil('u');
-        ASSERT_GT(keeper, 0) << "the keeper never came to its step";
-        EXPECT_FALSE(fs::exists(waiting));
-        kill(keeper, SIGKILL);
-        EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
-        const std::string seen = ReadFileBytes(noted);
-        if (seen == "no filter")
-            GTEST_SKIP() << "no system-call filters here";
-        if (failingDisk)
-            EXPECT_TRUE(seen.rfind("box " + ProgramTitle() + "|ﾌｧｲﾙ書き込みｴﾗｰ\r\n", 0) == 0
-                        && seen.ends_with("ﾌｧｲﾙ名：" + waiting + "\n")
-                        && seen.find("box ", 1) == std::string::npos)
-                << seen;
-        else
-            EXPECT_EQ(seen, "synced " + prog + " without the waiting file\n");
-        EXPECT_EQ(SortedLinesOf(copy), kAllFour);
-        EXPECT_FALSE(fs::exists(waiting));
-    }
-}
-
 } // namespace
 
 // ---- the wait for the turn, waiting files of versions before, the keeper's change ----
@@ -2880,67 +2824,62 @@ namespace {
 //   * The same slip's record made again (the re-creation program writes a
 //     shipment line's record anew, byte for byte) and taken into a second
 //     moved file, the cut before it: each moved file stands in the records
-//     in a place of its own, or the second slip is lost (`madeAgain`).
-class VersionBefore : public HandOver {
-protected:
-    void ExpectCutShortNamedInABox(bool madeAgain)
-    {
-        const std::string handed = dir.file("handed.txt");
-        const std::string waiting = merged + ".wait";
-        const std::string first = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
-        const std::string second = dir.file("a/.qvhand.N1.TXT.fedcba9876543210");
-        struct Case {
-            const char* what;
-            std::string firstHolds, secondHolds;   // "": no such file
-            std::string data;                      // as the cut left it
-            long long most;                        // what one hand-over carries (0: as usual)
-        };
-        const std::vector<Case> cases =
-            madeAgain ? std::vector<Case>{{"a record made again, cut off", "0000000001AAAA\r\n", "0000000001AAAA\r\n",
-                                           "0000000001AAAA\r\n", 0}}
-                      : std::vector<Case>{
-                            {"cut inside a record, its moved files gone", "", "", "0000000001AAAA\r\n0000000002BB", 0},
-                            {"a record that ends another's, cut off", "0000000001AAAA\r\n", "01AAAA\r\n",
-                             "0000000001AAAA\r\n", 0},
-                            {"a moved file it cannot read whole, cut off", "0000000001AAAA\r\n",
-                             "0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n", "0000000001AAAA\r\n", 40},
-                        };
-        struct Most {
-            ~Most() { SetMostHandedOverBytesForTest(0); }
-        } most;
-        for (const int version : {1, 2}) {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version));
-                SetUp();
-                fs::remove(handed);
-                fs::remove(first);
-                fs::remove(second);
-                WriteFileBytes(script, FormAppendingTo(handed));
-                if (!c.firstHolds.empty())
-                    WriteFileBytes(first, c.firstHolds);
-                if (!c.secondHolds.empty())
-                    WriteFileBytes(second, c.secondHolds);
-                const std::string cut =
-                    "qvwait " + std::to_string(version) + "\nmoved " + first + "\nmoved " + second + "\ndata\n" + c.data;
-                WriteFileBytes(waiting, cut);
-                SetMostHandedOverBytesForTest(c.most);
-                MsgBoxService::clear();
+//     in a place of its own, or the second slip is lost.
+class VersionBefore : public HandOver {};
 
-                EXPECT_EQ(HandOverDeliveryFiles(settings, {}), HandOverResult::MergeFailed);
-                EXPECT_EQ(MsgBoxService::shown().size(), 1u);
-                if (!MsgBoxService::shown().empty())
-                    EXPECT_EQ(MsgBoxService::shown()[0].text,
-                              "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
-                              "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
-                EXPECT_EQ(ReadFileBytes(waiting), cut);
-                EXPECT_EQ(fs::exists(first), !c.firstHolds.empty());
-                EXPECT_EQ(fs::exists(second), !c.secondHolds.empty());
-                EXPECT_FALSE(fs::exists(handed));
-            }
+TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string first = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
+    const std::string second = dir.file("a/.qvhand.N1.TXT.fedcba9876543210");
+    struct Case {
+        const char* what;
+        std::string firstHolds, secondHolds;   // "": no such file
+        std::string data;                      // as the cut left it
+        long long most;                        // what one hand-over carries (0: as usual)
+    };
+    const Case cases[] = {
+        {"cut inside a record, its moved files gone", "", "", "0000000001AAAA\r\n0000000002BB", 0},
+        {"a record that ends another's, cut off", "0000000001AAAA\r\n", "01AAAA\r\n", "0000000001AAAA\r\n", 0},
+        {"a moved file it cannot read whole, cut off", "0000000001AAAA\r\n",
+         "0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n", "0000000001AAAA\r\n", 40},
+        {"a record made again, cut off", "0000000001AAAA\r\n", "0000000001AAAA\r\n", "0000000001AAAA\r\n", 0},
+    };
+    struct Most {
+        ~Most() { SetMostHandedOverBytesForTest(0); }
+    } most;
+    for (const int version : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version));
+            SetUp();
+            fs::remove(handed);
+            fs::remove(first);
+            fs::remove(second);
+            WriteFileBytes(script, FormAppendingTo(handed));
+            if (!c.firstHolds.empty())
+                WriteFileBytes(first, c.firstHolds);
+            if (!c.secondHolds.empty())
+                WriteFileBytes(second, c.secondHolds);
+            const std::string cut =
+                "qvwait " + std::to_string(version) + "\nmoved " + first + "\nmoved " + second + "\ndata\n" + c.data;
+            WriteFileBytes(waiting, cut);
+            SetMostHandedOverBytesForTest(c.most);
+            MsgBoxService::clear();
+
+            EXPECT_EQ(HandOverDeliveryFiles(settings, {}), HandOverResult::MergeFailed);
+            EXPECT_EQ(MsgBoxService::shown().size(), 1u);
+            if (!MsgBoxService::shown().empty())
+                EXPECT_EQ(MsgBoxService::shown()[0].text,
+                          "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
+                          "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
+            EXPECT_EQ(ReadFileBytes(waiting), cut);
+            EXPECT_EQ(fs::exists(first), !c.firstHolds.empty());
+            EXPECT_EQ(fs::exists(second), !c.secondHolds.empty());
+            EXPECT_FALSE(fs::exists(handed));
         }
     }
-};
-
+}
 
 // A waiting file of a version before that a crash left whole: killed once
 // its moved files were deleted, before the form program (they are gone,
@@ -2988,26 +2927,13 @@ TEST_F(VersionBefore, OneThatNoFileCanVouchForHandsItsRecordsOnce)
     }
 }
 
-TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
-{
-    ExpectCutShortNamedInABox(false);
-}
-
-// Fails as the hand-over stands: a moved file is looked for anywhere among
-// the records, so the first file's record vouches for the second's too.
-TEST_F(VersionBefore, DISABLED_OneCutBeforeARecordMadeAgainIsNamedInABox)
-{
-    ExpectCutShortNamedInABox(true);
-}
-
 // A waiting file of a version before, cut at a record's end (a disk fault,
 // a copy that stopped), while the folder of the moved file whose records
 // the cut took is out of reach (a share not mounted): that file cannot
 // vouch for the cut, and the file is never deleted with its records
-// unhanded, however many ends later its folder comes back.
-// Fails as the hand-over stands: a moved file out of reach is passed over
-// as if gone, and its name goes into a waiting file that proves itself.
-TEST_F(VersionBefore, DISABLED_OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
+// unhanded, however many ends later its folder comes back: the format
+// box while it is away (it cannot vouch) and once it is back (it does not).
+TEST_F(VersionBefore, OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
 {
     const std::string handed = dir.file("handed.txt");
     const std::string waiting = merged + ".wait";
@@ -3029,17 +2955,21 @@ TEST_F(VersionBefore, DISABLED_OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
         WriteFileBytes(waiting, "qvwait " + std::to_string(version) + "\nmoved " + here + "\nmoved " + there
                                     + "\ndata\n0000000001AAAA\r\n");
 
-        MsgBoxService::clear();
-        HandOverDeliveryFiles(settings, Paths());
-        fs::rename(away, share);
-        MsgBoxService::clear();
-        HandOverDeliveryFiles(settings, Paths());
-
-        const std::vector<std::string> got = SortedLinesOf(handed);
-        const auto times = [&](const std::string& r) { return std::count(got.begin(), got.end(), r); };
-        EXPECT_LE(times("0000000001AAAA"), 1);
-        EXPECT_TRUE(times("0000000002BBBB") == 1 || fs::exists(there))
-            << "the records of " << there << " reached no form program, and the file is gone";
+        const std::string cut = ReadFileBytes(waiting);
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "its folder back" : "its folder away");
+            if (back)
+                fs::rename(away, share);
+            MsgBoxService::clear();
+            EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+            ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+            EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。"),
+                      std::string::npos);
+            EXPECT_EQ(ReadFileBytes(waiting), cut);
+            EXPECT_TRUE(fs::exists(here));
+            EXPECT_FALSE(fs::exists(handed));
+        }
+        EXPECT_EQ(ReadFileBytes(there), "0000000002BBBB\r\n");
     }
 }
 
@@ -3089,59 +3019,79 @@ TEST_F(HandOver, AKeeperKilledOnceItPutTheSuccessorInPlaceIsNeverUntold)
 
 // The keeper killed once it deleted the waiting file, before its sync,
 // while the form program it started runs on (a long run of slips): the
-// deletion is on the disk while that program runs, not only once it has
-// ended, or a power cut meanwhile (or a kill of the desk too, which leaves
-// no one to sync) brings the waiting file back and its records go out a
-// second time, unsaid.
-// Fails as the hand-over stands: the desk syncs only once the form program
-// has ended.
-TEST_F(HandOver, DISABLED_AKeeperKilledBeforeItsSyncHasTheDeletionOnTheDiskWhileTheFormProgramRuns)
+// desk puts the deletion on the disk itself, at once, while that program
+// runs, or a power cut meanwhile (or a kill of the desk too, which leaves
+// no one to sync) would bring the waiting file back and its records would
+// go out a second time, unsaid. The program ran: nothing is said, but
+// where that sync fails (a failing disk), the write-error box names the
+// waiting file, as when the keeper's own sync fails.
+TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheSyncToTheDeskAtOnce)
 {
     const std::string handed = dir.file("handed.txt");
     const std::string waiting = merged + ".wait";
     const std::string noted = dir.file("noted");
+    const std::string boxes = dir.file("boxes");
     const std::string running = dir.file("running");
     const std::string go = dir.file("go");
     struct GoOnExit {
         std::string file;
         ~GoOnExit() { WriteFileBytes(file, ""); }
     } goOnExit{go};
-    // Goes on by itself after 20 s, should the test never say so.
-    WriteFileBytes(script, "#!/bin/sh\n"
-                           ": > '" + running + "'\n"
-                           "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n"
-                           "cat \"$1\" >> '" + handed + "'\n");
     std::snprintf(KeeperFolderSyncs::noted, sizeof KeeperFolderSyncs::noted, "%s", noted.c_str());
     std::snprintf(KeeperFolderSyncs::waiting, sizeof KeeperFolderSyncs::waiting, "NOUHIN.DAT.wait");
     std::snprintf(KeeperFolderSyncs::next, sizeof KeeperFolderSyncs::next, "NOUHIN.DAT.wait.next");
-    DeskWithKeeperSteps desk([&] {
-        // Every sync of the program folder in the desk, by whichever call.
-        SetKeeperFolderSyncForTest(&KeeperFolderSyncs::sync);
-        SetKeeperMadeHookForTest([&] {
-            SetDiskRecorderForTest([&](const DiskChange* change) {
-                if (change && change->kind == DiskChange::Kind::SyncFolder && change->path == prog)
-                    WriteFileBytes(noted, ReadFileBytes(noted) + "S");
-            });
+    for (const bool failingDisk : {false, true}) {
+        SCOPED_TRACE(failingDisk ? "a failing disk" : "a sound disk");
+        SetUp();
+        for (const std::string& f : {handed, noted, boxes, running, go})
+            fs::remove(f);
+        // Goes on by itself after 20 s, should the test never say so.
+        WriteFileBytes(script, "#!/bin/sh\n"
+                               ": > '" + running + "'\n"
+                               "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                               "cat \"$1\" >> '" + handed + "'\n");
+        DeskWithKeeperSteps desk([&] {
+            // Every sync of the kept folder, by the keeper or the desk.
+            SetKeeperFolderSyncForTest(&KeeperFolderSyncs::sync);
+            // From the keeper's fork on, in the desk alone.
+            bool filtered = true;
+            if (failingDisk)
+                SetKeeperMadeHookForTest([&] { filtered = FailEveryFsyncFromNow(); });
+            const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
+            std::string shown = filtered ? "" : "no filter";
+            for (const MsgBoxRecord& box : MsgBoxService::shown())
+                shown += box.title + "|" + box.text + "\n";
+            WriteFileBytes(boxes, shown);
+            return static_cast<int>(r);
         });
-        const HandOverResult r = HandOverDeliveryFiles(settings, Paths());
-        SetDiskRecorderForTest({});
-        return static_cast<int>(r);
-    });
-    const pid_t keeper = desk.answerUntil('u');
-    ASSERT_GT(keeper, 0) << "the keeper never came to its step";
-    EXPECT_FALSE(fs::exists(waiting));
-    kill(keeper, SIGKILL);
-    for (int i = 0; i < 500 && !fs::exists(running); ++i)
-        usleep(10000);
-    ASSERT_TRUE(fs::exists(running)) << "the form program never ran";
-    // Time enough for the desk to see its keeper gone.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(fs::exists(noted) && !ReadFileBytes(noted).empty())
-        << "no sync of the program folder while the form program runs";
-    WriteFileBytes(go, "");
-    EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
-    EXPECT_EQ(SortedLinesOf(handed), kAllFour);
-    EXPECT_FALSE(fs::exists(waiting));
+        const pid_t keeper = desk.answerUntil('u');
+        ASSERT_GT(keeper, 0) << "the keeper never came to its step";
+        EXPECT_FALSE(fs::exists(waiting));
+        kill(keeper, SIGKILL);
+        for (int i = 0; i < 500 && !fs::exists(running); ++i)
+            usleep(10000);
+        ASSERT_TRUE(fs::exists(running)) << "the form program never ran";
+        // One sync while the program runs, the waiting file gone, no
+        // successor in its place.
+        for (int i = 0; i < 1000 && ReadFileBytes(noted).empty(); ++i)
+            usleep(10000);
+        EXPECT_EQ(ReadFileBytes(noted), "wn") << "no sync of the program folder while the form program runs";
+        EXPECT_FALSE(fs::exists(handed));
+        WriteFileBytes(go, "");
+
+        EXPECT_EQ(WaitChildAtMost(desk.pid(), 10), std::optional<int>(static_cast<int>(HandOverResult::FormProgramRun)));
+        const std::string shown = ReadFileBytes(boxes);
+        if (shown == "no filter")
+            GTEST_SKIP() << "no system-call filters here";
+        if (failingDisk)
+            EXPECT_TRUE(shown.rfind(ProgramTitle() + "|ﾌｧｲﾙ書き込みｴﾗｰ\r\n", 0) == 0
+                        && shown.ends_with("ﾌｧｲﾙ名：" + waiting + "\n") && shown.find(ProgramTitle(), 1) == std::string::npos)
+                << shown;
+        else
+            EXPECT_EQ(shown, "");
+        EXPECT_EQ(SortedLinesOf(handed), kAllFour);
+        EXPECT_FALSE(fs::exists(waiting));
+    }
 }
 
 } // namespace
