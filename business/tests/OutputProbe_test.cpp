@@ -231,7 +231,7 @@ std::string FailureText(const std::string& kindName, const std::string& path)
 // not fit for any process id (a one-digit id gives a name of 41 bytes, and
 // 4064 + 1 + 41 > 4095). Each case runs in this process and, where pid
 // namespaces can be made, in processes of ids of one and of seven digits.
-TEST_F(Probe, ADeliveryPathAtTheHandOversLimitPassesWhateverTheProcessId)
+TEST_F(Probe, DeliveryPathAtTheHandOversLimitPassesWhateverTheProcessId)
 {
     const ProbedCase cases[] = {
         {"a short name", 4064, "N.TXT", false},
@@ -265,7 +265,7 @@ TEST_F(Probe, ADeliveryPathAtTheHandOversLimitPassesWhateverTheProcessId)
 // One byte more in the folder and the hand-over could never take the file:
 // the program does not start, with the text of a folder it cannot write
 // to, and no level is made for the path.
-TEST_F(Probe, ADeliveryPathOneByteBeyondTheHandOversLimitIsRefusedAndMakesNoLevel)
+TEST_F(Probe, DeliveryPathOneByteBeyondTheHandOversLimitIsRefusedAndMakesNoLevel)
 {
     const ProbedCase cases[] = {
         {"a short name", 4065, "N.TXT", false},

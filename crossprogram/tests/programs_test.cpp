@@ -256,7 +256,7 @@ TEST_F(Programs, EachEndsAtOnceWhenAskedToEndFromOutside)
 // program's process id). One byte more in the folder and the start-up
 // probe stops the program with its box naming the path, before any level
 // of it is made.
-TEST_F(Programs, EachListProgramStartsWithADeliveryPathAtTheLimitAndStopsOneByteBeyond)
+TEST_F(Programs, DeliveryPathAtTheLimitStartsEachListProgramAndOneByteBeyondStopsIt)
 {
     const std::string notWritable =
         "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。";
