@@ -2449,20 +2449,30 @@ namespace {
 // prints a long run of slips): never only as long as a file another
 // program has is waited for (30 s, or shortened here). Once the turn is
 // free it hands its own records, once, after the other desk's.
+// A form program that says it runs (the file `running`), waits until the
+// test lets it go on (the file `go`, made however the test ends) or
+// `seconds` have gone by, should the test never say so, then adds its
+// merged file's records to `handed`.
+struct FormProgramHeldUntilGo {
+    std::string running, go;
+    ~FormProgramHeldUntilGo() { WriteFileBytes(go, ""); }
+    std::string script(const std::string& handed, int seconds) const
+    {
+        return "#!/bin/sh\n"
+               ": > '" + running + "'\n"
+               "i=0; while [ ! -e '" + go + "' ] && [ $i -lt " + std::to_string(seconds * 20)
+               + " ]; do sleep 0.05; i=$((i + 1)); done\n"
+               "cat \"$1\" >> '" + handed + "'\n";
+    }
+};
+
 TEST_F(TwoFolders, ADeskWaitsForTheTurnAsLongAsTheOtherDesksFormProgramRuns)
 {
-    const std::string running = dir.file("running");
-    const std::string go = dir.file("go");
+    const FormProgramHeldUntilGo held{dir.file("running"), dir.file("go")};
+    const std::string& running = held.running;
+    const std::string& go = held.go;
     const std::string n2 = dir.file("a/N2.TXT");
-    struct GoOnExit {
-        std::string file;
-        ~GoOnExit() { WriteFileBytes(file, ""); }
-    } goOnExit{go};
-    // Goes on by itself after 60 s, should the test never say so.
-    WriteFileBytes(a.exePath, "#!/bin/sh\n"
-                              ": > '" + running + "'\n"
-                              "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\n"
-                              "cat \"$1\" >> '" + handedA + "'\n");
+    WriteFileBytes(a.exePath, held.script(handedA, 60));
     struct Case {
         const char* what;
         int fileWaitMs;   // -1: the programs' own wait
@@ -3031,12 +3041,9 @@ TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheSyncToTheDeskAtOnce)
     const std::string waiting = merged + ".wait";
     const std::string noted = dir.file("noted");
     const std::string boxes = dir.file("boxes");
-    const std::string running = dir.file("running");
-    const std::string go = dir.file("go");
-    struct GoOnExit {
-        std::string file;
-        ~GoOnExit() { WriteFileBytes(file, ""); }
-    } goOnExit{go};
+    const FormProgramHeldUntilGo held{dir.file("running"), dir.file("go")};
+    const std::string& running = held.running;
+    const std::string& go = held.go;
     std::snprintf(KeeperFolderSyncs::noted, sizeof KeeperFolderSyncs::noted, "%s", noted.c_str());
     std::snprintf(KeeperFolderSyncs::waiting, sizeof KeeperFolderSyncs::waiting, "NOUHIN.DAT.wait");
     std::snprintf(KeeperFolderSyncs::next, sizeof KeeperFolderSyncs::next, "NOUHIN.DAT.wait.next");
@@ -3045,11 +3052,7 @@ TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheSyncToTheDeskAtOnce)
         SetUp();
         for (const std::string& f : {handed, noted, boxes, running, go})
             fs::remove(f);
-        // Goes on by itself after 20 s, should the test never say so.
-        WriteFileBytes(script, "#!/bin/sh\n"
-                               ": > '" + running + "'\n"
-                               "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n"
-                               "cat \"$1\" >> '" + handed + "'\n");
+        WriteFileBytes(script, held.script(handed, 20));
         DeskWithKeeperSteps desk([&] {
             // Every sync of the kept folder, by the keeper or the desk.
             SetKeeperFolderSyncForTest(&KeeperFolderSyncs::sync);
