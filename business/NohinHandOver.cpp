@@ -113,6 +113,20 @@ int openOwn(const std::string& path)
     return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
+// A file of ours by name (openOwn), read as readAtMost reads it; errno
+// says why when it is Unreadable.
+ReadResult readOwn(const std::string& path, long long most, std::string& out)
+{
+    const int fd = openOwn(path);
+    if (fd < 0)
+        return ReadResult::Unreadable;
+    const ReadResult r = readAtMost(fd, most, out);
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return r;
+}
+
 // A file the hand-over cannot take, for whoever helps (the README says
 // what to do with each).
 void showNotHandedOver(const std::string& path, const std::string& reason)
@@ -433,6 +447,26 @@ bool parseWaiting(const std::string& bytes, Waiting& w, bool& proven)
 // The names of the files the waiting file may name besides its records.
 constexpr long long kMostWaitingNameBytes = 64LL << 20;
 
+enum class Found { There, Gone, OutOfReach };
+
+// Whether a file the waiting file names is there (a regular file: anything
+// else under such a name is nobody's records), known to be gone, or out of
+// reach: its folder is not there (a share not mounted above it), or not
+// the folder `folderInode` names, so whether it is gone cannot be told.
+Found lookFor(const std::string& path, unsigned long long folderInode, int& err)
+{
+    struct stat st {}, folder {};
+    if (lstat(path.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode) ? Found::There : Found::Gone;
+    err = errno;
+    if (err == ENOENT && stat(FolderOfPath(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)
+        && (folderInode == 0 || folderInode == static_cast<unsigned long long>(folder.st_ino)))
+        return Found::Gone;
+    if (err == ENOENT)
+        err = ENOTDIR;
+    return Found::OutOfReach;
+}
+
 // Where `part` stands in `whole` from the start of one of its lines, at
 // `from` or after; npos where it does not.
 std::size_t fromALineStart(const std::string& whole, const std::string& part, std::size_t from)
@@ -460,20 +494,13 @@ bool checksOut(const Waiting& w)
         return false;
     std::size_t from = 0;
     for (const std::string& m : w.moved) {
-        struct stat st {}, folder {};
-        if (lstat(m.c_str(), &st) != 0) {
-            if (errno == ENOENT && stat(FolderOfPath(m).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
-                continue;
-            return false;
-        }
-        if (!S_ISREG(st.st_mode))
-            continue;   // nobody's records, and never deleted
-        const int fd = openOwn(m);
+        const auto noted = w.folderOf.find(m);
+        int err = 0;
+        const Found f = lookFor(m, noted != w.folderOf.end() ? noted->second : 0, err);
+        if (f == Found::Gone)
+            continue;
         std::string bytes, lines;
-        const ReadResult r = fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes(), bytes);
-        if (fd >= 0)
-            close(fd);
-        if (r != ReadResult::Read)
+        if (f == Found::OutOfReach || readOwn(m, MostHandedOverBytes(), bytes) != ReadResult::Read)
             return false;
         appendLines(bytes, lines);
         const std::size_t at = fromALineStart(w.data, lines, from);
@@ -490,13 +517,9 @@ bool readWaiting(const std::string& path, Waiting& w)
 {
     if (!DirectoryEntryExists(path))
         return true;
-    const int fd = openOwn(path);
     std::string bytes;
-    const ReadResult r =
-        fd < 0 ? ReadResult::Unreadable : readAtMost(fd, MostHandedOverBytes() + kMostWaitingNameBytes, bytes);
+    const ReadResult r = readOwn(path, MostHandedOverBytes() + kMostWaitingNameBytes, bytes);
     const int err = errno;
-    if (fd >= 0)
-        close(fd);
     bool proven = false;
     if (r == ReadResult::Read && parseWaiting(bytes, w, proven) && (proven || checksOut(w)))
         return true;
@@ -526,26 +549,6 @@ void removeHalfWritten(const std::string& folder, const std::string& name)
         for (const std::string& s : stale)
             RemoveEntry(s);
     }
-}
-
-enum class Found { There, Gone, OutOfReach };
-
-// Whether a file the waiting file names is there (a regular file: anything
-// else under such a name is nobody's records), known to be gone, or out of
-// reach: its folder is not there (a share not mounted above it), or not
-// the folder `folderInode` names, so whether it is gone cannot be told.
-Found lookFor(const std::string& path, unsigned long long folderInode, int& err)
-{
-    struct stat st {}, folder {};
-    if (lstat(path.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode) ? Found::There : Found::Gone;
-    err = errno;
-    if (err == ENOENT && stat(FolderOfPath(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)
-        && (folderInode == 0 || folderInode == static_cast<unsigned long long>(folder.st_ino)))
-        return Found::Gone;
-    if (err == ENOENT)
-        err = ENOTDIR;
-    return Found::OutOfReach;
 }
 
 // A file this hand-over takes: read (under its hold, or as a file no

@@ -97,10 +97,10 @@ struct KeptStart {
 // the program runs, the keeper makes `change` in the folder `keep` is, if
 // one is given, and only then tells this program. A keeper killed before
 // it told, after it made the program's process, may have made the change
-// without its sync: this program syncs that folder itself right then. A keeper killed while
-// the program runs leaves the program to this program, which waits for it
-// holding `keep`, so `keep` is held as long as the program runs all the
-// same. Shows nothing: the caller tells what went wrong once it has let go
+// without its sync: this program syncs that folder itself right then. A
+// keeper killed while the program runs leaves the program to this
+// program, which waits for it holding `keep`, so `keep` is held as long as
+// the program runs all the same. Shows nothing: the caller tells what went wrong once it has let go
 // of what it holds.
 KeptStart StartKeptAndWait(const std::string& program, const std::vector<std::string>& args,
                            const std::function<void()>& started, int keep, const KeptFolderChange& change = {});
