@@ -2852,6 +2852,7 @@ TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
     const Case cases[] = {
         {"cut inside a record, its moved files gone", "", "", "0000000001AAAA\r\n0000000002BB", 0},
         {"a record that ends another's, cut off", "0000000001AAAA\r\n", "01AAAA\r\n", "0000000001AAAA\r\n", 0},
+        {"a record that ends another's, cut off, the file before it gone", "", "01AAAA\r\n", "0000000001AAAA\r\n", 0},
         {"a moved file it cannot read whole, cut off", "0000000001AAAA\r\n",
          "0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n", "0000000001AAAA\r\n", 40},
         {"a record made again, cut off", "0000000001AAAA\r\n", "0000000001AAAA\r\n", "0000000001AAAA\r\n", 0},
