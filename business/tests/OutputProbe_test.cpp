@@ -321,6 +321,33 @@ TEST_F(Probe, AnOutputPathLongerThanTheSystemAllowsIsRefused)
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// A file name longer than a folder entry may have (255 bytes) is one the
+// writer can never make, in any folder: for every kind, and a delivery
+// path too (the hand-over's limit keeps 100 bytes of a name), the program
+// does not start, and no level is made for the path. One of 255 bytes
+// passes. Disabled: the probe passes the longer one and makes its folder.
+TEST_F(Probe, DISABLED_AFileNameLongerThanAFolderEntryIsRefusedAndMakesNoLevel)
+{
+    struct Case {
+        const char* kind;
+        const char* kindName;
+        std::size_t nameLength;
+        bool passes;
+    };
+    for (const Case& c : {Case{"0704", "出荷情報", 255, true}, Case{"0704", "出荷情報", 256, false},
+                          Case{"9999", "納品情報", 255, true}, Case{"9999", "納品情報", 256, false}}) {
+        SCOPED_TRACE(std::string(c.kind) + ", a name of " + std::to_string(c.nameLength) + " bytes");
+        const std::string folder = root + "/" + c.kind + "-" + std::to_string(c.nameLength) + "/OUT";
+        const std::string path = folder + "/" + std::string(c.nameLength - 4, 'n') + ".TXT";
+        std::string text = "old";
+        EXPECT_EQ(CheckOutputPaths(c.kind, text, OneCustomerAt(path)), c.passes);
+        EXPECT_EQ(text, c.passes ? "" : FailureText(c.kindName, path));
+        EXPECT_EQ(fs::exists(folder), c.passes);
+        if (c.passes)
+            EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
 TEST_F(Probe, CustomerKindFailureNamesTheLowestCustomerOfThePath)
 {
     const std::string bad = UnderAFile();
