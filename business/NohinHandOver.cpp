@@ -484,31 +484,43 @@ std::size_t fromALineStart(const std::string& whole, const std::string& part, st
 // its own after the one before, as the hand-over joined them (one cut at a
 // record's end, or right after `data`, would have that file deleted with
 // records it no longer holds; a record written again byte for byte, by a
-// re-creation, vouches for one file only). A moved file that is known to
-// be gone vouches for nothing and needs not; one that cannot be read, or
-// whose folder is out of reach (whether it is there cannot be told, and it
-// would be named on in a waiting file that proves itself), refuses it.
+// re-creation, vouches for one file only). A moved file that cannot be
+// read, or whose folder is out of reach (whether it is there cannot be
+// told, and it would be named on in a waiting file that proves itself),
+// refuses it. One taken for gone vouches for nothing, but its records (one
+// at least) still stand between the files around it: those versions noted
+// no folder for a moved file, so an empty folder in its folder's place (a
+// share not mounted) passes for its own, and a cut that took its records
+// would go unseen.
 bool checksOut(const Waiting& w)
 {
     if (!w.data.empty() && !w.data.ends_with("\r\n"))
         return false;
-    std::size_t from = 0;
+    std::size_t from = 0, gone = 0;
+    const auto recordsFor = [&](std::size_t until) {
+        return static_cast<std::size_t>(std::count(w.data.begin() + static_cast<std::ptrdiff_t>(from),
+                                                   w.data.begin() + static_cast<std::ptrdiff_t>(until), '\n'))
+               >= gone;
+    };
     for (const std::string& m : w.moved) {
         const auto noted = w.folderOf.find(m);
         int err = 0;
         const Found f = lookFor(m, noted != w.folderOf.end() ? noted->second : 0, err);
-        if (f == Found::Gone)
+        if (f == Found::Gone) {
+            ++gone;
             continue;
+        }
         std::string bytes, lines;
         if (f == Found::OutOfReach || readOwn(m, MostHandedOverBytes(), bytes) != ReadResult::Read)
             return false;
         appendLines(bytes, lines);
         const std::size_t at = fromALineStart(w.data, lines, from);
-        if (at == std::string::npos)
+        if (at == std::string::npos || !recordsFor(at))
             return false;
         from = at + lines.size();
+        gone = 0;
     }
-    return true;
+    return recordsFor(w.data.size());
 }
 
 // The waiting file as the last hand-over left it; false after the box that

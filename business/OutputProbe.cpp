@@ -97,9 +97,12 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
         reason = kReasonBlank;
         return false;
     }
-    // A path the writer could never open is refused before any level is
-    // made for it.
-    if (opened.size() > PATH_MAX - 1) {
+    // A path the writer could never open, by its length or its file
+    // name's, is refused before any level is made for it.
+    const std::size_t lastSeparator = opened.find_last_of("/\\");
+    const std::size_t nameLength =
+        opened.size() - (lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
+    if (opened.size() > PATH_MAX - 1 || nameLength > NAME_MAX) {
         reason = kReasonNotWritable;
         return false;
     }

@@ -7,12 +7,13 @@
 //
 // A path is judged as its writer judges it, so a program that starts can
 // write every file it was given: a path longer than the system allows
-// (PATH_MAX - 1 = 4,095 bytes, trimmed as the writer opens it) is refused
-// for every kind, and a delivery path the hand-over could never take is
-// refused as the delivery writer refuses it (the one limit, in bytes, is
-// stated at HandOverCanTake, NohinHandOver.h). Both are refused as not
-// writable, before any folder level is made. Nothing else limits a path:
-// the probe file is made in the folder by its bare name.
+// (PATH_MAX - 1 = 4,095 bytes, trimmed as the writer opens it), or whose
+// file name is (NAME_MAX = 255 bytes), is refused for every kind, and a
+// delivery path the hand-over could never take is refused as the delivery
+// writer refuses it (the one limit, in bytes, is stated at HandOverCanTake,
+// NohinHandOver.h). All are refused as not writable, before any folder
+// level is made. Nothing else limits a path: the probe file is made in the
+// folder by its bare name.
 //
 // Paths are native paths. Both "/" and "\" separate folder levels, so a
 // setting written on Windows still reads; folders created here are joined

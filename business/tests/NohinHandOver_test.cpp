@@ -2990,8 +2990,7 @@ TEST_F(VersionBefore, OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
 // the empty folder must not pass for its own, nor the file for one known
 // to be gone, or the cut records go out without that file's, the waiting
 // file goes, and once the share is back no waiting file names the file.
-// Disabled: the hand-over does just that.
-TEST_F(VersionBefore, DISABLED_OneCutWhileAnEmptyFolderStandsInAMovedFilesFolderLosesNoRecord)
+TEST_F(VersionBefore, OneCutWhileAnEmptyFolderStandsInAMovedFilesFolderLosesNoRecord)
 {
     const std::string handed = dir.file("handed.txt");
     const std::string waiting = merged + ".wait";

@@ -325,8 +325,8 @@ TEST_F(Probe, AnOutputPathLongerThanTheSystemAllowsIsRefused)
 // writer can never make, in any folder: for every kind, and a delivery
 // path too (the hand-over's limit keeps 100 bytes of a name), the program
 // does not start, and no level is made for the path. One of 255 bytes
-// passes. Disabled: the probe passes the longer one and makes its folder.
-TEST_F(Probe, DISABLED_AFileNameLongerThanAFolderEntryIsRefusedAndMakesNoLevel)
+// passes.
+TEST_F(Probe, AFileNameLongerThanAFolderEntryIsRefusedAndMakesNoLevel)
 {
     struct Case {
         const char* kind;
