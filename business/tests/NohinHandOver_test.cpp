@@ -2940,10 +2940,14 @@ TEST_F(VersionBefore, OneThatNoFileCanVouchForHandsItsRecordsOnce)
 
 // A waiting file of a version before, cut at a record's end (a disk fault,
 // a copy that stopped), while the folder of the moved file whose records
-// the cut took is out of reach (a share not mounted): that file cannot
-// vouch for the cut, and the file is never deleted with its records
-// unhanded, however many ends later its folder comes back: the format
-// box while it is away (it cannot vouch) and once it is back (it does not).
+// the cut took is out of reach (a share not mounted): not there, or an
+// empty folder in its place (the mount point, which the list programs'
+// start-up makes anew; a version before noted no folder for a moved file,
+// so it passes for its own, and the file for one known to be gone). That
+// file cannot vouch for the cut, and the file is never deleted with its
+// records unhanded, however many ends later its folder comes back: the
+// format box while it is away (it cannot vouch, and its records are not
+// there in its stead) and once it is back (it does not).
 TEST_F(VersionBefore, OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
 {
     const std::string handed = dir.file("handed.txt");
@@ -2951,85 +2955,44 @@ TEST_F(VersionBefore, OneCutWhileAMovedFileIsOutOfReachLosesNoRecord)
     const std::string here = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
     const fs::path share = dir.path() / "s", away = dir.path() / "s-away";
     const std::string there = (share / ".qvhand.N2.TXT.fedcba9876543210").string();
-    for (const int version : {1, 2}) {
-        SCOPED_TRACE("version " + std::to_string(version));
-        SetUp();
-        for (const std::string& f : {n1, n2, n3, handed})
-            fs::remove(f);
-        fs::remove_all(share);
-        fs::remove_all(away);
-        WriteFileBytes(script, FormAppendingTo(handed));
-        WriteFileBytes(here, "0000000001AAAA\r\n");
-        fs::create_directories(away);
-        WriteFileBytes((away / ".qvhand.N2.TXT.fedcba9876543210").string(), "0000000002BBBB\r\n");
-        // Whole, it held both files' records; the cut took the second's.
-        WriteFileBytes(waiting, "qvwait " + std::to_string(version) + "\nmoved " + here + "\nmoved " + there
-                                    + "\ndata\n0000000001AAAA\r\n");
+    for (const bool emptyFolder : {false, true}) {
+        for (const int version : {1, 2}) {
+            SCOPED_TRACE(std::string(emptyFolder ? "an empty folder in its place" : "no folder there") + ", version "
+                         + std::to_string(version));
+            SetUp();
+            for (const std::string& f : {n1, n2, n3, handed})
+                fs::remove(f);
+            fs::remove_all(share);
+            fs::remove_all(away);
+            WriteFileBytes(script, FormAppendingTo(handed));
+            WriteFileBytes(here, "0000000001AAAA\r\n");
+            fs::create_directories(away);
+            WriteFileBytes((away / ".qvhand.N2.TXT.fedcba9876543210").string(), "0000000002BBBB\r\n");
+            if (emptyFolder)
+                fs::create_directories(share);
+            // Whole, it held both files' records; the cut took the second's.
+            WriteFileBytes(waiting, "qvwait " + std::to_string(version) + "\nmoved " + here + "\nmoved " + there
+                                        + "\ndata\n0000000001AAAA\r\n");
 
-        const std::string cut = ReadFileBytes(waiting);
-        for (const bool back : {false, true}) {
-            SCOPED_TRACE(back ? "its folder back" : "its folder away");
-            if (back)
-                fs::rename(away, share);
-            MsgBoxService::clear();
-            EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
-            ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-            EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。"),
-                      std::string::npos);
-            EXPECT_EQ(ReadFileBytes(waiting), cut);
-            EXPECT_TRUE(fs::exists(here));
-            EXPECT_FALSE(fs::exists(handed));
-        }
-        EXPECT_EQ(ReadFileBytes(there), "0000000002BBBB\r\n");
-    }
-}
-
-// The same cut while an empty folder stands in that moved file's folder's
-// place (the mount point of a share not mounted, which the list programs'
-// start-up makes anew). A version before noted no folder for a moved file:
-// the empty folder must not pass for its own, nor the file for one known
-// to be gone, or the cut records go out without that file's, the waiting
-// file goes, and once the share is back no waiting file names the file.
-TEST_F(VersionBefore, OneCutWhileAnEmptyFolderStandsInAMovedFilesFolderLosesNoRecord)
-{
-    const std::string handed = dir.file("handed.txt");
-    const std::string waiting = merged + ".wait";
-    const std::string here = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
-    const fs::path share = dir.path() / "s", away = dir.path() / "s-away";
-    const std::string there = (share / ".qvhand.N2.TXT.fedcba9876543210").string();
-    for (const int version : {1, 2}) {
-        SCOPED_TRACE("version " + std::to_string(version));
-        SetUp();
-        for (const std::string& f : {n1, n2, n3, handed})
-            fs::remove(f);
-        fs::remove_all(share);
-        fs::remove_all(away);
-        WriteFileBytes(script, FormAppendingTo(handed));
-        WriteFileBytes(here, "0000000001AAAA\r\n");
-        fs::create_directories(away);
-        WriteFileBytes((away / ".qvhand.N2.TXT.fedcba9876543210").string(), "0000000002BBBB\r\n");
-        fs::create_directories(share);
-        // Whole, it held both files' records; the cut took the second's.
-        WriteFileBytes(waiting, "qvwait " + std::to_string(version) + "\nmoved " + here + "\nmoved " + there
-                                    + "\ndata\n0000000001AAAA\r\n");
-
-        const std::string cut = ReadFileBytes(waiting);
-        for (const bool back : {false, true}) {
-            SCOPED_TRACE(back ? "the share back" : "an empty folder in its place");
-            if (back) {
-                fs::remove_all(share);
-                fs::rename(away, share);
+            const std::string cut = ReadFileBytes(waiting);
+            for (const bool back : {false, true}) {
+                SCOPED_TRACE(back ? "its folder back" : "its folder away");
+                if (back) {
+                    fs::remove_all(share);
+                    fs::rename(away, share);
+                }
+                MsgBoxService::clear();
+                EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
+                ASSERT_EQ(MsgBoxService::shown().size(), 1u);
+                EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + waiting
+                                                              + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。"),
+                          std::string::npos);
+                EXPECT_EQ(ReadFileBytes(waiting), cut);
+                EXPECT_TRUE(fs::exists(here));
+                EXPECT_FALSE(fs::exists(handed));
             }
-            MsgBoxService::clear();
-            EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::MergeFailed);
-            ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-            EXPECT_NE(MsgBoxService::shown()[0].text.find("ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。"),
-                      std::string::npos);
-            EXPECT_EQ(ReadFileBytes(waiting), cut);
-            EXPECT_TRUE(fs::exists(here));
-            EXPECT_FALSE(fs::exists(handed));
+            EXPECT_EQ(ReadFileBytes(there), "0000000002BBBB\r\n");
         }
-        EXPECT_EQ(ReadFileBytes(there), "0000000002BBBB\r\n");
     }
 }
 
