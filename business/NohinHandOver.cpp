@@ -467,14 +467,33 @@ Found lookFor(const std::string& path, unsigned long long folderInode, int& err)
     return Found::OutOfReach;
 }
 
+// Whether a line of `whole` begins at `at`.
+bool startsALine(const std::string& whole, std::size_t at)
+{
+    return at == 0 || whole[at - 1] == '\n';
+}
+
 // Where `part` stands in `whole` from the start of one of its lines, at
 // `from` or after; npos where it does not.
 std::size_t fromALineStart(const std::string& whole, const std::string& part, std::size_t from)
 {
     for (std::size_t at = whole.find(part, from); at != std::string::npos; at = whole.find(part, at + 1))
-        if (at == 0 || whole[at - 1] == '\n')
+        if (startsALine(whole, at))
             return at;
     return std::string::npos;
+}
+
+// Where `whole` goes on after `lines` lines from `from`; npos where it has
+// fewer.
+std::size_t afterLines(const std::string& whole, std::size_t from, std::size_t lines)
+{
+    for (; lines > 0; --lines) {
+        const auto end = whole.find('\n', from);
+        if (end == std::string::npos)
+            return std::string::npos;
+        from = end + 1;
+    }
+    return from;
 }
 
 // A waiting file of a version before, which nothing proves whole, as far
@@ -484,25 +503,24 @@ std::size_t fromALineStart(const std::string& whole, const std::string& part, st
 // its own after the one before, as the hand-over joined them (one cut at a
 // record's end, or right after `data`, would have that file deleted with
 // records it no longer holds; a record written again byte for byte, by a
-// re-creation, vouches for one file only). A moved file that cannot be
-// read, or whose folder is out of reach (whether it is there cannot be
-// told, and it would be named on in a waiting file that proves itself),
-// refuses it. One taken for gone vouches for nothing, but its records (one
-// at least) still stand between the files around it: those versions noted
-// no folder for a moved file, so an empty folder in its folder's place (a
-// share not mounted) passes for its own, and a cut that took its records
-// would go unseen.
+// re-creation, vouches for one file only). The hand-over put the records
+// of the files it took after those it carried, in the order it names the
+// files, so the last file named, when it is there, ends the records: a
+// line after it is one no hand-over wrote (bytes added to the file), and
+// would go out. A moved file that cannot be read, or whose folder is out
+// of reach (whether it is there cannot be told, and it would be named on
+// in a waiting file that proves itself), refuses it. One taken for gone
+// vouches for nothing, but its records (one at least) still stand between
+// the files around it: those versions noted no folder for a moved file, so
+// an empty folder in its folder's place (a share not mounted) passes for
+// its own, and a cut that took its records would go unseen.
 bool checksOut(const Waiting& w)
 {
     if (!w.data.empty() && !w.data.ends_with("\r\n"))
         return false;
     std::size_t from = 0, gone = 0;
-    const auto recordsFor = [&](std::size_t until) {
-        return static_cast<std::size_t>(std::count(w.data.begin() + static_cast<std::ptrdiff_t>(from),
-                                                   w.data.begin() + static_cast<std::ptrdiff_t>(until), '\n'))
-               >= gone;
-    };
-    for (const std::string& m : w.moved) {
+    for (std::size_t i = 0; i < w.moved.size(); ++i) {
+        const std::string& m = w.moved[i];
         const auto noted = w.folderOf.find(m);
         int err = 0;
         const Found f = lookFor(m, noted != w.folderOf.end() ? noted->second : 0, err);
@@ -514,13 +532,25 @@ bool checksOut(const Waiting& w)
         if (f == Found::OutOfReach || readOwn(m, MostHandedOverBytes(), bytes) != ReadResult::Read)
             return false;
         appendLines(bytes, lines);
-        const std::size_t at = fromALineStart(w.data, lines, from);
-        if (at == std::string::npos || !recordsFor(at))
+        // After a record of its own for each file taken for gone since the
+        // one before: the first place that leaves for the files after it,
+        // and for the last the very end (a record carried from an earlier
+        // hand-over and taken anew stands twice, the file's copy last).
+        const std::size_t earliest = afterLines(w.data, from, gone);
+        std::size_t at = std::string::npos;
+        if (earliest != std::string::npos && i + 1 < w.moved.size()) {
+            at = fromALineStart(w.data, lines, earliest);
+        } else if (earliest != std::string::npos && lines.size() <= w.data.size() - earliest) {
+            at = w.data.size() - lines.size();
+            if (!startsALine(w.data, at) || w.data.compare(at, std::string::npos, lines) != 0)
+                at = std::string::npos;
+        }
+        if (at == std::string::npos)
             return false;
         from = at + lines.size();
         gone = 0;
     }
-    return recordsFor(w.data.size());
+    return afterLines(w.data, from, gone) != std::string::npos;
 }
 
 // The waiting file as the last hand-over left it; false after the box that

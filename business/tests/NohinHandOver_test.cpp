@@ -7,6 +7,7 @@
 #include "ProgramEnd.h"
 #include "CrashStates.h"
 #include "SecondUser.h"
+#include "WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -2438,6 +2439,102 @@ TEST_F(HandOver, AWaitingFileWhoseDeletionIsNotOnTheDiskIsNamedInABox)
     EXPECT_EQ(SortedLinesOf(copy), kAllFour);
 }
 
+// A write of the taking that fails (a full disk: the waiting file naming
+// the files about to be taken, the waiting file with their records, or its
+// successor) or the sync of the moved files' folder after their renames (a
+// failing disk) stops the hand-over with the write-error box naming that
+// file or folder: no moved file is deleted while its records are in memory
+// alone (a hand-over that went on would delete them, and lose them), and
+// the form program gets nothing. At the next end every record goes out,
+// once.
+TEST_F(HandOver, AWriteOrSyncOfTheTakingThatFailsLosesNothing)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string replacement = dir.file("a/N1.NEW");
+    const auto movedFiles = [&] {
+        int n = 0;
+        for (const char* sub : {"a", "b", "c"})
+            for (const auto& e : fs::directory_iterator(dir.path() / sub))
+                n += e.path().filename().string().rfind(".qvhand.", 0) == 0;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        std::optional<HandOverStep> from;   // the disk fails from this step on (nullopt: from the start)
+        bool fsync;                         // fsync fails (else every file's write, as on a full disk)
+        bool replaceN1;                     // a file renamed over N1 before its rename: it stays named
+        std::string named;                  // in the write-error box
+        int movedLeft;                      // moved files still there after it
+        std::vector<std::string> records;   // handed at the next end, sorted
+    };
+    const Case cases[] = {
+        {"the waiting file naming the files", std::nullopt, false, false, waiting, 0, kAllFour},
+        {"the waiting file with their records", HandOverStep::SourceMoved, false, false, waiting, 3, kAllFour},
+        // The moved files' records are in the waiting file by then; the one
+        // renamed over N1 stays named as being taken.
+        {"its successor", HandOverStep::MergedInPlace, false, true, waiting + ".next", 1,
+         {"0000000003CCCC", "0000000004DDDD", "0000000009ZZZZ"}},
+        {"the sync of the folder after the renames", HandOverStep::SourceMoved, true, false, dir.file("a"), 3,
+         kAllFour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        fs::remove(handed);
+        WriteFileBytes(script, FormAppendingTo(handed));
+        if (c.replaceN1)
+            WriteFileBytes(replacement, "0000000009ZZZZ\r\n");
+        // In a process of its own: a filter on fsync stays for good.
+        const std::string wrong = CheckInChild([&] {
+            bool failing = false, filtered = true;
+            const auto fail = [&] {
+                if (failing)
+                    return;
+                failing = true;
+                if (c.fsync)
+                    filtered = FailEveryFsyncFromNow();
+                else
+                    SetWholeFileSinkForTest("/dev/full");
+            };
+            if (!c.from)
+                fail();
+            const HandOverResult r =
+                HandOverDeliveryFiles(settings, Paths(), [&](HandOverStep step, const std::string&) {
+                    if (step == HandOverStep::TakingWritten && fs::exists(replacement))
+                        fs::rename(replacement, n1);
+                    if (c.from && step == *c.from)
+                        fail();
+                });
+            if (!filtered)
+                return std::string("no filter");
+            std::string problems;
+            if (r != HandOverResult::MergeFailed)
+                problems += "result " + std::to_string(static_cast<int>(r)) + "; ";
+            const auto& boxes = MsgBoxService::shown();
+            if (boxes.size() != 1 || boxes[0].text.rfind("ﾌｧｲﾙ書き込みｴﾗｰ\r\n", 0) != 0
+                || !boxes[0].text.ends_with("ﾌｧｲﾙ名：" + c.named)) {
+                problems += std::to_string(boxes.size()) + " boxes";
+                for (const MsgBoxRecord& box : boxes)
+                    problems += "; " + box.text;
+            }
+            return problems;
+        });
+        if (wrong == "no filter")
+            GTEST_SKIP() << "no system-call filters here";
+        EXPECT_EQ(wrong, "");
+        EXPECT_FALSE(fs::exists(handed));
+        EXPECT_EQ(movedFiles(), c.movedLeft);
+
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, Paths()), HandOverResult::FormProgramRun);
+        EXPECT_EQ(SortedLinesOf(handed), c.records);
+        EXPECT_EQ(movedFiles(), 0);
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
 } // namespace
 
 // ---- the wait for the turn, waiting files of versions before, the keeper's change ----
@@ -2570,17 +2667,23 @@ TEST_F(HandOver, AWaitingFileOfAVersionBeforeHandsItsRecordsOnce)
     }
 }
 
-// What the keeper found in the kept folder (the program folder here) each
-// time it synced it: "w" or "W" for the waiting file gone or there, then
-// "n" or "N" for its successor, appended to the file at `noted`. It runs in
-// the keeper: system calls only.
+// What the keeper (or the desk, for a keeper killed before it told) found
+// in the kept folder each time it synced it: "w" or "W" for the waiting
+// file gone or there, then "n" or "N" for its successor, appended to the
+// file at `noted`; "xx" when the folder synced is not `kept` (the program
+// folder, which holds the waiting file). It runs in the keeper: system
+// calls only.
 struct KeeperFolderSyncs {
     static inline char noted[4096], waiting[256], next[256];
+    static inline FileId kept;
     static int sync(int folder)
     {
         struct stat st {};
-        const char seen[2] = {fstatat(folder, waiting, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 'W' : 'w',
-                              fstatat(folder, next, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 'N' : 'n'};
+        char seen[2] = {'x', 'x'};
+        if (fstat(folder, &st) == 0 && FileIdOf(st) == kept) {
+            seen[0] = fstatat(folder, waiting, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 'W' : 'w';
+            seen[1] = fstatat(folder, next, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 'N' : 'n';
+        }
         const int fd = open(noted, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) {
             (void)!write(fd, seen, sizeof seen);
@@ -2603,6 +2706,9 @@ TEST_F(HandOver, TheKeeperChangesTheWaitingFileAndSyncsTheFolderBeforeItSaysTheP
     std::snprintf(KeeperFolderSyncs::noted, sizeof KeeperFolderSyncs::noted, "%s", noted.c_str());
     std::snprintf(KeeperFolderSyncs::waiting, sizeof KeeperFolderSyncs::waiting, "NOUHIN.DAT.wait");
     std::snprintf(KeeperFolderSyncs::next, sizeof KeeperFolderSyncs::next, "NOUHIN.DAT.wait.next");
+    struct stat programFolder {};
+    ASSERT_EQ(stat(prog.c_str(), &programFolder), 0);
+    KeeperFolderSyncs::kept = FileIdOf(programFolder);
     struct SyncHook {
         SyncHook() { SetKeeperFolderSyncForTest(&KeeperFolderSyncs::sync); }
         ~SyncHook() { SetKeeperFolderSyncForTest(nullptr); }
@@ -2822,11 +2928,12 @@ TEST_F(HandOver, ADeliveryPathTooLongToTakeIsNeverNamed)
 
 namespace {
 
-// A waiting file of a version before that a damage cut short, in a way
-// only its records and its moved files can tell: nothing it names is
-// deleted, nothing is handed, and the format box names it.
-//   * Cut inside a record once its moved files were deleted: the record
-//     would go out cut, the next desk's record glued to it.
+// A waiting file of a version before that a damage cut short, or added
+// to, in a way only its records and its moved files can tell: nothing it
+// names is deleted, nothing is handed, and the format box names it.
+//   * Cut inside a record once its moved files were deleted, however many
+//     records stand before the cut: the record would go out cut, the next
+//     desk's record glued to it.
 //   * A moved file whose record is the end of another's record, the cut
 //     before it: its records stand there from a line's start or not at all.
 //   * A moved file it cannot read whole, the cut before its records: it
@@ -2835,6 +2942,12 @@ namespace {
 //     shipment line's record anew, byte for byte) and taken into a second
 //     moved file, the cut before it: each moved file stands in the records
 //     in a place of its own, or the second slip is lost.
+//   * A moved file whose folder is out of reach (a share not mounted), cut
+//     inside its records: whether they are all there cannot be told, and
+//     the file would be deleted with the rest once its folder is back.
+//   * A record after those of the last moved file, which is there: no
+//     hand-over put it there (the moved files' records come last), and it
+//     would go out.
 class VersionBefore : public HandOver {};
 
 TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
@@ -2842,20 +2955,35 @@ TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
     const std::string handed = dir.file("handed.txt");
     const std::string waiting = merged + ".wait";
     const std::string first = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
+    // The second's folder, when it is out of reach, is not there: the
+    // file stands elsewhere meanwhile.
     const std::string second = dir.file("a/.qvhand.N1.TXT.fedcba9876543210");
+    const std::string secondAway = dir.file("s/.qvhand.N2.TXT.fedcba9876543210");
+    const std::string secondElsewhere = dir.file("s-away/.qvhand.N2.TXT.fedcba9876543210");
     struct Case {
         const char* what;
-        std::string firstHolds, secondHolds;   // "": no such file
-        std::string data;                      // as the cut left it
-        long long most;                        // what one hand-over carries (0: as usual)
+        const char* firstHolds;    // nullptr: no such file (deleted)
+        const char* secondHolds;   // nullptr: no such file (deleted)
+        std::string data;          // as the damage left it
+        long long most;            // what one hand-over carries (0: as usual)
+        bool secondOutOfReach = false;
     };
     const Case cases[] = {
-        {"cut inside a record, its moved files gone", "", "", "0000000001AAAA\r\n0000000002BB", 0},
+        {"cut inside a record, its moved files gone", nullptr, nullptr, "0000000001AAAA\r\n0000000002BB", 0},
+        {"cut inside a record, its moved files gone, a record for each before it", nullptr, nullptr,
+         "0000000001AAAA\r\n0000000002BBBB\r\n0000000003CC", 0},
         {"a record that ends another's, cut off", "0000000001AAAA\r\n", "01AAAA\r\n", "0000000001AAAA\r\n", 0},
-        {"a record that ends another's, cut off, the file before it gone", "", "01AAAA\r\n", "0000000001AAAA\r\n", 0},
+        {"a record that ends another's, cut off, the file before it gone", nullptr, "01AAAA\r\n",
+         "0000000001AAAA\r\n", 0},
+        {"a record that ends another's, cut off, an empty moved file after it", "01AAAA\r\n", "",
+         "0000000001AAAA\r\n", 0},
         {"a moved file it cannot read whole, cut off", "0000000001AAAA\r\n",
          "0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n", "0000000001AAAA\r\n", 40},
         {"a record made again, cut off", "0000000001AAAA\r\n", "0000000001AAAA\r\n", "0000000001AAAA\r\n", 0},
+        {"cut inside the records of a moved file out of reach", "0000000001AAAA\r\n",
+         "0000000002BBBB\r\n0000000003CCCC\r\n", "0000000001AAAA\r\n0000000002BBBB\r\n", 0, true},
+        {"a record added after the last moved file's", "0000000001AAAA\r\n", "0000000002BBBB\r\n",
+         "0000000001AAAA\r\n0000000002BBBB\r\n0000000009ZZZZ\r\n", 0},
     };
     struct Most {
         ~Most() { SetMostHandedOverBytesForTest(0); }
@@ -2867,13 +2995,18 @@ TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
             fs::remove(handed);
             fs::remove(first);
             fs::remove(second);
+            fs::remove_all(dir.file("s-away"));
+            const std::string named = c.secondOutOfReach ? secondAway : second;
+            const std::string secondFile = c.secondOutOfReach ? secondElsewhere : second;
             WriteFileBytes(script, FormAppendingTo(handed));
-            if (!c.firstHolds.empty())
+            if (c.firstHolds)
                 WriteFileBytes(first, c.firstHolds);
-            if (!c.secondHolds.empty())
-                WriteFileBytes(second, c.secondHolds);
+            if (c.secondOutOfReach)
+                fs::create_directories(dir.path() / "s-away");
+            if (c.secondHolds)
+                WriteFileBytes(secondFile, c.secondHolds);
             const std::string cut =
-                "qvwait " + std::to_string(version) + "\nmoved " + first + "\nmoved " + second + "\ndata\n" + c.data;
+                "qvwait " + std::to_string(version) + "\nmoved " + first + "\nmoved " + named + "\ndata\n" + c.data;
             WriteFileBytes(waiting, cut);
             SetMostHandedOverBytesForTest(c.most);
             MsgBoxService::clear();
@@ -2885,8 +3018,8 @@ TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
                           "納品データを引き渡せないファイルがあります。\r\nシステム管理者に連絡して下さい。\r\n"
                           "ﾌｧｲﾙ名：" + waiting + "\r\nｴﾗｰ内容：待機ファイルの形式ではありません。");
             EXPECT_EQ(ReadFileBytes(waiting), cut);
-            EXPECT_EQ(fs::exists(first), !c.firstHolds.empty());
-            EXPECT_EQ(fs::exists(second), !c.secondHolds.empty());
+            EXPECT_EQ(fs::exists(first), c.firstHolds != nullptr);
+            EXPECT_EQ(fs::exists(secondFile), c.secondHolds != nullptr);
             EXPECT_FALSE(fs::exists(handed));
         }
     }
@@ -2935,6 +3068,63 @@ TEST_F(VersionBefore, OneThatNoFileCanVouchForHandsItsRecordsOnce)
         EXPECT_FALSE(fs::exists(waiting));
         EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
         EXPECT_TRUE(MsgBoxService::shown().empty());
+    }
+}
+
+// A waiting file of a version before, whole, in which one record stands
+// twice, each copy a slip of its own (the re-creation program writes a
+// shipment line's record anew, byte for byte): carried from an earlier
+// hand-over and taken again into the moved file named last, or in two
+// moved files of which the first is deleted. Each copy goes out, once,
+// without a box, and the moved files go. (The first, cut after its first
+// copy, reads the same as one whole with a single copy: no check of its
+// content can tell them apart.)
+TEST_F(VersionBefore, OneWhoseRecordStandsTwiceHandsEachCopyOnce)
+{
+    const std::string handed = dir.file("handed.txt");
+    const std::string waiting = merged + ".wait";
+    const std::string first = dir.file("a/.qvhand.N1.TXT.0123456789abcdef");
+    const std::string second = dir.file("a/.qvhand.N1.TXT.fedcba9876543210");
+    const std::string third = dir.file("b/.qvhand.N2.TXT.00112233445566ff");
+    const char* x = "0000000001AAAA\r\n";
+    const char* y = "0000000002BBBB\r\n";
+    struct Moved {
+        std::string path;
+        const char* holds;   // nullptr: deleted
+    };
+    struct Case {
+        const char* what;
+        std::vector<Moved> moved;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"carried, and in its moved file", {{first, x}}, std::string(x) + x},
+        {"in two moved files, the first deleted", {{first, nullptr}, {second, x}}, std::string(x) + x},
+        {"in two moved files, the first deleted, a third file after them",
+         {{first, nullptr}, {second, x}, {third, y}}, std::string(x) + x + y},
+    };
+    for (const int version : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version));
+            SetUp();
+            fs::remove(handed);
+            WriteFileBytes(script, FormAppendingTo(handed));
+            std::string bytes = "qvwait " + std::to_string(version) + "\n";
+            for (const Moved& m : c.moved) {
+                bytes += "moved " + m.path + "\n";
+                if (m.holds)
+                    WriteFileBytes(m.path, m.holds);
+            }
+            WriteFileBytes(waiting, bytes + "data\n" + c.data);
+            MsgBoxService::clear();
+
+            EXPECT_EQ(HandOverDeliveryFiles(settings, {}), HandOverResult::FormProgramRun);
+            EXPECT_EQ(ReadFileBytes(handed), c.data);
+            for (const Moved& m : c.moved)
+                EXPECT_FALSE(fs::exists(m.path)) << m.path;
+            EXPECT_FALSE(fs::exists(waiting));
+            EXPECT_TRUE(MsgBoxService::shown().empty());
+        }
     }
 }
 
@@ -3060,6 +3250,9 @@ TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheSyncToTheDeskAtOnce)
     std::snprintf(KeeperFolderSyncs::noted, sizeof KeeperFolderSyncs::noted, "%s", noted.c_str());
     std::snprintf(KeeperFolderSyncs::waiting, sizeof KeeperFolderSyncs::waiting, "NOUHIN.DAT.wait");
     std::snprintf(KeeperFolderSyncs::next, sizeof KeeperFolderSyncs::next, "NOUHIN.DAT.wait.next");
+    struct stat programFolder {};
+    ASSERT_EQ(stat(prog.c_str(), &programFolder), 0);
+    KeeperFolderSyncs::kept = FileIdOf(programFolder);
     for (const bool failingDisk : {false, true}) {
         SCOPED_TRACE(failingDisk ? "a failing disk" : "a sound disk");
         SetUp();
@@ -3091,7 +3284,7 @@ TEST_F(HandOver, AKeeperKilledBeforeItsSyncLeavesTheSyncToTheDeskAtOnce)
         // successor in its place.
         for (int i = 0; i < 1000 && ReadFileBytes(noted).empty(); ++i)
             usleep(10000);
-        EXPECT_EQ(ReadFileBytes(noted), "wn") << "no sync of the program folder while the form program runs";
+        EXPECT_EQ(ReadFileBytes(noted), "wn") << "no sync of the program folder while the form program runs (xx: of another)";
         EXPECT_FALSE(fs::exists(handed));
         WriteFileBytes(go, "");
 
