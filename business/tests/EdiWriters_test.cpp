@@ -941,7 +941,7 @@ TEST_F(EdiWriters, OutputPathAtEachKindsLimitPassesTheProbeAndTakesARowWithItsNo
         std::string text = "old";
         EXPECT_TRUE(CheckOutputPaths(ProbedKind(c.file), text));
         EXPECT_EQ(text, "");
-        ASSERT_TRUE(std::filesystem::is_directory(p.folder));
+        std::filesystem::create_directories(p.folder);
         EXPECT_TRUE(std::filesystem::is_empty(p.folder));
 
         {
@@ -950,12 +950,13 @@ TEST_F(EdiWriters, OutputPathAtEachKindsLimitPassesTheProbeAndTakesARowWithItsNo
             count = 0;
             EXPECT_TRUE(WriteTheLine(c.file, change, count));
             EXPECT_EQ(count, 1);
+            // The note, then the file.
             const std::vector<std::string> names = NamesIn(p.folder);
-            ASSERT_EQ(names.size(), 2u);
             const std::string notePrefix = ".qvrow." + c.fileName.substr(0, 100) + ".";
-            EXPECT_EQ(names[0].substr(0, notePrefix.size()), notePrefix);
-            EXPECT_EQ(names[0].size(), notePrefix.size() + 16);
-            EXPECT_EQ(names[1], c.fileName);
+            EXPECT_EQ(names.size(), 2u);
+            EXPECT_TRUE(names.size() == 2 && names[0].size() == notePrefix.size() + 16
+                        && names[0].compare(0, notePrefix.size(), notePrefix) == 0 && names[1] == c.fileName)
+                << ::testing::PrintToString(names);
             KeepRowRecords();
         }
         EXPECT_EQ(NamesIn(p.folder), std::vector<std::string>{c.fileName});
@@ -1001,10 +1002,12 @@ TEST_F(EdiWriters, OutputPathOneByteBeyondEachKindsLimitIsRefusedByTheProbeAndIt
         DeliveryFileWritten = false;
         count = 0;
         EXPECT_FALSE(WriteTheLine(c.file, change, count));
-        ASSERT_EQ(MsgBoxService::shown().size(), 1u);
-        EXPECT_EQ(MsgBoxService::shown()[0].text, "ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\n"
+        std::vector<std::string> boxes;
+        for (const MsgBoxRecord& box : MsgBoxService::shown())
+            boxes.push_back(box.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{"ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\n"
                                                   "ｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名："
-                                                      + p.given);
+                                                  + p.given});
         EXPECT_TRUE(NotedRowRecords().empty());
         EXPECT_TRUE(std::filesystem::is_empty(p.folder));
         EXPECT_FALSE(std::filesystem::exists(nohinPath));

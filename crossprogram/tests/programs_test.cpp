@@ -311,9 +311,7 @@ TEST_F(Programs, OutputPathAtEachKindsLimitStartsEachListProgramAndOneByteBeyond
         const std::vector<std::string> seen = untilFirstScreenOrEnd(p);
         if (starts) {
             EXPECT_EQ(seen, std::vector<std::string>{"screen 出荷検索条件入力"});
-            EXPECT_TRUE(fs::is_directory(folder));
-            EXPECT_TRUE(fs::is_empty(folder));
-            p->kill();
+            EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder));
         } else {
             EXPECT_EQ(seen, std::vector<std::string>{"box 注意\x1f" + notWritable
                                                      + (c.kind.update ? customer : std::string())
@@ -324,6 +322,8 @@ TEST_F(Programs, OutputPathAtEachKindsLimitStartsEachListProgramAndOneByteBeyond
             EXPECT_EQ(p->exitCode(), 1);
             EXPECT_FALSE(fs::exists(folder));
         }
+        // A program still running holds its lock from the next case's start.
+        p->kill();
         p->waitForFinished();
     }
 }
