@@ -14,8 +14,8 @@
 // its bare name.
 //
 // Paths are native paths, as the writers open them: "/" alone separates
-// folder levels, and a "\" is part of a name, so a setting written with
-// "\" makes no folder the writers would never use.
+// folder levels, and a "\" is part of a name. No folder is made at a "\":
+// the writers would never use it.
 #pragma once
 
 #include "Variant.h"
@@ -79,12 +79,12 @@ struct OutputPathSource {
 // holds one of the three reasons (path blank, a folder level that could not
 // be created, a probe file that could not be written: also a path longer
 // than the system allows, or whose file name is, refused before any level
-// is made, and a folder that cannot be opened). The probe file has a name of its own
-// (kProbeFilePrefix), is made in the folder opened once, by its bare name,
-// created new and exclusively, never through a symbolic link, and is the
-// only file the probe removes: whatever else stands in the folder (another
-// start's probe, a left-over probe file of any user, a link) is left
-// untouched and decides nothing. A level that another program creates at
+// is made, and a folder that cannot be opened). The probe file has a name
+// of its own (kProbeFilePrefix), is made in the folder opened once, by its
+// bare name, created new and exclusively, never through a symbolic link,
+// and is the only file the probe removes: whatever else stands in the
+// folder (another start's probe, a left-over probe file of any user, a
+// link) is left untouched and decides nothing. A level that another program creates at
 // the same moment counts as made.
 bool CheckOutputFolder(const std::string& path, std::string& reason);
 
