@@ -166,10 +166,12 @@ void SetNamesOfEveryFileForTest(int names);
 // before it, nothing else changed) may have at most 4,070 bytes when its
 // name has at most 100 bytes; with a longer name its folder may have at
 // most 3,969 bytes.
-// This is the one limit on a delivery path, whatever the process: the
-// start-up probe refuses a path beyond it (CheckOutputPaths, OutputProbe.h),
-// so no list program starts with one, and the delivery writer refuses it
-// as it refuses any file it cannot write.
+// This is the hand-over's part of the one limit on a delivery path,
+// whatever the process (DeliveryPathFits, bEdiWriters.h, where the limit
+// of each kind is stated): the start-up probe refuses a path beyond it
+// (CheckOutputPaths, OutputProbe.h), so no list program starts with one,
+// and the delivery writer refuses it as it refuses any file it cannot
+// write.
 bool HandOverCanTake(const std::string& deliveryPath);
 
 // The form program's path from the EXEPATH value: a "/5" switch (written

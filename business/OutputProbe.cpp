@@ -1,7 +1,7 @@
 #include "OutputProbe.h"
 
-#include "NohinHandOver.h"
 #include "bDAO.h"
+#include "bEdiWriters.h"
 #include "bMessage.h"
 #include "bPlovan.h"
 #include "SjisText.h"
@@ -27,18 +27,22 @@ const char* const kReasonNotWritable =
 const char* const kNoWarehouse = "倉庫マスタが登録されていません。";
 
 const OutputKindInfo kKinds[] = {
-    {"0302", "AnsInfPath", "AnsInfKBN", "見積回答情報", false, false},
-    {"0702", "NokiInfPath", "NokiInfKBN", "納期回答情報", false, false},
-    {"0704", "ShpInfPath", "ShpInfKBN", "出荷情報", false, false},
-    {"1004", "RsvPath2", "RsvInfKBN2", "返品受諾情報", false, false},
-    {"1103", "RsvPath1", "RsvInfKBN1", "照合確認情報", false, false},
-    {"9999", "NohinPath", "NohinKBN", "納品情報", false, true},
-    {"倉庫", "IndFile", "", "出荷指示情報", true, false},
+    {"0302", "AnsInfPath", "AnsInfKBN", "見積回答情報", false, &EdiPathFits},
+    {"0702", "NokiInfPath", "NokiInfKBN", "納期回答情報", false, &EdiPathFits},
+    {"0704", "ShpInfPath", "ShpInfKBN", "出荷情報", false, &EdiPathFits},
+    {"1004", "RsvPath2", "RsvInfKBN2", "返品受諾情報", false, &EdiPathFits},
+    {"1103", "RsvPath1", "RsvInfKBN1", "照合確認情報", false, &EdiPathFits},
+    {"9999", "NohinPath", "NohinKBN", "納品情報", false, &DeliveryPathFits},
+    // The order-form files receive delivery information too.
+    {"注文書", "FormOdrMSG", "FormOdrMSGFlg", "納品情報", false, &EdiPathFits},
+    {"倉庫", "IndFile", "", "出荷指示情報", true, &EdiPathFits},
 };
 
+// The writers take "/" alone as a separator (open(2) does); a level the
+// probe made at a "\" would be a folder no writer ever uses.
 bool isSeparator(char c)
 {
-    return c == '/' || c == '\\';
+    return c == '/';
 }
 
 bool isDirectory(const std::string& folder)
@@ -99,22 +103,20 @@ bool CheckOutputFolder(const std::string& path, std::string& reason)
     }
     // A path the writer could never open, by its length or its file
     // name's, is refused before any level is made for it.
-    const std::size_t lastSeparator = opened.find_last_of("/\\");
-    const std::size_t nameLength =
-        opened.size() - (lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
-    if (opened.size() > PATH_MAX - 1 || nameLength > NAME_MAX) {
+    if (opened.size() > PATH_MAX - 1 || NameOfPath(opened).size() > NAME_MAX) {
         reason = kReasonNotWritable;
         return false;
     }
 
-    // Folder levels: every separator closes one. A network path keeps its
-    // two leading separators and the server name together in the first part.
+    // Folder levels of the path as the writer opens it: every separator
+    // closes one. A network path keeps its two leading separators and the
+    // server name together in the first part.
     std::vector<std::string> parts;
     std::size_t partStart = 0;
-    std::size_t i = (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) ? 2 : 0;
-    for (; i < path.size(); ++i) {
-        if (isSeparator(path[i])) {
-            parts.push_back(path.substr(partStart, i - partStart));
+    std::size_t i = (opened.size() >= 2 && isSeparator(opened[0]) && isSeparator(opened[1])) ? 2 : 0;
+    for (; i < opened.size(); ++i) {
+        if (isSeparator(opened[i])) {
+            parts.push_back(opened.substr(partStart, i - partStart));
             partStart = i + 1;
         }
     }
@@ -191,7 +193,9 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
         }
         const std::string path = NzTrim(*indFile);
         std::string reason;
-        if (CheckOutputFolder(path, reason))
+        if (!info->fits(path))
+            reason = kReasonNotWritable;
+        else if (CheckOutputFolder(path, reason))
             return true;
         failureText = reason + kCRLF + kCRLF + "情報種名　　：" + info->kindName + kCRLF
                       + "出力パス　　：" + path;
@@ -214,9 +218,9 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText, const O
     for (const std::string& value : distinct) {
         const std::string path = NzTrim(Variant(value));
         std::string reason;
-        // A file the hand-over could never take is one its writer refuses
-        // (HandOverCanTake): the start says so, before any level is made.
-        if (info->handedOver && !HandOverCanTake(path))
+        // A path beyond its kind's limit is one its writer refuses: the
+        // start says so, before any level is made.
+        if (!info->fits(path))
             reason = kReasonNotWritable;
         else if (CheckOutputFolder(path, reason))
             continue;
@@ -283,7 +287,7 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText)
 bool CheckCustomerOutputFolders()
 {
     std::string text;
-    for (const char* kind : {"0704", "9999"}) {
+    for (const char* kind : {"0704", "9999", "注文書"}) {
         if (!CheckOutputPaths(kind, text)) {
             ShowMsg(0, text);
             return false;

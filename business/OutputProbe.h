@@ -6,18 +6,16 @@
 // and ends the program.
 //
 // A path is judged as its writer judges it, so a program that starts can
-// write every file it was given: a path longer than the system allows
-// (PATH_MAX - 1 = 4,095 bytes, trimmed as the writer opens it), or whose
-// file name is (NAME_MAX = 255 bytes), is refused for every kind, and a
-// delivery path the hand-over could never take is refused as the delivery
-// writer refuses it (the one limit, in bytes, is stated at HandOverCanTake,
-// NohinHandOver.h). All are refused as not writable, before any folder
-// level is made. Nothing else limits a path: the probe file is made in the
-// folder by its bare name.
+// write every file it was given: a path beyond its kind's limit (the file,
+// its row's note and, for a delivery file, the name the hand-over takes it
+// under; stated once, in bytes, at EdiPathFits, bEdiWriters.h) is refused
+// as its writer refuses it, as not writable, before any folder level is
+// made. Nothing else limits a path: the probe file is made in the folder by
+// its bare name.
 //
-// Paths are native paths. Both "/" and "\" separate folder levels, so a
-// setting written on Windows still reads; folders created here are joined
-// with "/".
+// Paths are native paths, as the writers open them: "/" alone separates
+// folder levels, and a "\" is part of a name. No folder is made at a "\":
+// the writers would never use it.
 #pragma once
 
 #include "Variant.h"
@@ -39,7 +37,7 @@ struct OutputKindInfo {
     const char* switchColumn;  // QVMT0040 column; "" for the warehouse
     const char* kindName;      // the name put into the failure text
     bool warehouse;            // paths from the first QVMT0070 row, not the customers
-    bool handedOver;           // its files are taken by the hand-over (HandOverCanTake)
+    bool (*fits)(const std::string& path);  // the one limit on its paths (bEdiWriters.h)
 };
 
 // The kind's entry, or nullptr for a kind the probe does not know.
@@ -80,21 +78,23 @@ struct OutputPathSource {
 // Probes one output file's folder. reason is set to "" first; on false it
 // holds one of the three reasons (path blank, a folder level that could not
 // be created, a probe file that could not be written: also a path longer
-// than the system allows, refused before any level is made, and a folder
-// that cannot be opened). The probe file has a name of its own
-// (kProbeFilePrefix), is made in the folder opened once, by its bare name,
-// created new and exclusively, never through a symbolic link, and is the
-// only file the probe removes: whatever else stands in the folder (another
-// start's probe, a left-over probe file of any user, a link) is left
-// untouched and decides nothing. A level that another program creates at
+// than the system allows, or whose file name is, refused before any level
+// is made, and a folder that cannot be opened). The probe file has a name
+// of its own (kProbeFilePrefix), is made in the folder opened once, by its
+// bare name, created new and exclusively, never through a symbolic link,
+// and is the only file the probe removes: whatever else stands in the
+// folder (another start's probe, a left-over probe file of any user, a
+// link) is left untouched and decides nothing. A level that another program creates at
 // the same moment counts as made.
 bool CheckOutputFolder(const std::string& path, std::string& reason);
 
 // Probes every distinct path of the kind: for a customer kind the distinct
 // stored path values of the rows whose switch is not 0 and whose path is
 // neither Null nor ""; for "倉庫" the first warehouse row's `IndFile`. A
-// delivery path ("9999") the hand-over cannot take (HandOverCanTake) fails
-// as not writable, its folder left unprobed.
+// path beyond its kind's limit (OutputKindInfo::fits) fails as not
+// writable, its folder left unprobed. "注文書" is the customers' order-form
+// files (`FormOdrMSG`), named in the failure text as the delivery
+// information they receive.
 // failureText is set to "" first; on false it holds the failure text, or ""
 // for a kind outside the table and for customer rows whose reading broke
 // off after every path read so far passed.
@@ -109,7 +109,7 @@ bool CheckOutputPaths(const std::string& kind, std::string& failureText);
 // The start-up probe of a program that writes the customers' files only
 // (the entry and re-creation programs; the change program probes the
 // warehouse's instruction file after it): the shipment-information folders
-// ("0704"), then the delivery-information folders ("9999"). The first
-// failure shows its text (message 0) and gives false; the kinds after it
-// are not probed.
+// ("0704"), then the delivery-information folders ("9999"), then the
+// order-form folders ("注文書"). The first failure shows its text (message
+// 0) and gives false; the kinds after it are not probed.
 bool CheckCustomerOutputFolders();

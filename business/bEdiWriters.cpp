@@ -12,9 +12,12 @@
 #include "bEIAJDEF.h"
 #include "bFileIO.h"
 #include "bNohinDEF.h"
+#include "bRowNotes.h"
 #include "bShipment.h"
 #include "SjisText.h"
+#include "WholeFile.h"
 
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -181,6 +184,19 @@ EdiWriterSetup EntryProgramEdiWriters()
     return setup;
 }
 
+// ---- The longest path of each kind --------------------------------------------
+
+bool EdiPathFits(const std::string& path)
+{
+    const std::string opened = TrimAsciiBlanks(path);
+    return opened.size() < PATH_MAX && NameOfPath(opened).size() <= NAME_MAX && rownotes::NoteFits(opened);
+}
+
+bool DeliveryPathFits(const std::string& path)
+{
+    return EdiPathFits(path) && HandOverCanTake(path);
+}
+
 // ---- Writers ----------------------------------------------------------------
 
 namespace {
@@ -211,6 +227,13 @@ EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, cons
                                       const ShipmentInfoBuilder& build, EdiRecordKind kind,
                                       const std::function<void(std::string&)>& finish)
 {
+    // A file whose row's note the system could never name would refuse
+    // every row only once its file was opened (or made): refused as a file
+    // that cannot be written, before anything is built or touched.
+    if (!EdiPathFits(path)) {
+        ShowLineWriteError(line, path, ENAMETOOLONG);
+        return EdiWriteResult::Failed;
+    }
     if (!build || !build(line.AccNo, line.ShpSubNo, line.AccSubNo, 0)) {
         ShowLineWriteError(line);
         return EdiWriteResult::Failed;
@@ -316,10 +339,15 @@ bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
     }
     // A delivery file the hand-over could never rename would keep its
     // records from the form program for good, with a box at every program
-    // end: it is refused as a file that cannot be written, before either
-    // file gets the line's record, so the row goes back whole.
-    if (toDelivery && !HandOverCanTake(settings.nohinPath)) {
+    // end, and a file whose row's note cannot be named refuses every row
+    // once opened: either is refused as a file that cannot be written,
+    // before either file gets the line's record, so the row goes back whole.
+    if (toDelivery && !DeliveryPathFits(settings.nohinPath)) {
         ShowLineWriteError(line, settings.nohinPath, ENAMETOOLONG);
+        return false;
+    }
+    if (toOrderForm && !EdiPathFits(settings.formOdrMSG)) {
+        ShowLineWriteError(line, settings.formOdrMSG, ENAMETOOLONG);
         return false;
     }
     const int version = DeliveryCutVersion(nohinKBN, settings.formOdrMSGFlg);

@@ -107,6 +107,34 @@ EdiWriterSetup ChangeProgramEdiWriters();
 // builder and takes NohinKBN as read.
 EdiWriterSetup EntryProgramEdiWriters();
 
+// ---- The longest path of each kind --------------------------------------------
+
+// The one limit on each kind of output path, in bytes of the path as
+// stored, blanks trimmed. The start-up probe refuses a path beyond it
+// (CheckOutputPaths, OutputProbe.h), so no list program starts with one,
+// and the writers refuse one (the settings changed after the start) with
+// the write-error box, before any file is touched.
+//
+// A writer opens the path as given (a relative one from the working
+// folder), "/" alone separating folder levels ("\" is part of a name), and
+// a row's first record in a file goes in only after its note beside the
+// file is made, ".qvrow.<the file's name cut to 100 bytes>.<16 hex
+// digits>" (bRowNotes.h). The system allows a path of PATH_MAX - 1 = 4,095
+// bytes and a name of NAME_MAX = 255 bytes:
+//   * shipment information (`ShpInfPath`), order form (`FormOdrMSG`), the
+//     warehouse's instruction file (`IndFile`) and the probe's other kinds:
+//     at most 4,071 bytes with a file name of up to 100 bytes (the note is
+//     24 bytes longer); with a longer name (up to 255 bytes, 100 of them in
+//     the note's name) at most 4,095 bytes, its folder at most 3,970.
+//     A relative path counts as given.
+//   * delivery (`NohinPath`): as above, and the hand-over takes the file
+//     under a name one byte longer than the note's, by its absolute path
+//     (HandOverCanTake, NohinHandOver.h): by its absolute path at most
+//     4,070 bytes with a file name of up to 100 bytes; with a longer name
+//     its folder at most 3,969.
+bool EdiPathFits(const std::string& path);
+bool DeliveryPathFits(const std::string& path);
+
 // ---- Writers ----------------------------------------------------------------
 
 // Appends the line's shipment-information record to the customer's
@@ -116,9 +144,11 @@ EdiWriterSetup EntryProgramEdiWriters();
 //
 // True when the record was appended, or when the customer receives no
 // shipment information (no customer row, or ShpInfKBN 0). False after the
-// write-error box (also for a negative ShpInfKBN, which names no layout) (preceded by the database layer's box for a failed read
-// and by the open-error box for a file that cannot be opened, another
-// program holding it for one); nothing is counted then.
+// write-error box (also for a negative ShpInfKBN, which names no layout,
+// and for a path beyond its limit, EdiPathFits, with the reason of a path
+// too long and the file untouched) (preceded by the database layer's box
+// for a failed read and by the open-error box for a file that cannot be
+// opened, another program holding it for one); nothing is counted then.
 bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& shpInfCount);
 
 // Appends the line's delivery-information record to the customer's
@@ -135,9 +165,9 @@ bool WriteShipmentInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, i
 // switches 0, or no file to receive a record). False without a box when
 // the setup asks for the live order and there is none; otherwise false
 // after the write-error box (also for a negative switch of a file that
-// would receive a record, and for a delivery path the hand-over could not
-// take, HandOverCanTake, with the reason of a path too long and neither
-// file touched). A record already appended to the delivery file is left
+// would receive a record, and for a path of either file beyond its limit,
+// DeliveryPathFits or EdiPathFits, with the reason of a path too long and
+// neither file touched). A record already appended to the delivery file is left
 // to the caller's rollback when the order-form file's fails; the flag and
 // the count are then left as they were.
 bool WriteDeliveryInfoRecord(const EdiLine& line, const EdiWriterSetup& setup, int& deliveryCount);
@@ -151,7 +181,8 @@ enum class EdiWriteResult { Written, Failed };
 // under the hold of `path` numbers it from the file's last record, packs
 // it, scrubs its line breaks, lets `finish` change the 1438-byte image (may
 // be empty) and cuts it to `version`, and appends it as `kind`. Shows the
-// write-error box on any failure.
+// write-error box on any failure; a path beyond its limit (EdiPathFits) is
+// refused before the record is built.
 EdiWriteResult AppendShipmentInfoLine(const std::string& path, int version, const EdiLine& line,
                                       const ShipmentInfoBuilder& build, EdiRecordKind kind,
                                       const std::function<void(std::string& image2G)>& finish = {});

@@ -10,6 +10,7 @@
 #include <QMessageAuthenticationCode>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
@@ -612,6 +613,12 @@ bool retireNote(int fd, const std::string& notePath, const std::string& folder)
 }
 
 } // namespace
+
+bool NoteFits(const std::string& path)
+{
+    // Named as createNote names it, but for the random digits.
+    return (FolderOfPath(path) + "/" + notePrefixFor(NameOfPath(path))).size() + kRandomDigits < PATH_MAX;
+}
 
 bool HasOtherNotes(const std::string& path) { return !otherNotesOf(path).empty(); }
 

@@ -136,6 +136,13 @@ bool HasOtherNotes(const std::string& path);
 // making a power cut undid), and go.
 void ForgetNotesOfMissingFile(const std::string& path);
 
+// Whether the note of the file at `path` (as the writer opens it) fits
+// within the system's limit on a path: the file's folder, "/", ".qvrow.",
+// its name cut to 100 bytes, "." and 16 hex digits, at most PATH_MAX - 1
+// = 4,095 bytes. The limit of each kind of file is stated once, at
+// EdiPathFits (bEdiWriters.h).
+bool NoteFits(const std::string& path);
+
 // The note and the reason (in the user's words) of the last Unresolved.
 std::string LastUnresolvedRowNote();
 std::string LastUnresolvedReason();

@@ -27,9 +27,10 @@
 // first QVMT0070 row and adds 1 to indInfCount.
 //
 // True when the record was appended, or when none is due (no QVMT0070 row,
-// or IndKind 1 or more). False after the write-error box (preceded by the
-// database layer's box for a failed read, and by the open-error box for a
-// file that cannot be opened); nothing is counted then.
+// or IndKind 1 or more). False after the write-error box (also for an
+// IndFile beyond its limit, EdiPathFits, the file untouched) (preceded by
+// the database layer's box for a failed read, and by the open-error box for
+// a file that cannot be opened); nothing is counted then.
 bool WriteInstructionInfoRecord(double AccNo, std::int16_t AccSubNo, std::int16_t ShpSubNo,
                                 const ShipmentInfoBuilder& build, int& indInfCount);
 

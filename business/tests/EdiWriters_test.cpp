@@ -9,6 +9,7 @@
 
 #include "MsgBox.h"
 #include "NohinHandOver.h"
+#include "OutputProbe.h"
 #include "Schema.h"
 #include "SjisText.h"
 #include "TempDatabase.h"
@@ -17,10 +18,12 @@
 #include "bEdiWriters.h"
 #include "bFileIO.h"
 #include "bNohinDEF.h"
+#include "bShipInstruction.h"
 #include "bShipment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -783,6 +786,231 @@ TEST_F(EdiWriters, DeliveryPathOneByteBeyondTheHandOversLimitIsRefused)
         else
             EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_TRUE(SameImage(formBefore, ReadFileBytes(formPath)));
+        EXPECT_FALSE(DeliveryFileWritten);
+        EXPECT_EQ(count, 0);
+    }
+}
+
+// ---- The one limit on each kind's path ---------------------------------------
+
+// The files a line's records go to.
+enum class OutputFile { ShipmentInfo, Delivery, OrderForm, Instruction };
+
+struct KindAtTheLimit {
+    const char* name;
+    OutputFile file;
+    std::size_t folderLength;
+    std::string fileName;
+    bool relative = false;
+};
+
+// The kind's file at `given` is the line's one output (the order form's
+// customer receives its delivery file at `nohin` too, when given).
+void OnlyOutput(OutputFile file, const std::string& given, const std::string& nohin = {})
+{
+    const auto text = [](const std::string& s) { return "'" + SqlQuote(s) + "'"; };
+    ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+    ASSERT_TRUE(DBExecute("DELETE FROM QVMT0070"));
+    std::string columns = "ShpInfKBN, NohinKBN, FormOdrMSGFlg";
+    std::string values = "0, 0, 0";
+    switch (file) {
+    case OutputFile::ShipmentInfo:
+        columns += ", ShpInfPath";
+        values = "4, 0, 0, " + text(given);
+        break;
+    case OutputFile::Delivery:
+        columns += ", NohinPath";
+        values = "0, 5, 0, " + text(given);
+        break;
+    case OutputFile::OrderForm:
+        columns += ", NohinPath, FormOdrMSG";
+        values = std::string(nohin.empty() ? "0, 0" : "0, 5") + ", 5, " + text(nohin) + ", " + text(given);
+        break;
+    case OutputFile::Instruction:
+        ASSERT_TRUE(DBExecute("INSERT INTO QVMT0070 (IndFile, IndKind, ExchangeFLG, VANCode) VALUES ("
+                              + text(given) + ", 0, 0, '')"));
+        break;
+    }
+    ASSERT_TRUE(DBExecute("INSERT INTO QVMT0040 (CustCD, CustName, VANCD, DpoFlg, " + columns
+                          + ") VALUES ('C01', '甲', 'VAN-CUST01', 0, " + values + ")"));
+}
+
+// The kind the start-up probe knows the file's paths by, and its failure
+// text, naming the customer (for the warehouse the kind alone).
+const char* ProbedKind(OutputFile file)
+{
+    switch (file) {
+    case OutputFile::ShipmentInfo: return "0704";
+    case OutputFile::Delivery: return "9999";
+    case OutputFile::OrderForm: return "注文書";
+    case OutputFile::Instruction: return "倉庫";
+    }
+    return "";
+}
+
+std::string FailureText(OutputFile file, const std::string& given)
+{
+    const std::string notWritable =
+        "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。\r\n\r\n";
+    if (file == OutputFile::Instruction)
+        return notWritable + "情報種名　　：出荷指示情報\r\n出力パス　　：" + given;
+    return notWritable + "得意先コード：C01\r\n得意先名　　：甲\r\n情報種名　　："
+           + (file == OutputFile::ShipmentInfo ? "出荷情報" : "納品情報") + "\r\n出力パス　　：" + given;
+}
+
+bool WriteTheLine(OutputFile file, const EdiWriterSetup& setup, int& count)
+{
+    const EdiLine line = EdiLineFromTexts("5001", "3", "2", "C01");
+    switch (file) {
+    case OutputFile::ShipmentInfo:
+        return WriteShipmentInfoRecord(line, setup, count);
+    case OutputFile::Delivery:
+    case OutputFile::OrderForm:
+        return WriteDeliveryInfoRecord(line, setup, count);
+    case OutputFile::Instruction:
+        return WriteInstructionInfoRecord(line.AccNo, line.AccSubNo, line.ShpSubNo, setup.buildShipmentInfo, count);
+    }
+    return false;
+}
+
+// The record of the line in the kind's file, alone there: from the
+// layouts (the instruction file takes the "1D" form; the order form's
+// record, the customer's only one, carries the slip number).
+std::string RecordOf(OutputFile file)
+{
+    switch (file) {
+    case OutputFile::ShipmentInfo: return Line(Expected2G(1));
+    case OutputFile::Delivery:
+    case OutputFile::OrderForm: return Line(Expected999G(123));
+    case OutputFile::Instruction: return Line(Expected1D(Expected2G(1)));
+    }
+    return {};
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A run of rows, registered while this lives; its notes go with it.
+struct RowRun {
+    RowRun() { EXPECT_TRUE(RegisterRowRun()); }
+    ~RowRun()
+    {
+        TakeBackRowRecords();
+        FinishRowRecordsOfRun();
+    }
+    RowRun(const RowRun&) = delete;
+    RowRun& operator=(const RowRun&) = delete;
+};
+
+// Every kind's path at its limit (NearTheLimit.h) passes the start-up probe
+// over the database, which makes the folder's last level and leaves it
+// empty; a row then writes the record and, before it, the note beside the
+// file, which at these lengths has the most bytes a path may have. A "\"
+// is part of a name as the writers open it: the probe makes no level for
+// it, and the writer makes the file in the folder probed. A relative path
+// counts as given, whatever its folder's absolute length; a delivery
+// path's is counted absolute (DeliveryPath... tests).
+TEST_F(EdiWriters, OutputPathAtEachKindsLimitPassesTheProbeAndTakesARowWithItsNote)
+{
+    CreateSchemaTable("QVMT0070");
+    const KindAtTheLimit cases[] = {
+        {"shipment information, a short name", OutputFile::ShipmentInfo, kNoteLimit.shortName, "N.TXT"},
+        {"shipment information, a long name", OutputFile::ShipmentInfo, kNoteLimit.longName, kLongName},
+        {"shipment information, 4095 bytes", OutputFile::ShipmentInfo, 3970, std::string(120, 'n') + ".TXT"},
+        {"shipment information, a name holding a backslash", OutputFile::ShipmentInfo, 4061, "OUT\\N.TXT"},
+        {"shipment information, relative", OutputFile::ShipmentInfo, 4090, "N.TXT", true},
+        {"delivery, a short name", OutputFile::Delivery, kHandOverLimit.shortName, "N.TXT"},
+        {"delivery, a long name", OutputFile::Delivery, kHandOverLimit.longName, kLongName},
+        {"order form, a short name", OutputFile::OrderForm, kNoteLimit.shortName, "N.TXT"},
+        {"order form, a long name", OutputFile::OrderForm, kNoteLimit.longName, kLongName},
+        {"instruction, a short name", OutputFile::Instruction, kNoteLimit.shortName, "N.TXT"},
+        {"instruction, a long name", OutputFile::Instruction, kNoteLimit.longName, kLongName},
+    };
+    for (const KindAtTheLimit& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProbedPath p(dir.path() / std::to_string(&c - cases),
+                           {c.name, c.folderLength, c.fileName, c.relative});
+        ASSERT_EQ(p.folder.size(), c.folderLength);
+        OnlyOutput(c.file, p.given);
+        std::string text = "old";
+        EXPECT_TRUE(CheckOutputPaths(ProbedKind(c.file), text));
+        EXPECT_EQ(text, "");
+        std::filesystem::create_directories(p.folder);
+        EXPECT_TRUE(std::filesystem::is_empty(p.folder));
+
+        {
+            const RowRun run;
+            BeginRowRecords();
+            count = 0;
+            EXPECT_TRUE(WriteTheLine(c.file, change, count));
+            EXPECT_EQ(count, 1);
+            // The note, then the file.
+            const std::vector<std::string> names = NamesIn(p.folder);
+            const std::string notePrefix = ".qvrow." + c.fileName.substr(0, 100) + ".";
+            EXPECT_EQ(names.size(), 2u);
+            EXPECT_TRUE(names.size() == 2 && names[0].size() == notePrefix.size() + 16
+                        && names[0].compare(0, notePrefix.size(), notePrefix) == 0 && names[1] == c.fileName)
+                << ::testing::PrintToString(names);
+            KeepRowRecords();
+        }
+        EXPECT_EQ(NamesIn(p.folder), std::vector<std::string>{c.fileName});
+        EXPECT_TRUE(SameImage(RecordOf(c.file), ReadFileBytes(p.given)));
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
+// One byte beyond and the probe refuses the path as a folder it cannot
+// write to, naming it, before any level is made; a path that got there
+// after the start is refused by its writer with the write-error box, no
+// file or note made, and neither of a customer's delivery files gets the
+// line's record when one of them is beyond (the row goes back whole).
+TEST_F(EdiWriters, OutputPathOneByteBeyondEachKindsLimitIsRefusedByTheProbeAndItsWriter)
+{
+    CreateSchemaTable("QVMT0070");
+    const KindAtTheLimit cases[] = {
+        {"shipment information, a short name", OutputFile::ShipmentInfo, kNoteLimit.shortName + 1, "N.TXT"},
+        {"shipment information, a long name", OutputFile::ShipmentInfo, kNoteLimit.longName + 1, kLongName},
+        {"shipment information, 4096 bytes", OutputFile::ShipmentInfo, 3970, std::string(121, 'n') + ".TXT"},
+        {"shipment information, a name of \"d\\\" and 255 bytes", OutputFile::ShipmentInfo, 300,
+         "d\\" + std::string(251, 'n') + ".TXT"},
+        {"delivery, a short name", OutputFile::Delivery, kHandOverLimit.shortName + 1, "N.TXT"},
+        {"delivery, a long name", OutputFile::Delivery, kHandOverLimit.longName + 1, kLongName},
+        {"order form, a short name", OutputFile::OrderForm, kNoteLimit.shortName + 1, "N.TXT"},
+        {"order form, a long name", OutputFile::OrderForm, kNoteLimit.longName + 1, kLongName},
+        {"instruction, a short name", OutputFile::Instruction, kNoteLimit.shortName + 1, "N.TXT"},
+        {"instruction, a long name", OutputFile::Instruction, kNoteLimit.longName + 1, kLongName},
+    };
+    for (const KindAtTheLimit& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProbedPath p(dir.path() / std::to_string(&c - cases), {c.name, c.folderLength, c.fileName, false});
+        OnlyOutput(c.file, p.given, c.file == OutputFile::OrderForm ? nohinPath : std::string());
+        std::string text = "old";
+        EXPECT_FALSE(CheckOutputPaths(ProbedKind(c.file), text));
+        EXPECT_EQ(text, FailureText(c.file, p.given));
+        EXPECT_FALSE(std::filesystem::exists(p.folder));
+
+        std::filesystem::create_directories(p.folder);
+        const RowRun run;
+        BeginRowRecords();
+        MsgBoxService::clear();
+        DeliveryFileWritten = false;
+        count = 0;
+        EXPECT_FALSE(WriteTheLine(c.file, change, count));
+        std::vector<std::string> boxes;
+        for (const MsgBoxRecord& box : MsgBoxService::shown())
+            boxes.push_back(box.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{"ﾌｧｲﾙ書き込みｴﾗｰ\r\n受注№ 5001　受注明細№ 3　出荷明細№ 2\r\n"
+                                                  "ｴﾗｰ内容：パスまたはファイルにアクセスできません。\r\nﾌｧｲﾙ名："
+                                                  + p.given});
+        EXPECT_TRUE(NotedRowRecords().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(p.folder));
+        EXPECT_FALSE(std::filesystem::exists(nohinPath));
         EXPECT_FALSE(DeliveryFileWritten);
         EXPECT_EQ(count, 0);
     }

@@ -1,7 +1,9 @@
-// Delivery paths near the one limit on them (HandOverCanTake): folders made
-// to a length in bytes, and the cases the writer's and the start-up probe's
-// tests share.
+// Output paths near the one limit on each kind (EdiPathFits,
+// DeliveryPathFits): folders made to a length in bytes, and the cases the
+// writer's and the start-up probe's tests share.
 #pragma once
+
+#include "WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,20 @@ private:
 // 120-byte name, of which 100 are kept, 4095 - 26 - 100 = 3969 (the
 // delivery path 4090). One byte more in the folder and it cannot be taken.
 inline const std::string kLongName = std::string(116, 'n') + ".TXT";
+
+// Every other kind's file has a row's note beside it, "<folder>/.qvrow.<name,
+// cut to 100 bytes>.<16 hex digits>": the folder's bytes, 1 + 7 + 1 + 16 =
+// 25 and the name's. With a 5-byte name the folder may have 4095 - 25 - 5 =
+// 4065 bytes (the path 4071), with the 120-byte name 4095 - 25 - 100 = 3970
+// (the path 4091). A delivery file's note is one byte shorter than the name
+// the hand-over takes it under, so the hand-over's limit is the delivery
+// path's.
+struct FolderLimit {
+    std::size_t shortName;   // the longest folder for a 5-byte name
+    std::size_t longName;    // for kLongName
+};
+inline constexpr FolderLimit kNoteLimit{4065, 3970};
+inline constexpr FolderLimit kHandOverLimit{4064, 3969};
 struct NearTheLimit {
     const char* name;
     std::size_t folderLength;
@@ -73,5 +89,30 @@ struct NearTheLimitFile {
     {
         if (c.relative)
             runningIn.emplace(folder);
+    }
+};
+
+// An output path as a customer's settings give it, its folder of the
+// case's length made but for its last level (the probe makes it, or must
+// not). A relative one is given from two levels above that folder (the
+// first level of a relative path is taken as it is, the second made), the
+// test running there while this lives: made absolute it is the same path.
+struct ProbedCase {
+    const char* name;
+    std::size_t folderLength;
+    std::string fileName;
+    bool relative;
+};
+struct ProbedPath {
+    std::string folder, given;
+    std::optional<WorkingFolder> runningIn;
+    ProbedPath(const std::filesystem::path& base, const ProbedCase& c)
+        : folder(FolderOfLength(base, c.folderLength, false)), given(folder + "/" + c.fileName)
+    {
+        if (!c.relative)
+            return;
+        const std::string parent = FolderOfPath(folder);
+        given = NameOfPath(parent) + "/" + NameOfPath(folder) + "/" + c.fileName;
+        runningIn.emplace(FolderOfPath(parent));
     }
 };

@@ -52,10 +52,12 @@ TEST_F(Probe, CreatesMissingLevelsAndLeavesNoProbeFile)
     EXPECT_TRUE(fs::is_directory(dir.path() / "A" / "B"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "A" / "B"));
 
-    // Settings written with "\" read the same way; a trailing separator gives
-    // folders only.
-    EXPECT_TRUE(CheckOutputFolder(root + "\\WIN\\OUT\\SHIP.TXT", reason));
-    EXPECT_TRUE(fs::is_directory(dir.path() / "WIN" / "OUT"));
+    // A "\" is part of a file name, as the writers open it: the folder
+    // probed is the one the file is written in, and no level is made at a
+    // "\". A trailing separator gives folders only.
+    EXPECT_TRUE(CheckOutputFolder(root + "/A/B\\WIN\\SHIP.TXT", reason));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "A"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(dir.path() / "A" / "B"));
     EXPECT_TRUE(CheckOutputFolder(root + "/TRAIL/", reason));
     EXPECT_TRUE(fs::is_directory(dir.path() / "TRAIL"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "TRAIL"));
@@ -185,31 +187,6 @@ int InProcessOfId(pid_t id, const std::function<int()>& work)
     }));
 }
 
-// A delivery path as a customer's settings give it, its folder of the
-// case's length made but for its last level (the probe makes it, or must
-// not). A relative one is given from two levels above that folder (the
-// first level of a relative path is taken as it is, the second made), the
-// test running there while this lives: made absolute it is the same path.
-struct ProbedCase {
-    const char* name;
-    std::size_t folderLength;
-    std::string fileName;
-    bool relative;
-};
-struct ProbedPath {
-    std::string folder, given;
-    std::optional<WorkingFolder> runningIn;
-    ProbedPath(const fs::path& base, const ProbedCase& c)
-        : folder(FolderOfLength(base, c.folderLength, false)), given(folder + "/" + c.fileName)
-    {
-        if (!c.relative)
-            return;
-        const std::string parent = FolderOfPath(folder);
-        given = NameOfPath(parent) + "/" + NameOfPath(folder) + "/" + c.fileName;
-        runningIn.emplace(FolderOfPath(parent));
-    }
-};
-
 // One customer with the delivery (or shipment) information at `path`.
 OutputPathSource OneCustomerAt(const std::string& path)
 {
@@ -283,27 +260,27 @@ TEST_F(Probe, DeliveryPathOneByteBeyondTheHandOversLimitIsRefusedAndMakesNoLevel
 }
 
 // Every kind: a path the writer could never open (more than 4095 bytes, as
-// stored once trimmed) is refused before any level is made; one of 4095
-// bytes passes, though no probe file could be made by its full path there.
-// The hand-over's limit is the delivery information's alone.
-TEST_F(Probe, AnOutputPathLongerThanTheSystemAllowsIsRefused)
+// stored once trimmed) is refused before any level is made, even where its
+// row's note would fit (a name of 125 bytes, 100 of them in the note's
+// name); one of 4095 bytes, its note of 4095 too (a name of 124 bytes),
+// passes, though no probe file could be made by its full path there.
+TEST_F(Probe, OutputPathLongerThanTheSystemAllowsIsRefused)
 {
     struct Case {
         const char* name;
-        std::size_t folderLength;
+        std::size_t nameLength;
         std::string blanks;
         bool passes;
     };
     const Case cases[] = {
-        {"4095 bytes", 4089, "", true},
-        {"4095 bytes stored with blanks around", 4089, "  ", true},
-        {"4096 bytes", 4090, "", false},
-        {"beyond the hand-over's limit", 4065, "", true},
+        {"4095 bytes", 124, "", true},
+        {"4095 bytes stored with blanks around", 124, "  ", true},
+        {"4096 bytes", 125, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = FolderOfLength(dir.path() / std::to_string(&c - cases), c.folderLength, false);
-        const std::string path = folder + "/N.TXT";
+        const std::string folder = FolderOfLength(dir.path() / std::to_string(&c - cases), 3970, false);
+        const std::string path = folder + "/" + std::string(c.nameLength - 4, 'n') + ".TXT";
         std::string text = "old";
         EXPECT_EQ(CheckOutputPaths("0704", text, OneCustomerAt(c.blanks + path + c.blanks)), c.passes);
         EXPECT_EQ(text, c.passes ? "" : FailureText("出荷情報", path));
@@ -312,12 +289,13 @@ TEST_F(Probe, AnOutputPathLongerThanTheSystemAllowsIsRefused)
             EXPECT_TRUE(fs::is_empty(folder));
     }
 
-    const std::string folder = FolderOfLength(dir.path() / "W", 4090, false);
+    const std::string folder = FolderOfLength(dir.path() / "W", 3970, false);
+    const std::string path = folder + "/" + std::string(121, 'n') + ".TXT";
     OutputPathSource warehouse;
-    warehouse.warehouseIndFile = [&] { return std::optional<Variant>(folder + "/N.TXT"); };
+    warehouse.warehouseIndFile = [&] { return std::optional<Variant>(path); };
     std::string text;
     EXPECT_FALSE(CheckOutputPaths("倉庫", text, warehouse));
-    EXPECT_EQ(text, kNotWritable + "\r\n\r\n情報種名　　：出荷指示情報\r\n出力パス　　：" + folder + "/N.TXT");
+    EXPECT_EQ(text, kNotWritable + "\r\n\r\n情報種名　　：出荷指示情報\r\n出力パス　　：" + path);
     EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -325,20 +303,29 @@ TEST_F(Probe, AnOutputPathLongerThanTheSystemAllowsIsRefused)
 // writer can never make, in any folder: for every kind, and a delivery
 // path too (the hand-over's limit keeps 100 bytes of a name), the program
 // does not start, and no level is made for the path. One of 255 bytes
-// passes.
-TEST_F(Probe, AFileNameLongerThanAFolderEntryIsRefusedAndMakesNoLevel)
+// passes. A "\" is part of the name, as the writer opens it: "d\" and 255
+// bytes are a name of 257, and no level "d" is made for it.
+TEST_F(Probe, OutputPathWhoseFileNameIsLongerThanAFolderEntryIsRefusedAndMakesNoLevel)
 {
     struct Case {
         const char* kind;
         const char* kindName;
-        std::size_t nameLength;
+        const char* name;
+        std::string fileName;
         bool passes;
     };
-    for (const Case& c : {Case{"0704", "出荷情報", 255, true}, Case{"0704", "出荷情報", 256, false},
-                          Case{"9999", "納品情報", 255, true}, Case{"9999", "納品情報", 256, false}}) {
-        SCOPED_TRACE(std::string(c.kind) + ", a name of " + std::to_string(c.nameLength) + " bytes");
-        const std::string folder = root + "/" + c.kind + "-" + std::to_string(c.nameLength) + "/OUT";
-        const std::string path = folder + "/" + std::string(c.nameLength - 4, 'n') + ".TXT";
+    const std::string longest = std::string(251, 'n') + ".TXT";
+    const Case cases[] = {
+        {"0704", "出荷情報", "255 bytes", longest, true},
+        {"0704", "出荷情報", "256 bytes", "n" + longest, false},
+        {"9999", "納品情報", "255 bytes", longest, true},
+        {"9999", "納品情報", "256 bytes", "n" + longest, false},
+        {"0704", "出荷情報", "\"d\\\" and 255 bytes", "d\\" + longest, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ", a name of " + c.name);
+        const std::string folder = root + "/" + std::to_string(&c - cases) + "/OUT";
+        const std::string path = folder + "/" + c.fileName;
         std::string text = "old";
         EXPECT_EQ(CheckOutputPaths(c.kind, text, OneCustomerAt(path)), c.passes);
         EXPECT_EQ(text, c.passes ? "" : FailureText(c.kindName, path));

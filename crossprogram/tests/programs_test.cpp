@@ -250,58 +250,80 @@ TEST_F(Programs, EachEndsAtOnceWhenAskedToEndFromOutside)
     }
 }
 
-// Every list program starts with a delivery path at the one limit on it
-// (HandOverCanTake: a folder of 4064 bytes and a 5-byte name, 4070 bytes,
-// where no probe file named by its full path would fit, whatever the
-// program's process id). One byte more in the folder and the start-up
-// probe stops the program with its box naming the path, before any level
-// of it is made.
-TEST_F(Programs, DeliveryPathAtTheLimitStartsEachListProgramAndOneByteBeyondStopsIt)
+// Every list program starts with each kind of output path it probes at the
+// one limit on that kind (NearTheLimit.h: a 5-byte name in a folder of 4065
+// bytes, 4064 for a delivery path, where no probe file named by its full
+// path would fit, whatever the program's process id). One byte more in the
+// folder, or a name of 257 bytes that holds a "\", and the start-up probe
+// stops the program with its box naming the path, before any level of it
+// is made.
+TEST_F(Programs, OutputPathAtEachKindsLimitStartsEachListProgramAndOneByteBeyondStopsIt)
 {
     const std::string notWritable =
-        "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。";
+        "ファイルの書き込みが出来ません。\r\n出力フォルダの設定、属性を確認してください。\r\n\r\n";
+    const std::string customer = "得意先コード：CUST01\r\n得意先名　　：南海商事\r\n";
+    struct Kind {
+        const char* name;
+        const char* update;   // the settings that give the customer's file; nullptr: the warehouse's
+        const char* kindName;
+        FolderLimit limit;
+    };
+    const Kind shipment{"shipment information", "ShpInfKBN = 4, ShpInfPath", "出荷情報", kNoteLimit};
+    const Kind delivery{"delivery", "NohinKBN = 1, NohinPath", "納品情報", kHandOverLimit};
+    const Kind orderForm{"order form", "FormOdrMSGFlg = 5, FormOdrMSG", "納品情報", kNoteLimit};
+    const Kind warehouse{"instruction", nullptr, "出荷指示情報", kNoteLimit};
     struct Case {
         const char* program;
-        std::size_t folderLength;
-        bool starts;
+        const Kind& kind;
+        std::size_t beyond;   // bytes beyond the limit: 0 or 1
+        std::string fileName = "N.TXT";
     };
-    const Case cases[] = {
-        {"QV030104", 4064, true}, {"QV030104", 4065, false}, {"QV030102", 4064, true},
-        {"QV030102", 4065, false}, {"QV030601", 4064, true}, {"QV030601", 4065, false},
-    };
+    std::vector<Case> cases;
+    for (const char* program : {"QV030104", "QV030102", "QV030601"})
+        for (const Kind* kind : {&shipment, &delivery, &orderForm})
+            for (const std::size_t beyond : {0, 1})
+                cases.push_back({program, *kind, beyond});
+    cases.push_back({"QV030104", warehouse, 0});
+    cases.push_back({"QV030104", warehouse, 1});
+    cases.push_back({"QV030102", shipment, 0, "d\\" + std::string(251, 'n') + ".TXT"});
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + ", folder of " + std::to_string(c.folderLength) + " bytes");
+        const std::size_t folderLength = c.fileName == "N.TXT" ? c.kind.limit.shortName + c.beyond : 300;
+        const bool starts = c.beyond == 0 && c.fileName == "N.TXT";
+        SCOPED_TRACE(std::string(c.program) + ", " + c.kind.name + ", folder of " + std::to_string(folderLength)
+                     + " bytes, a name of " + std::to_string(c.fileName.size()));
         TestInstallation inst;
         ScopedEnv systemDir("QV_SYSTEM_DIR", inst.systemDir.string());
         const fs::path exe = install(inst, c.program, true, {}, QV_BOXES_BIN_DIR);
-        const std::string folder = FolderOfLength(inst.root.path() / "nohin", c.folderLength, false);
-        const std::string path = folder + "/N.TXT";
+        const std::string folder = FolderOfLength(inst.root.path() / "out", folderLength, false);
+        const std::string path = folder + "/" + c.fileName;
         {
             auto db = DbConnection::Open((inst.programDir / "QVDB0010.MDB").string(), false,
                                          DatabaseConnectString());
             ASSERT_TRUE(db);
-            ASSERT_TRUE(db->ExecuteNative("UPDATE QVMT0040 SET NohinKBN = 1, NohinPath = '" + path
-                                          + "' WHERE CustCD = 'CUST01'"));
+            ASSERT_TRUE(db->ExecuteNative(
+                c.kind.update ? std::string("UPDATE QVMT0040 SET ") + c.kind.update + " = '" + path
+                                    + "' WHERE CustCD = 'CUST01'"
+                              : "INSERT INTO QVMT0070 (IndFile, IndKind) VALUES ('" + path + "', 0)"));
             ASSERT_TRUE(db->Close());
         }
 
         QProcess* p = start(inst, exe);
         const std::vector<std::string> seen = untilFirstScreenOrEnd(p);
-        if (c.starts) {
+        if (starts) {
             EXPECT_EQ(seen, std::vector<std::string>{"screen 出荷検索条件入力"});
-            EXPECT_TRUE(fs::is_directory(folder));
-            EXPECT_TRUE(fs::is_empty(folder));
-            p->kill();
+            EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder));
         } else {
             EXPECT_EQ(seen, std::vector<std::string>{"box 注意\x1f" + notWritable
-                                                     + "\r\n\r\n得意先コード：CUST01\r\n得意先名　　：南海商事"
-                                                       "\r\n情報種名　　：納品情報\r\n出力パス　　："
+                                                     + (c.kind.update ? customer : std::string())
+                                                     + "情報種名　　：" + c.kind.kindName + "\r\n出力パス　　："
                                                      + path});
             EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(10000));   // ended by itself
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p->exitCode(), 1);
             EXPECT_FALSE(fs::exists(folder));
         }
+        // A program still running holds its lock from the next case's start.
+        p->kill();
         p->waitForFinished();
     }
 }
