@@ -6,6 +6,7 @@
 #include "bFileIO.h"
 #include "bMessage.h"
 #include "bPlovan.h"
+#include "SjisText.h"
 #include "WholeFile.h"
 
 #include <QCryptographicHash>
@@ -738,7 +739,7 @@ bool takeTurn(int folderFd, const std::string& folder, HandOverResult& result)
 
 bool HandOverCanTake(const std::string& deliveryPath)
 {
-    return movedNameFor(trimBlanks(deliveryPath)).size() < PATH_MAX;
+    return movedNameFor(TrimAsciiBlanks(deliveryPath)).size() < PATH_MAX;
 }
 
 long long MostHandedOverBytes() { return g_mostHandedOverBytes > 0 ? g_mostHandedOverBytes : 256LL << 20; }
@@ -789,7 +790,9 @@ bool takeFiles(const std::string& waitingPath, const std::vector<std::string>& n
     std::vector<std::string> paths;
     std::set<FileId> files;
     for (const std::string& raw : nohinPaths) {
-        const std::string path = trimBlanks(raw);
+        // Trimmed as the writers trim it (blanks, not tabs): the file they
+        // appended to is the one taken.
+        const std::string path = TrimAsciiBlanks(raw);
         struct stat st {};
         if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()
             || (lstat(path.c_str(), &st) == 0 && !files.insert(FileIdOf(st)).second))

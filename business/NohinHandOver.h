@@ -162,10 +162,10 @@ void SetNamesOfEveryFileForTest(int names);
 // is within the system's limit on a path. That name is the folder, "/",
 // ".qvhand.", the delivery file's name cut to 100 bytes, "." and 16 hex
 // digits, and may have PATH_MAX - 1 = 4,095 bytes. So a delivery path
-// (blanks trimmed; a relative one with the working folder and "/" put
-// before it, nothing else changed) may have at most 4,070 bytes when its
-// name has at most 100 bytes; with a longer name its folder may have at
-// most 3,969 bytes.
+// (blanks trimmed, not tabs, as the writers trim it; a relative one with
+// the working folder and "/" put before it, nothing else changed) may have
+// at most 4,070 bytes when its name has at most 100 bytes; with a longer
+// name its folder may have at most 3,969 bytes.
 // This is the hand-over's part of the one limit on a delivery path,
 // whatever the process (DeliveryPathFits, bEdiWriters.h, where the limit
 // of each kind is stated): the start-up probe refuses a path beyond it

@@ -1930,6 +1930,23 @@ TEST_F(HandOver, RelativeDeliveryPathsAreNamedSoThatTheyReadBack)
     }
 }
 
+// A stored delivery path is trimmed of blanks alone, as the writers trim
+// it: one that ends in a tab names the file with the tab, which the
+// writers appended to, and that file is taken.
+TEST_F(HandOver, ADeliveryPathIsTrimmedAsItsWritersTrimIt)
+{
+    const std::string handed = dir.file("handed.txt");
+    WriteFileBytes(script, FormAppendingTo(handed));
+    fs::remove(n1);
+    WriteFileBytes(n1 + "\t", "0000000001AAAA\r\n");
+    WriteFileBytes(n2, "0000000002BBBB\r\n");
+    EXPECT_EQ(HandOverDeliveryFiles(settings, {"  " + n1 + "\t", " " + n2 + "  "}), HandOverResult::FormProgramRun);
+    EXPECT_EQ(SortedLinesOf(handed), (std::vector<std::string>{"0000000001AAAA", "0000000002BBBB"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "a"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "b"));
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 // A file being taken (its records in it alone) whose folder is out of
 // reach at the next hand-over: gone away, or an empty folder in its place
 // (the mount point of a share that is not mounted). It stays named, a box
