@@ -178,21 +178,22 @@ struct Stop {
 // hand-overs: new records before each (one to each of three customers'
 // files, two to the first), the first hand-over printing them.
 struct State {
+    const char* name;   // the test's
     const char* what;
     std::vector<Stop> handOvers;
 };
 
 const State kStates[] = {
-    {"moved files there", {{Stop::Whole}, {Stop::Killed, HandOverStep::WaitingWritten}}},
-    {"moved files there, records waiting before them",
+    {"MovedThere", "moved files there", {{Stop::Whole}, {Stop::Killed, HandOverStep::WaitingWritten}}},
+    {"MovedThereRecordsBefore", "moved files there, records waiting before them",
      {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::Killed, HandOverStep::WaitingWritten}}},
-    {"moved files deleted, the merged file of them", {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::FormNotStarted}}},
-    {"moved files deleted, the merged file waiting before them",
+    {"DeletedMergedOfThem", "moved files deleted, the merged file of them", {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::FormNotStarted}}},
+    {"DeletedMergedBefore", "moved files deleted, the merged file waiting before them",
      {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::Killed, HandOverStep::SourceDeleted, 3}}},
-    {"moved files deleted, the merged file printed", {{Stop::Whole}, {Stop::Killed, HandOverStep::SourceDeleted, 3}}},
-    {"one moved file of three deleted",
+    {"DeletedMergedPrinted", "moved files deleted, the merged file printed", {{Stop::Whole}, {Stop::Killed, HandOverStep::SourceDeleted, 3}}},
+    {"OneOfThreeDeleted", "one moved file of three deleted",
      {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::Killed, HandOverStep::SourceDeleted, 1}}},
-    {"a file being taken, two not yet",
+    {"BeingTaken", "a file being taken, two not yet",
      {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::Killed, HandOverStep::SourceMoved, 1}}},
 };
 
@@ -327,9 +328,9 @@ const std::vector<Damage>& Damages()
          }},
         // Two damages at once: the count no more to be trusted, which the
         // records must then gainsay, or a record goes out twice.
-        {"its count 1000 more, and cut inside its last record", true,
+        {"its count two records more, and cut inside its last record", true,
          [](const Layout& l) -> D {
-             const std::string counted = WithCount(l, 1000);
+             const std::string counted = WithCount(l, 2 * 1002);
              const std::size_t at = counted.size() - l.bytes.size() + l.data + l.records.back().first
                                     + l.records.back().second / 2;
              return Damaged{counted.substr(0, at), [&l](std::size_t i) { return i + 1 < l.records.size(); }};
@@ -348,7 +349,11 @@ const std::vector<Damage>& Damages()
     return damages;
 }
 
-class WaitingRepair : public ::testing::Test {
+// A version of the waiting file (3, or one of the versions before, made
+// from the one written) and the state it was left in.
+using Case = std::tuple<int, std::size_t>;
+
+class WaitingRepair : public ::testing::TestWithParam<Case> {
 protected:
     TempDir dir;
     std::string prog = dir.file("prog");
@@ -445,18 +450,22 @@ protected:
         return left;
     }
 
-    void RepairEachDamage(const std::string& shell, int version);
 };
 
-// Runs the README's blocks over every state and damage, for a waiting file
-// of `version` (3, or one of the versions before, made from the one written).
-void WaitingRepair::RepairEachDamage(const std::string& shell, int version)
+// The README's blocks, run over each damage of a waiting file of `version`
+// that real hand-overs left in `state`: by dash, and by bash for the
+// oldest version, so neither shell's own ways hide a fault of the other's.
+TEST_P(WaitingRepair, DamagedInEachWayLosesNoRecordAFileHoldsWhole)
 {
+    const auto [version, stateAt] = GetParam();
+    const State& state = kStates[stateAt];
+    const std::string shell = version == 1 ? "/bin/bash" : "/bin/sh";
+
     const std::map<std::string, std::string> blocks = ReadmeBlocks();
     for (const char* name : {"apart", "whole", "in-place", "keep", "strays", "show", "add", "slips", "give", "clear"})
         ASSERT_EQ(blocks.count(name), 1u) << "no README block " << name;
 
-    for (const State& state : kStates) {
+    {
         // The state, made once by real hand-overs.
         for (const std::string& f : folders)
             for (const auto& e : fs::directory_iterator(f))
@@ -471,8 +480,7 @@ void WaitingRepair::RepairEachDamage(const std::string& shell, int version)
         const bool taking = std::any_of(written3.names.begin(), written3.names.end(), [&](const auto& n) {
             return written3.bytes.compare(n.first, 7, "taking ") == 0;
         });
-        if (version == 1 && taking)
-            continue;   // version 1 named no file being taken
+        ASSERT_FALSE(version == 1 && taking) << "version 1 named no file being taken";
         const Layout layout = version == 3 ? written3 : LayoutOf(AsVersionBefore(written3, version));
         const std::string printed = ReadFileBytes(handed);
         const std::string mergedBefore = ReadFileBytes(merged);
@@ -605,19 +613,20 @@ void WaitingRepair::RepairEachDamage(const std::string& shell, int version)
     }
 }
 
-TEST_F(WaitingRepair, AProvenWaitingFileDamagedInEachWayLosesNoRecordAFileHoldsWhole)
+std::vector<Case> Cases()
 {
-    RepairEachDamage("/bin/sh", 3);
+    std::vector<Case> cases;
+    for (const int version : {3, 2, 1})
+        for (std::size_t i = 0; i < std::size(kStates); ++i)
+            if (version > 1 || std::string(kStates[i].name) != "BeingTaken")   // version 1 named no file being taken
+                cases.emplace_back(version, i);
+    return cases;
 }
 
-TEST_F(WaitingRepair, AWaitingFileOfVersionTwoDamagedInEachWayLosesNoRecordAFileHoldsWhole)
-{
-    RepairEachDamage("/bin/sh", 2);
-}
-
-TEST_F(WaitingRepair, AWaitingFileOfVersionOneDamagedInEachWayLosesNoRecordAFileHoldsWhole)
-{
-    RepairEachDamage("/bin/bash", 1);
-}
+INSTANTIATE_TEST_SUITE_P(EachState, WaitingRepair, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "Version" + std::to_string(std::get<0>(info.param)) + "_"
+                                    + kStates[std::get<1>(info.param)].name;
+                         });
 
 } // namespace
