@@ -286,6 +286,16 @@ Damaged ChangeByteOf(const Layout& l, std::size_t record)
     return {bytes, [record](std::size_t i) { return i != record; }, static_cast<int>(record), true, true, at};
 }
 
+// The count made `more` bytes larger, and the file cut inside its last
+// record.
+Damaged CountedAndCut(const Layout& l, long long more)
+{
+    const std::string counted = WithCount(l, more);
+    const std::size_t at =
+        counted.size() - l.bytes.size() + l.data + l.records.back().first + l.records.back().second / 2;
+    return {counted.substr(0, at), [&l](std::size_t i) { return i + 1 < l.records.size(); }};
+}
+
 const std::vector<Damage>& Damages()
 {
     using D = std::optional<Damaged>;
@@ -329,12 +339,9 @@ const std::vector<Damage>& Damages()
         // Two damages at once: the count no more to be trusted, which the
         // records must then gainsay, or a record goes out twice.
         {"its count two records more, and cut inside its last record", true,
-         [](const Layout& l) -> D {
-             const std::string counted = WithCount(l, 2 * 1002);
-             const std::size_t at = counted.size() - l.bytes.size() + l.data + l.records.back().first
-                                    + l.records.back().second / 2;
-             return Damaged{counted.substr(0, at), [&l](std::size_t i) { return i + 1 < l.records.size(); }};
-         }},
+         [](const Layout& l) -> D { return CountedAndCut(l, 2 * 1002); }},
+        {"its count beyond its records, and cut inside its last record", true,
+         [](const Layout& l) -> D { return CountedAndCut(l, 100000); }},
         {"its checksum changed", true,
          [](const Layout& l) -> D {
              std::string bytes = l.bytes;
