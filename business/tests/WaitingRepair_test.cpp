@@ -338,6 +338,15 @@ const std::vector<Damage>& Damages()
          }},
         // Two damages at once: the count no more to be trusted, which the
         // records must then gainsay, or a record goes out twice.
+        {"its count 1000 more, and cut inside its last record", true,
+         [](const Layout& l) -> D {
+             const std::string counted = WithCount(l, 1000);
+             const std::size_t at = counted.size() - l.bytes.size() + l.data + l.records.back().first
+                                    + l.records.back().second / 2;
+             return Damaged{counted.substr(0, at), [&l](std::size_t i) { return i + 1 < l.records.size(); }};
+         }},
+        // Two damages at once: the count no more to be trusted, which the
+        // records must then gainsay, or a record goes out twice.
         {"its count two records more, and cut inside its last record", true,
          [](const Layout& l) -> D { return CountedAndCut(l, 2 * 1002); }},
         {"its count beyond its records, and cut inside its last record", true,
@@ -356,11 +365,7 @@ const std::vector<Damage>& Damages()
     return damages;
 }
 
-// A version of the waiting file (3, or one of the versions before, made
-// from the one written) and the state it was left in.
-using Case = std::tuple<int, std::size_t>;
-
-class WaitingRepair : public ::testing::TestWithParam<Case> {
+class RepairFixture : public ::testing::Test {
 protected:
     TempDir dir;
     std::string prog = dir.file("prog");
@@ -457,7 +462,125 @@ protected:
         return left;
     }
 
+    // The README's blocks run as printed in one shell in the waiting file's
+    // folder, in the administrator's order, with the administrator's part
+    // done as the README asks: the delivery folders, no other program
+    // folder, the lines put aside whose slips are among `printed`, the form
+    // program (`formPath` when given). What the shell
+    // said, block by block; `shellEnded` tells whether the shell ended or
+    // hung on the way.
+    bool shellEnded = false;
+    std::string RunRepair(const std::string& shell, const std::string& printed, const std::string& formPath = {})
+    {
+        const std::map<std::string, std::string> blocks = ReadmeBlocks();
+        std::string said;
+        AdminShell admin(shell, prog, tmp);
+        const auto run = [&](const std::string& name) {
+            const std::string out = admin.run(blocks.at(name));
+            said += "[" + name + "]\n" + out + "\n";
+            return out;
+        };
+        run("apart");
+        if (run("whole").find("Whole again") != std::string::npos) {
+            run("in-place");
+        } else {
+            run("keep");
+            admin.run("printf '%s\\n' '" + folders[1] + "' '" + folders[2] + "' '" + folders[3]
+                      + "' > $W/DIRS; : > $W/OTHERS");
+            run("strays");
+            run("show");
+            // The lines put aside whose slip was printed, by their numbers.
+            WriteFileBytes(tmp + "/printed", printed);
+            admin.run("cat $W/CHECK $W/STRAYS | grep -a -n -x -F -f '" + tmp
+                      + "/printed' | cut -d: -f1 > $W/PRINTED; FORM='" + (formPath.empty() ? form : formPath) + "'");
+            run("add");
+            run("slips");
+            run("give");
+            run("clear");
+        }
+        shellEnded = admin.ended;
+        return said;
+    }
+
+
+    // A state made anew by real hand-overs, new records before each.
+    void MakeState(const std::vector<Stop>& handOvers)
+    {
+        for (const std::string& f : folders)
+            for (const auto& e : fs::directory_iterator(f))
+                fs::remove_all(e.path());
+        fs::remove(handed);
+        written.clear();
+        for (const Stop& stop : handOvers) {
+            NewRecords();
+            ASSERT_NO_FATAL_FAILURE(HandOverTo(stop));
+        }
+    }
+
+    // The damaged waiting file in place, refused by the next end with the
+    // format box; then the repair as the README prints it.
+    std::string Repair(const std::string& damaged, const std::string& shell = "/bin/sh")
+    {
+        WriteFileBytes(waiting, damaged);
+        MsgBoxService::clear();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, delivery), HandOverResult::MergeFailed);
+        EXPECT_EQ(MsgBoxService::shown().size(), 1u);
+        const std::string said = RunRepair(shell, ReadFileBytes(handed));
+        EXPECT_FALSE(shellEnded) << said;
+        return said;
+    }
+
+    // Once the next end has handed what the repair left and the end after
+    // it new records, every record of `expected` and the new ones went to
+    // the form program exactly once, nothing waits, and no `.qvhand.` file
+    // is left.
+    void ExpectEachOnceAfter(std::vector<std::string> expected)
+    {
+        MsgBoxService::clear();
+        HandOverDeliveryFiles(settings, delivery);
+        EXPECT_TRUE(MsgBoxService::shown().empty());
+        const std::size_t before = written.size();
+        NewRecords();
+        expected.insert(expected.end(), written.begin() + static_cast<std::ptrdiff_t>(before), written.end());
+        written.resize(before);
+        EXPECT_EQ(HandOverDeliveryFiles(settings, delivery), HandOverResult::FormProgramRun);
+        EXPECT_EQ(Tally(RecordsOf(ReadFileBytes(handed))), Tally(expected));
+        EXPECT_FALSE(fs::exists(waiting));
+        EXPECT_FALSE(fs::exists(waiting + ".bad"));
+        EXPECT_TRUE(StraysAndNamed().empty());
+    }
+
+    // Records by their 出荷№, length and a digest of their bytes, each
+    // with how often it stands: short enough to read in a failure.
+    static std::map<std::string, int> Tally(const std::vector<std::string>& records)
+    {
+        std::map<std::string, int> tally;
+        for (const std::string& r : records) {
+            char digest[16];
+            std::snprintf(digest, sizeof digest, "%08zx", std::hash<std::string>{}(r) & 0xffffffffu);
+            ++tally[r.substr(0, 10) + "/" + std::to_string(r.size()) + "/" + digest];
+        }
+        return tally;
+    }
+
+    // The folder of the second customer's file out of reach (an empty
+    // folder in its place, a share not mounted) while `work` runs.
+    void WithSecondFolderAway(const std::function<void()>& work)
+    {
+        const std::string away = folders[2] + ".away";
+        fs::rename(folders[2], away);
+        fs::create_directory(folders[2]);
+        work();
+        fs::remove_all(folders[2]);
+        fs::rename(away, folders[2]);
+    }
 };
+
+// A version of the waiting file (3, or one of the versions before, made
+// from the one written) and the state it was left in.
+using Case = std::tuple<int, std::size_t>;
+
+class WaitingRepair : public RepairFixture, public ::testing::WithParamInterface<Case> {};
 
 // The README's blocks, run over each damage of a waiting file of `version`
 // that real hand-overs left in `state`: by dash, and by bash for the
@@ -467,7 +590,6 @@ TEST_P(WaitingRepair, DamagedInEachWayLosesNoRecordAFileHoldsWhole)
     const auto [version, stateAt] = GetParam();
     const State& state = kStates[stateAt];
     const std::string shell = version == 1 ? "/bin/bash" : "/bin/sh";
-
     const std::map<std::string, std::string> blocks = ReadmeBlocks();
     for (const char* name : {"apart", "whole", "in-place", "keep", "strays", "show", "add", "slips", "give", "clear"})
         ASSERT_EQ(blocks.count(name), 1u) << "no README block " << name;
@@ -563,37 +685,8 @@ TEST_P(WaitingRepair, DamagedInEachWayLosesNoRecordAFileHoldsWhole)
                 }
             }
 
-            std::string said;
-            {
-                AdminShell admin(shell, prog, tmp);
-                const auto run = [&](const std::string& name) {
-                    const std::string out = admin.run(blocks.at(name));
-                    said += "[" + name + "]\n" + out + "\n";
-                    return out;
-                };
-                run("apart");
-                if (run("whole").find("Whole again") != std::string::npos) {
-                    run("in-place");
-                } else {
-                    run("keep");
-                    // The administrator's part: the delivery folders, no
-                    // other program folder, and the slips printed so far.
-                    admin.run("printf '%s\\n' '" + folders[1] + "' '" + folders[2] + "' '" + folders[3]
-                              + "' > $W/DIRS; : > $W/OTHERS");
-                    run("strays");
-                    run("show");
-                    std::string numbers;
-                    for (const std::string& r : RecordsOf(printed))
-                        numbers += r.substr(0, 10) + "\n";
-                    WriteFileBytes(tmp + "/printed", numbers);
-                    admin.run("cp '" + tmp + "/printed' $W/PRINTED; FORM='" + form + "'");
-                    run("add");
-                    run("slips");
-                    run("give");
-                    run("clear");
-                }
-                ASSERT_FALSE(admin.ended) << said;
-            }
+            const std::string said = RunRepair(shell, printed);
+            ASSERT_FALSE(shellEnded) << said;
             SCOPED_TRACE(said);
             std::smatch lost;
             // What is lost is told by the count on the first line; where the
@@ -635,5 +728,253 @@ INSTANTIATE_TEST_SUITE_P(EachState, WaitingRepair, ::testing::ValuesIn(Cases()),
                              return "Version" + std::to_string(std::get<0>(info.param)) + "_"
                                     + kStates[std::get<1>(info.param)].name;
                          });
+
+// States and damages beyond the table: the repair as the README prints it
+// over each.
+class WaitingRepairCases : public RepairFixture {};
+
+// A damage of the lines before the records (a name, the `data` line, the
+// first line's end) leaves every record whole where it was: the repair
+// gives each once, and deletes the moved file under its own name.
+TEST_F(WaitingRepairCases, ADamagedNameOrDataLineGivesEachRecordOnce)
+{
+    const auto inLine = [](const Layout& l, std::size_t line, const std::string& from, const std::string& to) {
+        std::string bytes = l.bytes;
+        const auto [at, length] = l.names[line];
+        const std::size_t found = bytes.find(from, at);
+        EXPECT_LT(found, at + length);
+        return bytes.replace(found, from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const Layout&)> damage;
+    } cases[] = {
+        {"a byte of a moved file's name changed", [&](const Layout& l) { return inLine(l, 1, "N2.TXT", "M2.TXT"); }},
+        {"a byte of a moved file's 16 digits changed",
+         [&](const Layout& l) {
+             std::string bytes = l.bytes;
+             char& c = bytes[l.names[1].first + l.names[1].second - 2];
+             c = c == '0' ? '1' : '0';
+             return bytes;
+         }},
+        {"the word of a name line changed", [&](const Layout& l) { return inLine(l, 1, "moved ", "moveD "); }},
+        {"a digit of a folder's inode changed to a letter",
+         [&](const Layout& l) {
+             std::string bytes = l.bytes;
+             bytes[l.names[1].first + 6] = 'x';
+             return bytes;
+         }},
+        {"its first line's line feed changed",
+         [](const Layout& l) {
+             std::string bytes = l.bytes;
+             bytes[l.firstLineEnd] = ' ';
+             return bytes;
+         }},
+        {"its data line changed",
+         [](const Layout& l) {
+             std::string bytes = l.bytes;
+             bytes[l.data - 2] = '4';
+             return bytes;
+         }},
+    };
+    const State states[] = {
+        {"", "moved files there, records waiting before them",
+         {{Stop::Whole}, {Stop::FormNotStarted}, {Stop::Killed, HandOverStep::WaitingWritten}}},
+        {"", "moved files there, records of their own before them",
+         {{Stop::Whole}, {Stop::Killed, HandOverStep::SourceDeleted, 3}, {Stop::Killed, HandOverStep::WaitingWritten}}},
+    };
+    for (const State& state : states) {
+        ASSERT_NO_FATAL_FAILURE(MakeState(state.handOvers));
+        const Layout layout = LayoutOf(ReadFileBytes(waiting));
+        const std::map<std::string, std::string> made = Files();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(state.what) + ", " + c.what);
+            PutBack(made);
+            const std::string said = Repair(c.damage(layout));
+            SCOPED_TRACE(said);
+            ExpectEachOnceAfter(written);
+        }
+    }
+}
+
+// A moved file that stays named for want of its folder has its records in
+// the slips that went out then; its folder back, a damaged waiting file
+// naming it (the one that took the waiting file's place, or one written
+// after it, and a whole one of the version before in that shape, which
+// the hand-over refuses) must not give them again, nor give twice the
+// records after them.
+TEST_F(WaitingRepairCases, AMovedFileNamedForWantOfItsFolderIsNotGivenAgain)
+{
+    const auto changeChecksum = [](std::string bytes) {
+        char& c = bytes[bytes.find('\n') - 1];
+        c = c == '0' ? '1' : '0';
+        return bytes;
+    };
+    NewRecords();
+    HandOverTo({Stop::Whole});
+    NewRecords();
+    HandOverTo({Stop::Killed, HandOverStep::WaitingWritten});
+    WithSecondFolderAway([&] {
+        NewRecords();
+        HandOverTo({Stop::Whole});
+    });
+    const std::string successor = ReadFileBytes(waiting);
+    ASSERT_NE(successor.find("\nmoved "), std::string::npos);
+    ASSERT_TRUE(successor.ends_with("\ndata\n"));
+    const std::map<std::string, std::string> named = Files();
+    {
+        SCOPED_TRACE("the waiting file that took its place, its checksum changed");
+        const std::string said = Repair(changeChecksum(successor));
+        SCOPED_TRACE(said);
+        ExpectEachOnceAfter(written);
+    }
+    PutBack(named);
+    NewRecords();
+    HandOverTo({Stop::Killed, HandOverStep::WaitingWritten});
+    const std::string after = ReadFileBytes(waiting);
+    const std::map<std::string, std::string> made = Files();
+    for (const auto& [what, damaged] :
+         {std::pair<std::string, std::string>{"one written after it, its checksum changed", changeChecksum(after)},
+          {"one written after it, of version 2", AsVersionBefore(LayoutOf(after), 2)}}) {
+        SCOPED_TRACE(what);
+        PutBack(made);
+        const std::string said = Repair(damaged);
+        SCOPED_TRACE(said);
+        ExpectEachOnceAfter(written);
+    }
+}
+
+// A block of zeros where a disk lost a sector, across the end of the
+// records before the moved files and the start of theirs: the moved files
+// give theirs once, and only the record no file holds whole any more is
+// missing.
+TEST_F(WaitingRepairCases, ASectorLostAcrossTheMovedFilesStartGivesTheirRecordsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeState(
+        {{Stop::Whole}, {Stop::Killed, HandOverStep::SourceDeleted, 3}, {Stop::Killed, HandOverStep::WaitingWritten}}));
+    const Layout l = LayoutOf(ReadFileBytes(waiting));
+    // The first four records are the file's own, the last four its moved files'.
+    ASSERT_EQ(l.records.size(), 8u);
+    const std::size_t at = l.data + l.records[4].first - 200;
+    std::string bytes = l.bytes;
+    bytes.replace(at, 512, std::string(512, '\0'));
+    std::vector<std::string> expected = written;
+    const std::string lost = l.bytes.substr(l.data + l.records[3].first, l.records[3].second);
+    expected.erase(std::find(expected.begin(), expected.end(), lost));
+    const std::string said = Repair(bytes);
+    SCOPED_TRACE(said);
+    ExpectEachOnceAfter(expected);
+}
+
+// A record whose 出荷№ a printed slip bears (the line changed and
+// registered again keeps its number) is another record: putting the
+// printed one aside must not drop it.
+TEST_F(WaitingRepairCases, ARecordOfAPrintedSlipsNumberIsGivenWhenItWasNot)
+{
+    NewRecords();
+    HandOverTo({Stop::Whole});
+    const std::string again = written.front().substr(0, 10) + Record(next++, 1000).substr(10);
+    WriteFileBytes(delivery[0], again);
+    written.push_back(again);
+    HandOverTo({Stop::Killed, HandOverStep::WaitingWritten});
+    const Layout l = LayoutOf(ReadFileBytes(waiting));
+    // Cut inside its name: the moved file is named by no waiting file.
+    const std::string said = Repair(l.bytes.substr(0, l.names[0].first + l.names[0].second / 2));
+    SCOPED_TRACE(said);
+    ExpectEachOnceAfter(written);
+}
+
+// A record re-created byte for byte while the first stood waiting stands
+// twice among the records, once before the moved files' and once in a
+// moved file: both go, as the hand-over would have given both.
+TEST_F(WaitingRepairCases, ARecordWrittenTwiceByteForByteGoesTwice)
+{
+    NewRecords();
+    HandOverTo({Stop::Whole});
+    NewRecords();
+    HandOverTo({Stop::FormNotStarted});
+    const std::string again = written.back();
+    WriteFileBytes(delivery[2], again);
+    written.push_back(again);
+    HandOverTo({Stop::Killed, HandOverStep::WaitingWritten});
+    std::string bytes = ReadFileBytes(waiting);
+    char& c = bytes[bytes.find('\n') - 1];
+    c = c == '0' ? '1' : '0';
+    const std::string said = Repair(bytes);
+    SCOPED_TRACE(said);
+    ExpectEachOnceAfter(written);
+}
+
+// A file named by no waiting file that has another name (a delivery path,
+// say) keeps its records under that name: the repair lists it and leaves
+// it, neither giving nor deleting it.
+TEST_F(WaitingRepairCases, AFileNamedByNoneWithAnotherNameIsListedAndLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeState({{Stop::Whole}, {Stop::Killed, HandOverStep::WaitingWritten}}));
+    const Layout l = LayoutOf(ReadFileBytes(waiting));
+    const std::string line = l.bytes.substr(l.names[2].first, l.names[2].second - 1);
+    const std::string third = line.substr(line.find('/'));
+    const std::string other = dir.file("other-name");
+    ASSERT_EQ(link(third.c_str(), other.c_str()), 0);
+    const std::string records = ReadFileBytes(third);
+    const std::string said = Repair(l.bytes.substr(0, l.names[1].first + l.names[1].second / 2));
+    SCOPED_TRACE(said);
+    EXPECT_NE(said.find("Another name: " + third), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(third), records);
+    for (const std::string& r : RecordsOf(records))
+        EXPECT_EQ(ReadFileBytes(handed).find(r), std::string::npos);
+}
+
+// The waiting file put back whole, but the copy stopped half way (a full
+// disk): the blocks run again from the first lose nothing.
+TEST_F(WaitingRepairCases, APutBackThatStoppedHalfWayRunAgainLosesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeState(
+        {{Stop::Whole}, {Stop::Killed, HandOverStep::SourceDeleted, 3}, {Stop::Killed, HandOverStep::WaitingWritten}}));
+    WriteFileBytes(waiting, WithCount(LayoutOf(ReadFileBytes(waiting)), 1));
+    const std::map<std::string, std::string> blocks = ReadmeBlocks();
+    {
+        AdminShell admin("/bin/sh", prog, tmp);
+        admin.run(blocks.at("apart"));
+        ASSERT_NE(admin.run(blocks.at("whole")).find("Whole again"), std::string::npos);
+        // cp on a full disk: the copy's first bytes, and a failure.
+        admin.run("cp() { command cp \"$@\"; eval \"t=\\${$#}\"; truncate -s 100 \"$t\"; return 1; }");
+        admin.run(blocks.at("in-place"));
+        ASSERT_FALSE(admin.ended);
+    }
+    MsgBoxService::clear();
+    HandOverDeliveryFiles(settings, delivery);
+    const std::string said = RunRepair("/bin/sh", ReadFileBytes(handed));
+    SCOPED_TRACE(said);
+    ExpectEachOnceAfter(written);
+}
+
+// The form program not given (`FORM` naming no program): nothing the
+// waiting file names is deleted, and the repair goes on once it is.
+TEST_F(WaitingRepairCases, NothingIsDeletedBeforeTheSlipsWereGiven)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeState(
+        {{Stop::Whole}, {Stop::Killed, HandOverStep::SourceDeleted, 3}, {Stop::Killed, HandOverStep::WaitingWritten}}));
+    std::string bytes = ReadFileBytes(waiting);
+    char& c = bytes[bytes.find('\n') - 1];
+    c = c == '0' ? '1' : '0';
+    WriteFileBytes(waiting, bytes);
+    const std::vector<std::string> named = StraysAndNamed();
+    ASSERT_EQ(named.size(), 3u);
+    const std::string printed = ReadFileBytes(handed);
+    const std::string said = RunRepair("/bin/sh", printed, dir.file("no-such-program"));
+    SCOPED_TRACE(said);
+    EXPECT_EQ(ReadFileBytes(handed), printed);
+    EXPECT_EQ(StraysAndNamed(), named);
+    {
+        AdminShell admin("/bin/sh", prog, tmp);
+        const std::map<std::string, std::string> blocks = ReadmeBlocks();
+        admin.run("W=$(ls -d \"$HOME\"/waiting-repair.*); FORM='" + form + "'");
+        admin.run(blocks.at("give"));
+        admin.run(blocks.at("clear"));
+        ASSERT_FALSE(admin.ended);
+    }
+    ExpectEachOnceAfter(written);
+}
 
 } // namespace
