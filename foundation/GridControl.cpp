@@ -190,6 +190,22 @@ bool isPlainUtf8(std::string_view s)
     return true;
 }
 
+// The QString a cell's UTF-8 was made from. QString::fromUtf8 drops a
+// byte order mark at the start of a text; at the start of a cell's value
+// it is a character of the value, as it was in the QString written.
+QString cellText(std::string_view utf8)
+{
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (utf8.substr(0, kMark.size()) != kMark)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString out;
+    while (utf8.substr(0, kMark.size()) == kMark) {
+        out += QChar(0xFEFF);
+        utf8.remove_prefix(kMark.size());
+    }
+    return out + QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 int twoDigitYear(int yy)
 {
     return yy > 50 ? 1900 + yy : 2000 + yy;
@@ -403,15 +419,15 @@ public:
     QString textOf(int c, int r) const
     {
         const GridCell& x = cell(c, r);
-        const QString value = QString::fromStdString(x.value);
+        const QString value = cellText(x.value);
         switch (typeOf(c, r)) {
         case GridCellType::Date:
             if (value.size() == 8)
                 return value.mid(2, 2) + u'/' + value.mid(4, 2) + u'/' + value.mid(6, 2);
-            return value.isEmpty() ? QString::fromStdString(x.badText()) : value;
+            return value.isEmpty() ? cellText(x.badText()) : value;
         case GridCellType::Float: {
             if (value.isEmpty())
-                return QString::fromStdString(x.badText());
+                return cellText(x.badText());
             double v = 0;
             if (!parseNumber(value, v))
                 return value;
@@ -420,7 +436,7 @@ public:
             return k.separator ? groupThousands(s) : s;
         }
         case GridCellType::Integer:
-            return value.isEmpty() ? QString::fromStdString(x.badText()) : value;
+            return value.isEmpty() ? cellText(x.badText()) : value;
         case GridCellType::ComboBox: {
             bool ok = false;
             const int ix = value.toInt(&ok);
@@ -467,7 +483,7 @@ public:
                 }
                 return;
             }
-            const QString in = QString::fromUtf8(input.data(), qsizetype(input.size()));
+            const QString in = cellText(input);
             x.value = parseDate(in).toStdString();
             if (x.value.empty() && !in.trimmed().isEmpty())
                 x.setBadText(input);
@@ -480,7 +496,7 @@ public:
                 x.value.assign(input);
                 return;
             }
-            const QString in = QString::fromUtf8(input.data(), qsizetype(input.size()));
+            const QString in = cellText(input);
             double v = 0;
             if (in.trimmed().isEmpty()) {
                 x.value.clear();
@@ -505,7 +521,7 @@ public:
                     return;
                 }
             }
-            const QString in = QString::fromUtf8(input.data(), qsizetype(input.size()));
+            const QString in = cellText(input);
             int found = -1;
             if (textFirst)
                 found = int(list.indexOf(in));
@@ -771,13 +787,13 @@ public:
             return;
         if (auto* cb = qobject_cast<QComboBox*>(ed)) {
             bool ok = false;
-            const int i = QString::fromStdString(model->cell(c, r).value).toInt(&ok);
+            const int i = cellText(model->cell(c, r).value).toInt(&ok);
             cb->setCurrentIndex(ok ? i : -1);
         } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
             const GridCellType t = model->typeOf(c, r);
             const GridCell& x = model->cell(c, r);
             if ((t == GridCellType::Float || t == GridCellType::Integer) && !x.value.empty())
-                le->setText(QString::fromStdString(x.value));
+                le->setText(cellText(x.value));
             else
                 le->setText(model->textOf(c, r));
             // Typing into a cell replaces what it held.
@@ -1070,7 +1086,7 @@ QString GridControl::Value() const
         return model_->column(col_).header;
     if (row_ < 1 || row_ > MaxRows())
         return {};
-    return QString::fromStdString(model_->cell(col_, row_).value);
+    return cellText(model_->cell(col_, row_).value);
 }
 
 std::string GridControl::Utf8Value() const
@@ -1164,7 +1180,7 @@ QString GridControl::Clip() const
     for (int r = std::max(g.r1, 1); r <= g.r2; ++r) {
         QStringList vals;
         for (int c = g.c1; c <= g.c2; ++c)
-            vals << QString::fromStdString(model_->cell(c, r).value);
+            vals << cellText(model_->cell(c, r).value);
         lines << vals.join(u'\t');
     }
     return lines.join(QStringLiteral("\r\n"));
@@ -1287,7 +1303,7 @@ int GridControl::TypeComboBoxCurSel() const
     if (!model_->has(col_, row_))
         return -1;
     bool ok = false;
-    const int i = QString::fromStdString(model_->cell(col_, row_).value).toInt(&ok);
+    const int i = cellText(model_->cell(col_, row_).value).toInt(&ok);
     return ok ? i : -1;
 }
 
