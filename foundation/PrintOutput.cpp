@@ -21,6 +21,8 @@
 #include <QToolBar>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -82,6 +84,12 @@ std::string fileNamePart(const std::string& s)
     return out;
 }
 
+void appendWhole(std::string& out, std::int64_t n)
+{
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
 // An argument as the call's text shows it, appended to `out`: a report
 // records thousands of calls, so no text of its own is made for each.
 void appendArgText(std::string& out, const Variant& v, char form)
@@ -109,6 +117,11 @@ void appendArgText(std::string& out, const Variant& v, char form)
             from = q + 1;
         }
         out += '"';
+    } else if (v.isInteger()) {
+        appendWhole(out, std::get<std::int64_t>(v.raw()));
+    } else if (const double d = v.toDouble(); d == std::floor(d) && std::fabs(d) < 1e15) {
+        // A whole number (most positions), as Variant::toString writes it.
+        appendWhole(out, static_cast<std::int64_t>(d));
     } else {
         out += v.toString();
     }
@@ -494,7 +507,12 @@ void PrintSession::record(const char* member, std::vector<Variant> args, const c
     c.member = member;
     c.page = std::max(1, static_cast<int>(job_->document.pages.size()));
     c.errorNumber = errorNumber;
-    c.text.reserve(64);
+    // Room for the usual call in one allocation, none for a short one.
+    std::size_t room = std::char_traits<char>::length(member) + (forms ? 2 : 0)
+                       + (errorNumber ? 20 : std::char_traits<char>::length(answer) + 3);
+    for (const Variant& a : args)
+        room += 2 + (a.isText() ? std::get<std::string>(a.raw()).size() + 2 : 12);
+    c.text.reserve(room);
     c.text = member;
     // A property read (forms null) shows as its bare name: "Cancel = False".
     if (forms) {

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <optional>
+
 
 std::vector<std::string> ReportCurrencies;
 std::vector<double> ReportCurrencyTotals;
@@ -578,10 +580,17 @@ std::int16_t GetReportFrcKBN(const std::string& custCD)
 
 std::int16_t FindCurrencyIndex(const std::string& currCD)
 {
-    const QString code = QString::fromStdString(currCD);
-    for (std::size_t i = 0; i < ReportCurrencies.size(); ++i)
-        if (QString::fromStdString(ReportCurrencies[i]).compare(code, Qt::CaseInsensitive) == 0)
+    // Every line of a report asks: the code as it stands is compared first,
+    // without the texts a comparison regardless of case needs.
+    std::optional<QString> code;
+    for (std::size_t i = 0; i < ReportCurrencies.size(); ++i) {
+        if (ReportCurrencies[i] == currCD)
             return static_cast<std::int16_t>(i + 1);
+        if (!code)
+            code = QString::fromStdString(currCD);
+        if (QString::fromStdString(ReportCurrencies[i]).compare(*code, Qt::CaseInsensitive) == 0)
+            return static_cast<std::int16_t>(i + 1);
+    }
     return 0;
 }
 
