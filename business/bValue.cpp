@@ -80,19 +80,18 @@ SignificantDigits significantDigits(double value)
     SignificantDigits s;
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    // "[-]d.dddddddddddddde[+-]XX[X]": the digits and the exponent stand at
+    // fixed places.
     const char* p = buf;
     s.negative = *p == '-';
     if (s.negative)
         ++p;
-    // "d.dddddddddddddde[+-]XX"
-    for (; p < res.ptr && *p != 'e'; ++p)
-        if (isDigit(*p))
-            s.digits[s.count++] = *p;
-    ++p;
-    const bool negativeExponent = p < res.ptr && *p == '-';
-    if (p < res.ptr && (*p == '-' || *p == '+'))
-        ++p;
-    for (; p < res.ptr; ++p)
+    s.digits[0] = p[0];
+    std::copy_n(p + 2, 14, s.digits + 1);
+    s.count = 15;
+    p += 16; // 'e'
+    const bool negativeExponent = p[1] == '-';
+    for (p += 2; p < res.ptr; ++p)
         s.exponent = s.exponent * 10 + (*p - '0');
     if (negativeExponent)
         s.exponent = -s.exponent;
@@ -174,15 +173,25 @@ bool splitSpec(const std::string& spec, int& n, int& m)
     return true;
 }
 
-std::string groupThousands(const std::string& digits)
+// Appends the digits, grouped by "," in threes when asked.
+void appendDigits(std::string& out, const std::string& digits, bool grouped)
 {
-    std::string out;
+    if (!grouped) {
+        out += digits;
+        return;
+    }
     const int len = static_cast<int>(digits.size());
     for (int i = 0; i < len; ++i) {
         if (i > 0 && (len - i) % 3 == 0)
             out += ',';
         out += digits[i];
     }
+}
+
+std::string groupThousands(const std::string& digits)
+{
+    std::string out;
+    appendDigits(out, digits, true);
     return out;
 }
 
@@ -276,15 +285,36 @@ double RoundByKind(double value, const std::string& kind)
 {
     if (value == 0)
         return 0;
-    const Decimal d = decimalOfDouble(std::fabs(value));
-    double whole = parsePlain(d.intDigits);
-    const bool fracNonZero = d.fracDigits.find_first_not_of('0') != std::string::npos;
+    // The whole part and the first decimal of the magnitude's decimal form,
+    // read off its digits in place (a report rounds an amount a line).
+    double whole = 0;
+    bool fracNonZero = false;
+    char firstFrac = 0; // 0: no decimal
+    const double magnitude = std::fabs(value);
+    if (!std::isnan(magnitude) && !std::isinf(magnitude)) {
+        const SignificantDigits s = significantDigits(magnitude);
+        const int pointAt = s.exponent + 1; // number of integer digits
+        if (pointAt <= 0) {
+            fracNonZero = true;
+            firstFrac = pointAt == 0 ? s.digits[0] : '0';
+        } else {
+            char buf[320]; // at most 309 integer digits
+            const int intCount = std::min(pointAt, s.count);
+            std::copy_n(s.digits, intCount, buf);
+            std::fill_n(buf + intCount, pointAt - intCount, '0');
+            std::from_chars(buf, buf + pointAt, whole, std::chars_format::general);
+            if (pointAt < s.count) {
+                fracNonZero = true;
+                firstFrac = s.digits[pointAt];
+            }
+        }
+    }
     if (kind == "0") {
         // truncate
     } else if (kind == "1") {
         if (fracNonZero)
             whole += 1;
-    } else if (!d.fracDigits.empty() && d.fracDigits[0] > '4') {
+    } else if (firstFrac > '4') {
         whole += 1;
     }
     return value < 0 ? -whole : whole;
@@ -372,19 +402,30 @@ std::string FormatBySpec(const NumberArg& value, const std::string& spec, int fo
     if (!splitSpec(spec, n, m))
         return textForm(value);
     const Decimal d = decimalOf(value);
+    const auto places = static_cast<std::size_t>(m);
+    if (form == 1) {
+        // Written in one text: the reports format a few numbers a line.
+        std::string out;
+        if (d.negative)
+            out += '-';
+        appendDigits(out, d.intDigits, separators);
+        if (m == 0)
+            return out;
+        if (d.hasPoint) {
+            out += '.';
+            const std::size_t shown = std::min(places, d.fracDigits.size());
+            out.append(d.fracDigits, 0, shown);
+            out.append(places - shown, ' ');
+        } else {
+            out.append(places + 1, ' ');
+        }
+        return out;
+    }
     std::string whole = separators ? groupThousands(d.intDigits) : d.intDigits;
     if (d.negative)
         whole = "-" + whole;
-    std::string frac = d.fracDigits.substr(0, static_cast<std::size_t>(m));
-    frac.resize(static_cast<std::size_t>(m), ' ');
-
-    if (form == 1) {
-        if (m == 0)
-            return whole;
-        if (d.hasPoint)
-            return whole + "." + frac;
-        return whole + std::string(static_cast<std::size_t>(m + 1), ' ');
-    }
+    std::string frac = d.fracDigits.substr(0, places);
+    frac.resize(places, ' ');
     int width = n;
     if (separators)
         width = n + n / 3 - (n % 3 == 0 ? 1 : 0);

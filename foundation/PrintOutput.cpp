@@ -504,33 +504,34 @@ void PrintSession::record(const char* member, std::vector<Variant> args, const c
     if (!record_)
         return;
     PrintCall& c = job_->calls.emplace_back();
-    c.member = member;
+    const std::size_t memberLength = std::char_traits<char>::length(member);
+    const std::size_t answerLength = std::char_traits<char>::length(answer);
+    c.member.assign(member, memberLength);
     c.page = std::max(1, static_cast<int>(job_->document.pages.size()));
     c.errorNumber = errorNumber;
     // Room for the usual call in one allocation, none for a short one.
-    std::size_t room = std::char_traits<char>::length(member) + (forms ? 2 : 0)
-                       + (errorNumber ? 20 : std::char_traits<char>::length(answer) + 3);
+    std::size_t room = memberLength + (forms ? 2 : 0) + (errorNumber ? 20 : answerLength + 3);
     for (const Variant& a : args)
         room += 2 + (a.isText() ? std::get<std::string>(a.raw()).size() + 2 : 12);
     c.text.reserve(room);
-    c.text = member;
+    c.text.assign(member, memberLength);
     // A property read (forms null) shows as its bare name: "Cancel = False".
     if (forms) {
         c.text += '(';
         const std::size_t nforms = std::char_traits<char>::length(forms);
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (i)
-                c.text += ", ";
+                c.text.append(", ", 2);
             appendArgText(c.text, args[i], i < nforms ? forms[i] : 'v');
         }
         c.text += ')';
     }
     if (errorNumber) {
-        c.text += " = error ";
+        c.text.append(" = error ", 9);
         c.text += std::to_string(errorNumber);
-    } else if (*answer) {
-        c.text += " = ";
-        c.text += answer;
+    } else if (answerLength) {
+        c.text.append(" = ", 3);
+        c.text.append(answer, answerLength);
     }
     c.args = std::move(args);
 }
