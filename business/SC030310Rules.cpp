@@ -9,6 +9,7 @@
 #include "bRecords.h"
 #include "bValue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -44,7 +45,14 @@ std::string GetKinFormat(const std::string& currText) { return IsYenCurrencyText
 
 std::string GetTanFormat(const std::string& currText) { return IsYenCurrencyText(currText) ? "9.3" : "11.5"; }
 
-std::string DateShowForm(const std::string& stored) { return DateAddSlash(DropCentury(stored), DateModeYYMMDD); }
+std::string DateShowForm(const std::string& stored)
+{
+    // A stored date of eight digits, as reports print one a line: the same
+    // text without going through the character-counting steps.
+    if (stored.size() == 8 && std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {stored[2], stored[3], '/', stored[4], stored[5], '/', stored[6], stored[7]};
+    return DateAddSlash(DropCentury(stored), DateModeYYMMDD);
+}
 
 std::string DateBoxValue(const std::string& boxText)
 {

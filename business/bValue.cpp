@@ -3,9 +3,11 @@
 #include "LeadingNumber.h"
 #include "SjisText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -60,10 +62,66 @@ bool parseDecimal(const std::string& text, Decimal& out)
     return true;
 }
 
+// The 15 significant digits of a finite, non-zero double, trailing zeros
+// dropped (at least one digit stays), and the power of ten of the first:
+// the value is 0.d1d2... x 10^(exponent + 1). Read off the C++ library's
+// scientific form in place; the list loads and reports take it for
+// thousands of values, where the strings of a text form cost more than
+// the conversion.
+struct SignificantDigits {
+    bool negative = false;
+    char digits[16] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+SignificantDigits significantDigits(double value)
+{
+    SignificantDigits s;
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    // "[-]d.dddddddddddddde[+-]XX[X]": the digits and the exponent stand at
+    // fixed places.
+    const char* p = buf;
+    s.negative = *p == '-';
+    if (s.negative)
+        ++p;
+    s.digits[0] = p[0];
+    std::copy_n(p + 2, 14, s.digits + 1);
+    s.count = 15;
+    p += 16; // 'e'
+    const bool negativeExponent = p[1] == '-';
+    for (p += 2; p < res.ptr; ++p)
+        s.exponent = s.exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        s.exponent = -s.exponent;
+    while (s.count > 1 && s.digits[s.count - 1] == '0')
+        --s.count;
+    return s;
+}
+
+// The value's digits as DecimalText writes them, read as parseDecimal
+// reads that text.
 Decimal decimalOfDouble(double v)
 {
     Decimal d;
-    parseDecimal(DecimalText(v), d);
+    if (v == 0 || std::isnan(v) || std::isinf(v))
+        return d;
+    const SignificantDigits s = significantDigits(v);
+    d.negative = s.negative;
+    const int pointAt = s.exponent + 1; // number of integer digits
+    if (pointAt <= 0) {
+        d.hasPoint = true;
+        d.fracDigits.assign(static_cast<std::size_t>(-pointAt), '0');
+        d.fracDigits.append(s.digits, static_cast<std::size_t>(s.count));
+    } else if (pointAt >= s.count) {
+        d.intDigits.assign(s.digits, static_cast<std::size_t>(s.count));
+        d.intDigits.append(static_cast<std::size_t>(pointAt - s.count), '0');
+    } else {
+        d.hasPoint = true;
+        d.intDigits.assign(s.digits, static_cast<std::size_t>(pointAt));
+        d.fracDigits.assign(s.digits + pointAt, static_cast<std::size_t>(s.count - pointAt));
+    }
     return d;
 }
 
@@ -93,9 +151,13 @@ std::string textForm(const NumberArg& v)
 
 // A digit count of a spec: the leading number of its side, the fraction
 // dropped, held within 0 to 99 (a double carries at most 17 digits).
-int specDigits(const std::string& side)
+int specDigits(std::string_view side)
 {
-    const double d = std::trunc(LeadingNumber(side));
+    // The specs written in the code ("9.3", "11.4") read without the
+    // general reading of a leading number.
+    if (!side.empty() && side.size() <= 2 && isDigit(side[0]) && (side.size() == 1 || isDigit(side[1])))
+        return side.size() == 1 ? side[0] - '0' : (side[0] - '0') * 10 + (side[1] - '0');
+    const double d = std::trunc(LeadingNumber(std::string(side)));
     return d < 0 ? 0 : d > 99 ? 99 : static_cast<int>(d);
 }
 
@@ -105,20 +167,31 @@ bool splitSpec(const std::string& spec, int& n, int& m)
     const auto p = spec.find('.');
     if (p == std::string::npos || p == 0 || p + 1 == spec.size())
         return false;
-    n = specDigits(spec.substr(0, p));
-    m = specDigits(spec.substr(p + 1));
+    const std::string_view all(spec);
+    n = specDigits(all.substr(0, p));
+    m = specDigits(all.substr(p + 1));
     return true;
 }
 
-std::string groupThousands(const std::string& digits)
+// Appends the digits, grouped by "," in threes when asked.
+void appendDigits(std::string& out, const std::string& digits, bool grouped)
 {
-    std::string out;
+    if (!grouped) {
+        out += digits;
+        return;
+    }
     const int len = static_cast<int>(digits.size());
     for (int i = 0; i < len; ++i) {
         if (i > 0 && (len - i) % 3 == 0)
             out += ',';
         out += digits[i];
     }
+}
+
+std::string groupThousands(const std::string& digits)
+{
+    std::string out;
+    appendDigits(out, digits, true);
     return out;
 }
 
@@ -176,30 +249,26 @@ std::string DecimalText(double value)
 {
     if (value == 0 || std::isnan(value) || std::isinf(value))
         return "0";
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    const std::string sci(buf, res.ptr);
-    const auto e = sci.find('e');
-    std::string mantissa = sci.substr(0, e);
-    const int exponent = std::atoi(sci.c_str() + e + 1);
-    const bool negative = mantissa[0] == '-';
-    std::string digits;
-    for (char c : mantissa)
-        if (isDigit(c))
-            digits += c;
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    const SignificantDigits s = significantDigits(value);
     // digits = d1 d2 ... with the point after d1, shifted by the exponent.
     std::string out;
-    const int pointAt = exponent + 1; // number of integer digits
+    if (s.negative)
+        out += '-';
+    const int pointAt = s.exponent + 1; // number of integer digits
+    const auto count = static_cast<std::size_t>(s.count);
     if (pointAt <= 0) {
-        out = "0." + std::string(-pointAt, '0') + digits;
-    } else if (pointAt >= static_cast<int>(digits.size())) {
-        out = digits + std::string(pointAt - digits.size(), '0');
+        out += "0.";
+        out.append(static_cast<std::size_t>(-pointAt), '0');
+        out.append(s.digits, count);
+    } else if (pointAt >= s.count) {
+        out.append(s.digits, count);
+        out.append(static_cast<std::size_t>(pointAt - s.count), '0');
     } else {
-        out = digits.substr(0, pointAt) + "." + digits.substr(pointAt);
+        out.append(s.digits, static_cast<std::size_t>(pointAt));
+        out += '.';
+        out.append(s.digits + pointAt, count - static_cast<std::size_t>(pointAt));
     }
-    return negative ? "-" + out : out;
+    return out;
 }
 
 bool ParseNumberText(const std::string& text, double& value)
@@ -216,19 +285,65 @@ double RoundByKind(double value, const std::string& kind)
 {
     if (value == 0)
         return 0;
-    const Decimal d = decimalOfDouble(std::fabs(value));
-    double whole = parsePlain(d.intDigits);
-    const bool fracNonZero = d.fracDigits.find_first_not_of('0') != std::string::npos;
+    // The whole part and the first decimal of the magnitude's decimal form,
+    // read off its digits in place (a report rounds an amount a line).
+    double whole = 0;
+    bool fracNonZero = false;
+    char firstFrac = 0; // 0: no decimal
+    const double magnitude = std::fabs(value);
+    if (!std::isnan(magnitude) && !std::isinf(magnitude)) {
+        const SignificantDigits s = significantDigits(magnitude);
+        const int pointAt = s.exponent + 1; // number of integer digits
+        if (pointAt <= 0) {
+            fracNonZero = true;
+            firstFrac = pointAt == 0 ? s.digits[0] : '0';
+        } else {
+            char buf[320]; // at most 309 integer digits
+            const int intCount = std::min(pointAt, s.count);
+            std::copy_n(s.digits, intCount, buf);
+            std::fill_n(buf + intCount, pointAt - intCount, '0');
+            std::from_chars(buf, buf + pointAt, whole, std::chars_format::general);
+            if (pointAt < s.count) {
+                fracNonZero = true;
+                firstFrac = s.digits[pointAt];
+            }
+        }
+    }
     if (kind == "0") {
         // truncate
     } else if (kind == "1") {
         if (fracNonZero)
             whole += 1;
-    } else if (!d.fracDigits.empty() && d.fracDigits[0] > '4') {
+    } else if (firstFrac > '4') {
         whole += 1;
     }
     return value < 0 ? -whole : whole;
 }
+
+namespace {
+
+// RoundToSpec of a number with the spec's digits n and m.
+double roundToDigits(double number, const std::string& kind, int n, int m)
+{
+    const double scaled = RoundByKind(number * powerOfTen(m), kind);
+    const std::string text = DecimalText(scaled);
+    const std::string_view kept = std::string_view(text).substr(
+        text.size() > static_cast<std::size_t>(n + m) ? text.size() - static_cast<std::size_t>(n + m) : 0);
+    if (kept.empty() || kept == "-")
+        return 0;
+    // The quotient is read from its decimal digits, so it is the double
+    // nearest to the exact decimal, not the result of a binary division.
+    char buf[256]; // at most 99 + 99 digits, "e-" and two more
+    char* end = std::copy_n(kept.data(), std::min(kept.size(), sizeof buf - 8), buf);
+    *end++ = 'e';
+    *end++ = '-';
+    end = std::to_chars(end, buf + sizeof buf, m).ptr;
+    double d = 0;
+    std::from_chars(buf, end, d, std::chars_format::general);
+    return d;
+}
+
+} // namespace
 
 double RoundToSpec(const NumberArg& value, const std::string& kind, const std::string& spec)
 {
@@ -239,17 +354,15 @@ double RoundToSpec(const NumberArg& value, const std::string& kind, const std::s
         return parsePlain(DecimalText(numberOf(value)));
     int n = 0, m = 0;
     splitSpec(spec, n, m);
-    const double scaled = RoundByKind(numberOf(value) * powerOfTen(m), kind);
-    std::string kept = lastChars(DecimalText(scaled), static_cast<std::size_t>(n + m));
-    if (kept.empty() || kept == "-")
-        return 0;
-    // The quotient is read from its decimal digits, so it is the double
-    // nearest to the exact decimal, not the result of a binary division.
-    kept += "e-" + std::to_string(m);
-    return parsePlain(kept);
+    return roundToDigits(numberOf(value), kind, n, m);
 }
 
-double Round4(double value) { return RoundToSpec(value, "2", "11.4"); }
+double Round4(double value)
+{
+    // RoundToSpec(value, "2", "11.4"), without reading the spec each time.
+    static const std::string kHalfUp = "2";
+    return roundToDigits(value, kHalfUp, 11, 4);
+}
 
 std::string FormatPlainNumber(const NumberArg& value)
 {
@@ -289,19 +402,30 @@ std::string FormatBySpec(const NumberArg& value, const std::string& spec, int fo
     if (!splitSpec(spec, n, m))
         return textForm(value);
     const Decimal d = decimalOf(value);
+    const auto places = static_cast<std::size_t>(m);
+    if (form == 1) {
+        // Written in one text: the reports format a few numbers a line.
+        std::string out;
+        if (d.negative)
+            out += '-';
+        appendDigits(out, d.intDigits, separators);
+        if (m == 0)
+            return out;
+        if (d.hasPoint) {
+            out += '.';
+            const std::size_t shown = std::min(places, d.fracDigits.size());
+            out.append(d.fracDigits, 0, shown);
+            out.append(places - shown, ' ');
+        } else {
+            out.append(places + 1, ' ');
+        }
+        return out;
+    }
     std::string whole = separators ? groupThousands(d.intDigits) : d.intDigits;
     if (d.negative)
         whole = "-" + whole;
-    std::string frac = d.fracDigits.substr(0, static_cast<std::size_t>(m));
-    frac.resize(static_cast<std::size_t>(m), ' ');
-
-    if (form == 1) {
-        if (m == 0)
-            return whole;
-        if (d.hasPoint)
-            return whole + "." + frac;
-        return whole + std::string(static_cast<std::size_t>(m + 1), ' ');
-    }
+    std::string frac = d.fracDigits.substr(0, places);
+    frac.resize(places, ' ');
     int width = n;
     if (separators)
         width = n + n / 3 - (n % 3 == 0 ? 1 : 0);

@@ -422,6 +422,14 @@ Variant Recordset::Field(int index) const
     return rows_[pos_][static_cast<std::size_t>(index)];
 }
 
+const Variant& Recordset::FieldValue(int index) const
+{
+    static const Variant kNull;
+    if (index < 0 || IsEOF() || static_cast<std::size_t>(index) >= names_.size())
+        return kNull;
+    return rows_[pos_][static_cast<std::size_t>(index)];
+}
+
 // ---- DbConnection ---------------------------------------------------------
 
 std::unique_ptr<DbConnection> DbConnection::Open(const std::string& path, bool readOnly,

@@ -94,6 +94,9 @@ public:
     Variant Field(const std::string& name) const;
     Variant Field(int index) const;
     Variant operator[](const std::string& name) const { return Field(name); }
+    // Field(index) without the copy, for readers of many rows that take
+    // each value only to read it; valid until the recordset moves.
+    const Variant& FieldValue(int index) const;
 
 private:
     int find(const std::string& name) const;

@@ -20,6 +20,8 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 QColor VbColor(quint32 bgr)
@@ -41,11 +43,15 @@ struct CellExtra {
     int borderType = 0;
     int borderStyle = 0;
     QColor borderColor;
+    std::string badText;      // UTF-8: what was typed or written when it is not a valid date/number
 };
 
 struct GridCell {
-    QString value;
-    QString badText;          // what was typed or written when it is not a valid date/number
+    // UTF-8. A list of thousands of rows holds mostly short codes, dates
+    // and numbers, which a std::string keeps within itself: as QStrings
+    // each took an allocation of its own to load and another to free, and
+    // those were most of the time a list took to load beyond its query.
+    std::string value;
     quint8 own = 0;           // which settings the cell holds itself (else the column's)
     bool lock = false;
     GridCellType type = GridCellType::Edit;
@@ -55,11 +61,26 @@ struct GridCell {
     GridCell() = default;
     GridCell(GridCell&&) = default;
     GridCell& operator=(GridCell&&) = default;
+    const std::string& badText() const
+    {
+        static const std::string kNone;
+        return extra ? extra->badText : kNone;
+    }
+    void setBadText(std::string_view text)
+    {
+        if (!extra)
+            extra = std::make_unique<CellExtra>();
+        extra->badText.assign(text);
+    }
+    void clearBadText()
+    {
+        if (extra)
+            extra->badText.clear();
+    }
     GridCell clone() const
     {
         GridCell c;
         c.value = value;
-        c.badText = badText;
         c.own = own;
         c.lock = lock;
         c.type = type;
@@ -110,6 +131,79 @@ bool isDigits(QStringView s)
         if (ch < u'0' || ch > u'9')
             return false;
     return true;
+}
+
+bool isDigits(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    for (char ch : s)
+        if (ch < '0' || ch > '9')
+            return false;
+    return true;
+}
+
+// Whether eight digits "YYYYMMDD" name a date from 1900 to 2099.
+bool isStoredDate(std::string_view ymd)
+{
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (ymd[size_t(i)] - '0');
+        return v;
+    };
+    const int y = num(0, 4), m = num(4, 2), d = num(6, 2);
+    return y >= 1900 && y <= 2099 && QDate::isValid(y, m, d);
+}
+
+// Well-formed UTF-8 without a byte order mark: such bytes are what
+// QString::fromStdString reads them as and toStdString gives back. (A mark
+// at the start of a text is dropped in the reading, and ill-formed bytes
+// become replacement characters.)
+bool isPlainUtf8(std::string_view s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const e = p + s.size();
+    while (p < e) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        auto cont = [&](std::ptrdiff_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+            return e - p > i && p[i] >= lo && p[i] <= hi;
+        };
+        if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF
+                   && cont(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) && cont(2)) {
+            if (b == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+                return false;
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4
+                   && cont(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) && cont(2) && cont(3)) {
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The QString a cell's UTF-8 was made from. QString::fromUtf8 drops a
+// byte order mark at the start of a text; at the start of a cell's value
+// it is a character of the value, as it was in the QString written.
+QString cellText(std::string_view utf8)
+{
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (utf8.substr(0, kMark.size()) != kMark)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString out;
+    while (utf8.substr(0, kMark.size()) == kMark) {
+        out += QChar(0xFEFF);
+        utf8.remove_prefix(kMark.size());
+    }
+    return out + QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 int twoDigitYear(int yy)
@@ -165,31 +259,35 @@ QString parseDate(const QString& in)
 
 // The digits of a plain number "-?D+(.D+)?" (ASCII, nothing else), or -1
 // when the text is not of that form. fraction: the digits after the point.
-int plainNumberDigits(QStringView s, int& fraction)
+// Of a QStringView or of UTF-8 bytes (a byte of a multi-byte character is
+// none of the characters looked for).
+template <class View>
+int plainNumberDigits(View s, int& fraction)
 {
     fraction = 0;
     qsizetype i = 0;
-    if (i < s.size() && s[i] == u'-')
+    const qsizetype size = qsizetype(s.size());
+    if (i < size && s[i] == u'-')
         ++i;
     int digits = 0;
     const qsizetype intStart = i;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
+    while (i < size && s[i] >= u'0' && s[i] <= u'9') {
         ++i;
         ++digits;
     }
     if (i == intStart)
         return -1;
-    if (i < s.size() && s[i] == u'.') {
+    if (i < size && s[i] == u'.') {
         ++i;
         const qsizetype fracStart = i;
-        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+        while (i < size && s[i] >= u'0' && s[i] <= u'9')
             ++i;
         fraction = int(i - fracStart);
         if (fraction == 0)
             return -1;
         digits += fraction;
     }
-    return i == s.size() ? digits : -1;
+    return i == size ? digits : -1;
 }
 
 // Reads a plain number of the form plainNumberDigits accepts; the result is
@@ -209,17 +307,18 @@ bool readPlainNumber(QStringView s, double& out)
 // value: a plain number without a plus sign, leading zeros, trailing zeros
 // of the fraction or "-0", at most `decimals` decimals and at most 15
 // digits (so the double it reads as prints back as the same digits).
-bool isStoredNumberForm(QStringView s, int decimals)
+template <class View>
+bool isStoredNumberForm(View s, int decimals)
 {
     int fraction = 0;
     const int digits = plainNumberDigits(s, fraction);
     if (digits < 0 || digits > 15 || fraction > decimals)
         return false;
-    const qsizetype intStart = s.startsWith(u'-') ? 1 : 0;
+    const qsizetype intStart = s[0] == u'-' ? 1 : 0;
     const qsizetype intLen = s.size() - intStart - (fraction ? fraction + 1 : 0);
     if (intLen > 1 && s[intStart] == u'0')
         return false;
-    if (fraction && s.back() == u'0')
+    if (fraction && s[s.size() - 1] == u'0')
         return false;
     if (intStart && intLen == 1 && s[intStart] == u'0' && fraction == 0)
         return false;   // "-0" is stored as "0"
@@ -230,7 +329,7 @@ bool parseNumber(const QString& in, double& out)
 {
     // The common case first: a number as the database gives it.
     int fraction = 0;
-    if (plainNumberDigits(in, fraction) >= 0 && readPlainNumber(in, out))
+    if (plainNumberDigits(QStringView(in), fraction) >= 0 && readPlainNumber(in, out))
         return true;
     QString s = in.trimmed();
     s.remove(u',');
@@ -320,26 +419,27 @@ public:
     QString textOf(int c, int r) const
     {
         const GridCell& x = cell(c, r);
+        const QString value = cellText(x.value);
         switch (typeOf(c, r)) {
         case GridCellType::Date:
-            if (x.value.size() == 8)
-                return x.value.mid(2, 2) + u'/' + x.value.mid(4, 2) + u'/' + x.value.mid(6, 2);
-            return x.value.isEmpty() ? x.badText : x.value;
+            if (value.size() == 8)
+                return value.mid(2, 2) + u'/' + value.mid(4, 2) + u'/' + value.mid(6, 2);
+            return value.isEmpty() ? cellText(x.badText()) : value;
         case GridCellType::Float: {
-            if (x.value.isEmpty())
-                return x.badText;
+            if (value.isEmpty())
+                return cellText(x.badText());
             double v = 0;
-            if (!parseNumber(x.value, v))
-                return x.value;
+            if (!parseNumber(value, v))
+                return value;
             const GridColumn& k = column(c);
             QString s = QString::number(v, 'f', std::clamp(k.decimals, 0, 10));
             return k.separator ? groupThousands(s) : s;
         }
         case GridCellType::Integer:
-            return x.value.isEmpty() ? x.badText : x.value;
+            return value.isEmpty() ? cellText(x.badText()) : value;
         case GridCellType::ComboBox: {
             bool ok = false;
-            const int ix = x.value.toInt(&ok);
+            const int ix = value.toInt(&ok);
             const QStringList& list = comboOf(c, r);
             return ok && ix >= 0 && ix < list.size() ? list[ix] : QString();
         }
@@ -347,60 +447,98 @@ public:
         case GridCellType::Static:
             break;
         }
-        return x.value;
+        return value;
     }
 
     // Stores input into a cell by its type. textFirst: a combo box looks for
     // an item with that text before reading the input as an index.
     void assign(int c, int r, const QString& input, bool textFirst)
     {
+        assign(c, r, std::string_view(input.toStdString()), textFirst);
+    }
+
+    // The same of UTF-8 input, as QString::toStdString gives it (well
+    // formed): the forms a list loads (an empty text, a stored date or
+    // number, an index of the combo box) are read off the bytes, any other
+    // input as the QString it is.
+    void assign(int c, int r, std::string_view input, bool textFirst)
+    {
         GridCell& x = cell(c, r);
-        x.badText.clear();
-        switch (typeOf(c, r)) {
-        case GridCellType::Date:
-            x.value = parseDate(input);
-            if (x.value.isEmpty() && !input.trimmed().isEmpty())
-                x.badText = input;
+        x.clearBadText();
+        const GridCellType type = typeOf(c, r);
+        if (input.empty() && type != GridCellType::ComboBox) {
+            // No date, no number, no text: nothing to keep as typed either.
+            x.value.clear();
             return;
-        case GridCellType::Float:
-        case GridCellType::Integer: {
-            const bool integer = typeOf(c, r) == GridCellType::Integer;
-            if (isStoredNumberForm(input, integer ? 0 : std::clamp(column(c).decimals, 0, 10))) {
-                x.value = input;
+        }
+        switch (type) {
+        case GridCellType::Date: {
+            if (input.size() == 8 && isDigits(input)) {
+                // parseDate's stored form: kept as it is, or no date.
+                if (isStoredDate(input)) {
+                    x.value.assign(input);
+                } else {
+                    x.value.clear();
+                    x.setBadText(input);
+                }
                 return;
             }
+            const QString in = cellText(input);
+            x.value = parseDate(in).toStdString();
+            if (x.value.empty() && !in.trimmed().isEmpty())
+                x.setBadText(input);
+            return;
+        }
+        case GridCellType::Float:
+        case GridCellType::Integer: {
+            const bool integer = type == GridCellType::Integer;
+            if (isStoredNumberForm(input, integer ? 0 : std::clamp(column(c).decimals, 0, 10))) {
+                x.value.assign(input);
+                return;
+            }
+            const QString in = cellText(input);
             double v = 0;
-            if (input.trimmed().isEmpty()) {
+            if (in.trimmed().isEmpty()) {
                 x.value.clear();
-            } else if (parseNumber(input, v)) {
-                x.value = typeOf(c, r) == GridCellType::Integer
-                    ? QString::number(std::llround(v))
-                    : plainNumber(v, column(c).decimals);
+            } else if (parseNumber(in, v)) {
+                x.value = (integer ? QString::number(std::llround(v)) : plainNumber(v, column(c).decimals))
+                              .toStdString();
             } else {
                 x.value.clear();
-                x.badText = input;
+                x.setBadText(input);
             }
             return;
         }
         case GridCellType::ComboBox: {
             const QStringList& list = comboOf(c, r);
+            // An index as the list reads it back: no item's text is asked for.
+            if (!textFirst && !input.empty() && input.size() <= 9 && isDigits(input)) {
+                int ix = 0;
+                for (char ch : input)
+                    ix = ix * 10 + (ch - '0');
+                if (ix < list.size()) {
+                    x.value = std::to_string(ix);
+                    return;
+                }
+            }
+            const QString in = cellText(input);
             int found = -1;
             if (textFirst)
-                found = int(list.indexOf(input));
+                found = int(list.indexOf(in));
             if (found < 0) {
                 bool ok = false;
-                const int ix = input.trimmed().toInt(&ok);
+                const int ix = in.trimmed().toInt(&ok);
                 if (ok && ix >= 0 && ix < list.size())
                     found = ix;
                 else if (!textFirst)
-                    found = int(list.indexOf(input));
+                    found = int(list.indexOf(in));
             }
-            x.value = found >= 0 ? QString::number(found) : QString();
+            x.value = found >= 0 ? std::to_string(found) : std::string();
             return;
         }
         case GridCellType::Edit:
         case GridCellType::Static:
-            x.value = input;
+            x.value.assign(input);
             return;
         }
     }
@@ -649,13 +787,13 @@ public:
             return;
         if (auto* cb = qobject_cast<QComboBox*>(ed)) {
             bool ok = false;
-            const int i = model->cell(c, r).value.toInt(&ok);
+            const int i = cellText(model->cell(c, r).value).toInt(&ok);
             cb->setCurrentIndex(ok ? i : -1);
         } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
             const GridCellType t = model->typeOf(c, r);
             const GridCell& x = model->cell(c, r);
-            if ((t == GridCellType::Float || t == GridCellType::Integer) && !x.value.isEmpty())
-                le->setText(x.value);
+            if ((t == GridCellType::Float || t == GridCellType::Integer) && !x.value.empty())
+                le->setText(cellText(x.value));
             else
                 le->setText(model->textOf(c, r));
             // Typing into a cell replaces what it held.
@@ -948,6 +1086,17 @@ QString GridControl::Value() const
         return model_->column(col_).header;
     if (row_ < 1 || row_ > MaxRows())
         return {};
+    return cellText(model_->cell(col_, row_).value);
+}
+
+std::string GridControl::Utf8Value() const
+{
+    if (col_ < 1 || col_ > MaxCols())
+        return {};
+    if (row_ == 0)
+        return model_->column(col_).header.toStdString();
+    if (row_ < 1 || row_ > MaxRows())
+        return {};
     return model_->cell(col_, row_).value;
 }
 
@@ -975,9 +1124,10 @@ void GridControl::SetValue(const QString& v)
         return;
     }
     const int r1 = std::max(g.r1, 1);
+    const std::string value = v.toStdString();
     for (int r = r1; r <= g.r2; ++r)
         for (int c = g.c1; c <= g.c2; ++c)
-            model_->assign(c, r, v, false);
+            model_->assign(c, r, std::string_view(value), false);
     model_->cellsChanged(g.c1, r1, g.c2, g.r2);
 }
 
@@ -989,9 +1139,10 @@ void GridControl::SetText(const QString& t)
         return;
     }
     const int r1 = std::max(g.r1, 1);
+    const std::string text = t.toStdString();
     for (int r = r1; r <= g.r2; ++r)
         for (int c = g.c1; c <= g.c2; ++c)
-            model_->assign(c, r, t, true);
+            model_->assign(c, r, std::string_view(text), true);
     model_->cellsChanged(g.c1, r1, g.c2, g.r2);
 }
 
@@ -1029,7 +1180,7 @@ QString GridControl::Clip() const
     for (int r = std::max(g.r1, 1); r <= g.r2; ++r) {
         QStringList vals;
         for (int c = g.c1; c <= g.c2; ++c)
-            vals << model_->cell(c, r).value;
+            vals << cellText(model_->cell(c, r).value);
         lines << vals.join(u'\t');
     }
     return lines.join(QStringLiteral("\r\n"));
@@ -1041,23 +1192,27 @@ void GridControl::SetClip(const QString& clip)
     const int r1 = std::max(g.r1, 1);
     if (g.c1 > g.c2 || r1 > g.r2)
         return;
+    // Split as UTF-8: tabs and line ends stand where they stood, and the
+    // cells take their bytes without a QString of each.
+    const std::string bytes = clip.toStdString();
+    const std::string_view all(bytes);
     int r = r1;
-    qsizetype pos = 0;
-    const qsizetype n = clip.size();
+    size_t pos = 0;
+    const size_t n = all.size();
     while (r <= g.r2) {
-        qsizetype eol = clip.indexOf(u'\n', pos);
-        if (eol < 0)
+        size_t eol = all.find('\n', pos);
+        if (eol == std::string_view::npos)
             eol = n;
-        qsizetype lineEnd = eol;
-        if (lineEnd > pos && clip[lineEnd - 1] == u'\r')
+        size_t lineEnd = eol;
+        if (lineEnd > pos && all[lineEnd - 1] == '\r')
             --lineEnd;
         int c = g.c1;
-        qsizetype p = pos;
+        size_t p = pos;
         while (c <= g.c2) {
-            qsizetype tab = clip.indexOf(u'\t', p);
-            if (tab < 0 || tab > lineEnd)
+            size_t tab = all.find('\t', p);
+            if (tab == std::string_view::npos || tab > lineEnd)
                 tab = lineEnd;
-            model_->assign(c, r, clip.mid(p, tab - p), false);
+            model_->assign(c, r, all.substr(p, tab - p), false);
             ++c;
             if (tab >= lineEnd)
                 break;
@@ -1148,7 +1303,7 @@ int GridControl::TypeComboBoxCurSel() const
     if (!model_->has(col_, row_))
         return -1;
     bool ok = false;
-    const int i = model_->cell(col_, row_).value.toInt(&ok);
+    const int i = cellText(model_->cell(col_, row_).value).toInt(&ok);
     return ok ? i : -1;
 }
 
@@ -1159,8 +1314,8 @@ void GridControl::SetTypeComboBoxCurSel(int index)
     for (int r = r1; r <= g.r2; ++r)
         for (int c = g.c1; c <= g.c2; ++c) {
             GridCell& x = model_->cell(c, r);
-            x.badText.clear();
-            x.value = index >= 0 && index < model_->comboOf(c, r).size() ? QString::number(index) : QString();
+            x.clearBadText();
+            x.value = index >= 0 && index < model_->comboOf(c, r).size() ? std::to_string(index) : std::string();
         }
     model_->cellsChanged(g.c1, r1, g.c2, g.r2);
 }
@@ -1404,7 +1559,7 @@ void GridControl::Action(GridAction a)
             for (int c = g.c1; c <= g.c2; ++c) {
                 GridCell& x = model_->cell(c, r);
                 x.value.clear();
-                x.badText.clear();
+                x.clearBadText();
             }
         model_->cellsChanged(g.c1, r1, g.c2, g.r2);
         return;
@@ -1456,21 +1611,25 @@ void GridControl::LoadRows(int firstRow, const std::vector<GridRowLoad>& rows, d
         GridRowData& data = model_->rows[size_t(r - 1)];
         for (GridCell& x : data.cells) {
             x.value.clear();
-            x.badText.clear();
+            x.clearBadText();
         }
-        // The values as SetClip writes one line of a clip.
-        const QString clip = QString::fromStdString(load.values);
-        qsizetype end = clip.indexOf(u'\n');
-        if (end < 0)
+        // The values as SetClip writes one line of a clip. A row that is
+        // not plain UTF-8 goes through the QString the clip would be, which
+        // decides what its stray bytes become.
+        const bool plain = isPlainUtf8(load.values);
+        const std::string normalized = plain ? std::string() : QString::fromStdString(load.values).toStdString();
+        const std::string_view clip = plain ? std::string_view(load.values) : std::string_view(normalized);
+        size_t end = clip.find('\n');
+        if (end == std::string_view::npos)
             end = clip.size();
-        if (end > 0 && clip[end - 1] == u'\r')
+        if (end > 0 && clip[end - 1] == '\r')
             --end;
-        qsizetype p = 0;
+        size_t p = 0;
         for (int c = 1; c <= nCols; ++c) {
-            qsizetype tab = clip.indexOf(u'\t', p);
-            if (tab < 0 || tab > end)
+            size_t tab = clip.find('\t', p);
+            if (tab == std::string_view::npos || tab > end)
                 tab = end;
-            model_->assign(c, r, clip.mid(p, tab - p), false);
+            model_->assign(c, r, clip.substr(p, tab - p), false);
             if (tab >= end)
                 break;
             p = tab + 1;
@@ -1629,7 +1788,8 @@ void GridControl::userCommit(int col, int row, const QString& typed, bool asValu
     if (!model_->has(col, row))
         return;
     GridCell& x = model_->cell(col, row);
-    const QString oldValue = x.value, oldText = model_->textOf(col, row);
+    const std::string oldValue = x.value;
+    const QString oldText = model_->textOf(col, row);
     if (!asValue && typed == oldText)
         return;
     const GridCellType t = model_->typeOf(col, row);

@@ -153,6 +153,8 @@ public:
     bool Lock() const;
     void SetLock(bool locked);
     QString Value() const;
+    // Value() as UTF-8, as the cell holds it: no QString made and read.
+    std::string Utf8Value() const;
     void SetValue(const QString& v);
     QString Text() const;
     void SetText(const QString& t);

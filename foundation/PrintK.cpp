@@ -4,6 +4,17 @@ namespace {
 
 using Args = std::vector<Variant>;
 
+// The arguments of a call as it is recorded, each copied once (a braced
+// list would copy a text twice: into the list, then into the vector).
+template <class... T>
+Args argsOf(const T&... values)
+{
+    Args a;
+    a.reserve(sizeof...(T));
+    (a.emplace_back(values), ...);
+    return a;
+}
+
 // Booleans are recorded the way the classic runtime holds them.
 Variant B(bool b)
 {
@@ -204,7 +215,7 @@ bool PrintK::printText(const char* member, TextAnchor anchor, double x1, double 
 
 bool PrintK::XYPrint(double x, double y, const Variant& text)
 {
-    const auto args = [&] { return Args{x, y, text}; };
+    const auto args = [&] { return argsOf(x, y, text); };
     if (!enter("XYPrint", args, "vvv"))
         return false;
     return printText("XYPrint", TextAnchor::Left, x, x, y, text,
@@ -213,7 +224,7 @@ bool PrintK::XYPrint(double x, double y, const Variant& text)
 
 bool PrintK::RXYPrint(double x, double y, const Variant& text)
 {
-    const auto args = [&] { return Args{x, y, text}; };
+    const auto args = [&] { return argsOf(x, y, text); };
     if (!enter("RXYPrint", args, "vvv"))
         return false;
     return printText("RXYPrint", TextAnchor::Right, x, x, y, text,
@@ -222,7 +233,7 @@ bool PrintK::RXYPrint(double x, double y, const Variant& text)
 
 bool PrintK::MXYPrint(double x1, double x2, double y, const Variant& text)
 {
-    const auto args = [&] { return Args{x1, x2, y, text}; };
+    const auto args = [&] { return argsOf(x1, x2, y, text); };
     if (!enter("MXYPrint", args, "vvvv"))
         return false;
     printText("MXYPrint", TextAnchor::Centre, x1, x2, y, text, session_->recordingCalls() ? args() : Args{},
@@ -232,7 +243,7 @@ bool PrintK::MXYPrint(double x1, double x2, double y, const Variant& text)
 
 bool PrintK::DrawBox(double x, double y, double width, double height)
 {
-    const auto args = [&] { return Args{x, y, width, height}; };
+    const auto args = [&] { return argsOf(x, y, width, height); };
     if (!enter("DrawBox", args, "vvvv"))
         return false;
     PrintOp op;
@@ -249,7 +260,7 @@ bool PrintK::DrawBox(double x, double y, double width, double height)
 
 bool PrintK::DrawHLine(double x, double y, double extent)
 {
-    const auto args = [&] { return Args{x, y, extent}; };
+    const auto args = [&] { return argsOf(x, y, extent); };
     if (!enter("DrawHLine", args, "vvv"))
         return false;
     PrintOp op;

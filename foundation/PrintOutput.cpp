@@ -21,6 +21,8 @@
 #include <QToolBar>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -82,31 +84,47 @@ std::string fileNamePart(const std::string& s)
     return out;
 }
 
-std::string quoted(const std::string& s)
+void appendWhole(std::string& out, std::int64_t n)
 {
-    std::string out = "\"";
-    for (char c : s) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
-std::string argText(const Variant& v, char form)
+// An argument as the call's text shows it, appended to `out`: a report
+// records thousands of calls, so no text of its own is made for each.
+void appendArgText(std::string& out, const Variant& v, char form)
 {
-    if (form == 'b')
-        return v.toInt64() != 0 ? "True" : "False";
-    if (form == 'h') {
+    if (form == 'b') {
+        out += v.toInt64() != 0 ? "True" : "False";
+    } else if (form == 'h') {
         char buf[24];
         std::snprintf(buf, sizeof buf, "&H%llX", static_cast<unsigned long long>(v.toInt64()));
-        return buf;
+        out += buf;
+    } else if (v.isNull()) {
+        out += "Null";
+    } else if (v.isText()) {
+        // In double quotes, a double quote written twice.
+        const std::string& text = std::get<std::string>(v.raw());
+        out += '"';
+        for (std::size_t from = 0;;) {
+            const std::size_t q = text.find('"', from);
+            if (q == std::string::npos) {
+                out.append(text, from, std::string::npos);
+                break;
+            }
+            out.append(text, from, q + 1 - from);
+            out += '"';
+            from = q + 1;
+        }
+        out += '"';
+    } else if (v.isInteger()) {
+        appendWhole(out, std::get<std::int64_t>(v.raw()));
+    } else if (const double d = v.toDouble(); d == std::floor(d) && std::fabs(d) < 1e15) {
+        // A whole number (most positions), as Variant::toString writes it.
+        appendWhole(out, static_cast<std::int64_t>(d));
+    } else {
+        out += v.toString();
     }
-    if (v.isNull())
-        return "Null";
-    if (v.isText())
-        return quoted(v.toString());
-    return v.toString();
 }
 
 QString homeFileName(const std::string& title)
@@ -420,6 +438,11 @@ RuntimeError PrintSession::scriptedFailure(const std::string& member)
     if (!record_)
         return {};
     auto& s = state();
+    // Calls are counted only while a failure waits: failCall counts its
+    // occurrence from the count it finds, so the calls made while none
+    // waits are never looked at.
+    if (s.failures.empty())
+        return {};
     const int n = ++s.memberCalls[member];
     for (auto it = s.failures.begin(); it != s.failures.end(); ++it)
         if (it->member == member && it->occurrence == n) {
@@ -480,28 +503,37 @@ void PrintSession::record(const char* member, std::vector<Variant> args, const c
 {
     if (!record_)
         return;
-    PrintCall c;
-    c.member = member;
+    PrintCall& c = job_->calls.emplace_back();
+    const std::size_t memberLength = std::char_traits<char>::length(member);
+    const std::size_t answerLength = std::char_traits<char>::length(answer);
+    c.member.assign(member, memberLength);
     c.page = std::max(1, static_cast<int>(job_->document.pages.size()));
     c.errorNumber = errorNumber;
-    c.text = member;
+    // Room for the usual call in one allocation, none for a short one.
+    std::size_t room = memberLength + (forms ? 2 : 0) + (errorNumber ? 20 : answerLength + 3);
+    for (const Variant& a : args)
+        room += 2 + (a.isText() ? std::get<std::string>(a.raw()).size() + 2 : 12);
+    c.text.reserve(room);
+    c.text.assign(member, memberLength);
     // A property read (forms null) shows as its bare name: "Cancel = False".
     if (forms) {
         c.text += '(';
         const std::size_t nforms = std::char_traits<char>::length(forms);
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (i)
-                c.text += ", ";
-            c.text += argText(args[i], i < nforms ? forms[i] : 'v');
+                c.text.append(", ", 2);
+            appendArgText(c.text, args[i], i < nforms ? forms[i] : 'v');
         }
         c.text += ')';
     }
-    if (errorNumber)
-        c.text += " = error " + std::to_string(errorNumber);
-    else if (*answer)
-        c.text += std::string(" = ") + answer;
+    if (errorNumber) {
+        c.text.append(" = error ", 9);
+        c.text += std::to_string(errorNumber);
+    } else if (answerLength) {
+        c.text.append(" = ", 3);
+        c.text.append(answer, answerLength);
+    }
     c.args = std::move(args);
-    job_->calls.push_back(std::move(c));
 }
 
 bool PrintSession::finish(bool send)

@@ -345,7 +345,7 @@ std::string SpreadX::GetValue(int32_t pCol, int32_t pRow)
         return {};
     client_->SetCol(pCol);
     client_->SetRow(pRow);
-    return client_->Value().toStdString();
+    return client_->Utf8Value();
 }
 
 void SpreadX::SetValue(int32_t pCol, int32_t pRow, const Variant& pVar)
@@ -504,7 +504,7 @@ std::string SpreadX::GetItemFromRow(const std::string& itemname, std::optional<i
         return {};
     client_->SetCol(x);
     client_->SetRow(r);
-    const auto parts = cellLines(client_->Value().toStdString());
+    const auto parts = cellLines(client_->Utf8Value());
     return size_t(y) <= parts.size() ? parts[size_t(y - 1)] : std::string();
 }
 
@@ -532,7 +532,7 @@ void SpreadX::SetItemIntoRow(const std::string& itemname, Variant& itemdata, std
     BlockScope block(client_, false);
     client_->SetCol(x);
     client_->SetRow(r);
-    const auto parts = cellLines(client_->Value().toStdString());
+    const auto parts = cellLines(client_->Utf8Value());
     std::string line[3];
     for (int i = 0; i < layoutLineCount_ && size_t(i) < parts.size(); ++i)
         line[i] = parts[size_t(i)];

@@ -280,7 +280,7 @@ std::string ShipListScreen::CellValue(int col, int row) const
         return {};
     spdDetail->SetCol(col);
     spdDetail->SetRow(row);
-    return spdDetail->Value().toStdString();
+    return spdDetail->Utf8Value();
 }
 
 void ShipListScreen::SetCellValue(int col, int row, const std::string& value)

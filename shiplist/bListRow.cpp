@@ -27,7 +27,7 @@ void ReadListRow(GridControl* grid, int row, ListRowValues& out)
     grid->SetRow(row);
     for (int c = 1; c <= kListColCount; ++c) {
         grid->SetCol(c);
-        const std::string value = grid->Value().toStdString();
+        const std::string value = grid->Utf8Value();
         switch (c) {
         case ColAccNo:
         case ColAccSubNo:

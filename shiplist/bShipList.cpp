@@ -143,34 +143,45 @@ ListRowFields FieldsOf(const Recordset& rs)
 
 std::string RowText(const Recordset& rs, const ListRowFields& x, ShipmentListMode mode)
 {
-    const std::string shpKBN = rs.Field(x.shpKBN).toString();
-    const std::string payKeyNo = rs.Field(x.payKeyNo).toString();
-    const std::string shpDate = rs.Field(x.shpDate).toString();
-    const std::string arvDate = rs.Field(x.arvExpDate).toString();
-    const std::string shpSubNo = rs.Field(x.shpSubNo).toString();
-    const std::string shpVal = NumberText(rs.Field(x.shpVal));
-    const double remain = Round4(rs.Field(x.indValAC20).toDouble() - rs.Field(x.shpValAC20).toDouble());
+    // The values are read in place and appended once: a list reads
+    // thousands of rows, and copies of every value cost more than the row.
+    const auto field = [&rs](int column) -> const Variant& { return rs.FieldValue(column); };
+    const std::string shpKBN = field(x.shpKBN).toString();
+    const std::string payKeyNo = field(x.payKeyNo).toString();
+    const std::string shpDate = field(x.shpDate).toString();
+    const std::string arvDate = field(x.arvExpDate).toString();
+    const std::string shpSubNo = field(x.shpSubNo).toString();
+    const std::string shpVal = NumberText(field(x.shpVal));
+    const double remain = Round4(field(x.indValAC20).toDouble() - field(x.shpValAC20).toDouble());
     std::string t;
-    t.reserve(160);
+    t.reserve(192);
     auto add = [&t](const std::string& v) {
         t += v;
         t += '\t';
     };
+    auto addField = [&](int column) {
+        const Variant& v = field(column);
+        if (v.isText())
+            t += std::get<std::string>(v.raw());
+        else
+            t += v.toString();
+        t += '\t';
+    };
     add(shpKBN);
     add(payKeyNo);
-    add(rs.Field(x.accHinCD).toString());
-    add(rs.Field(x.limDate).toString());
-    add(rs.Field(x.indVal).toString());
-    const Variant& zanVal = rs.Field(x.zanVal);
+    addField(x.accHinCD);
+    addField(x.limDate);
+    addField(x.indVal);
+    const Variant& zanVal = field(x.zanVal);
     if (mode == ShipmentListMode::Unshipped && zanVal.toDouble() < 0)
         add("0");
     else
-        add(zanVal.toString());
+        addField(x.zanVal);
     add(shpDate);
     add(arvDate);
     add(shpVal);
-    add(rs.Field(x.accNo).toString());
-    add(rs.Field(x.accSubNo).toString());
+    addField(x.accNo);
+    addField(x.accSubNo);
     add(shpSubNo);
     add(shpKBN);
     add(payKeyNo);
@@ -178,8 +189,8 @@ std::string RowText(const Recordset& rs, const ListRowFields& x, ShipmentListMod
     add(arvDate);
     add(shpVal);
     add(DecimalText(remain));
-    add(rs.Field(x.custCD).toString());
-    add(rs.Field(x.payDstCD).toString());
+    addField(x.custCD);
+    addField(x.payDstCD);
     add(shpSubNo);
     t += "0";
     return t;
@@ -210,7 +221,7 @@ bool LoadShipmentRows(const std::string& sql, std::vector<std::string>& rowTexts
         if (!IsBlank(text)) {
             rowTexts.push_back(std::move(text));
             if (odrTypes)
-                odrTypes->push_back(static_cast<std::int16_t>(rs->Field(fields.odrType).toInt64()));
+                odrTypes->push_back(static_cast<std::int16_t>(rs->FieldValue(fields.odrType).toInt64()));
         }
         if (!RsMoveNext(rs))
             break;

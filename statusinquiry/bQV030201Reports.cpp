@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <optional>
+
 
 std::vector<std::string> ReportCurrencies;
 std::vector<double> ReportCurrencyTotals;
@@ -42,15 +44,20 @@ constexpr const char* kLineWithProduct =
 
 // ---- reading rows ----------------------------------------------------------------
 
+// The values are read in place: a report reads a dozen of each of
+// thousands of lines.
 std::string Text(const Recordset& rs, int column)
 {
-    const Variant v = rs.Field(column);
+    const Variant& v = rs.FieldValue(column);
     return v.isNull() ? std::string() : v.toString();
 }
 
-double Number(const Recordset& rs, int column) { return rs.Field(column).toDouble(); }
+double Number(const Recordset& rs, int column) { return rs.FieldValue(column).toDouble(); }
 
-std::int16_t Int16(const Recordset& rs, int column) { return static_cast<std::int16_t>(rs.Field(column).toInt64()); }
+std::int16_t Int16(const Recordset& rs, int column)
+{
+    return static_cast<std::int16_t>(rs.FieldValue(column).toInt64());
+}
 
 // ---- value forms --------------------------------------------------------------------
 
@@ -288,11 +295,11 @@ public:
         ReportCurrencyTotals[slot] += amount;
 
         PrintK& p = *ReportPrinter;
-        p.XYPrint(0, y, rs.Field(c_.accHinCD));
-        p.XYPrint(0, y + 5, rs.Field(c_.accHinName));
-        p.XYPrint(52, y, rs.Field(c_.odrNo));
-        p.XYPrint(52, y + 5, rs.Field(c_.payKeyNo));
-        p.XYPrint(91, y, rs.Field(c_.mFactNo));
+        p.XYPrint(0, y, rs.FieldValue(c_.accHinCD));
+        p.XYPrint(0, y + 5, rs.FieldValue(c_.accHinName));
+        p.XYPrint(52, y, rs.FieldValue(c_.odrNo));
+        p.XYPrint(52, y + 5, rs.FieldValue(c_.payKeyNo));
+        p.XYPrint(91, y, rs.FieldValue(c_.mFactNo));
         p.RXYPrint(157, y, PriceText(price));
         p.XYPrint(158, y, ReportCurrencyLabel(currency));
         p.XYPrint(140, y + 5, TanKindLabel(Text(rs, c_.tanKBN)));
@@ -354,13 +361,13 @@ public:
         p.XYPrint(0, y, product_.code);
         p.XYPrint(0, y + 5, product_.name);
         p.RXYPrint(75, y, QuantityText(q));
-        p.XYPrint(80, y, rs.Field(c_.unit));
-        p.RXYPrint(102, y, rs.Field(c_.accNo));
-        p.XYPrint(110, y, rs.Field(c_.odrNo));
-        p.XYPrint(110, y + 5, rs.Field(c_.payKeyNo));
-        p.XYPrint(150, y, rs.Field(c_.payNo));
-        p.XYPrint(170, y, rs.Field(c_.payDstCD));
-        p.XYPrint(170, y + 5, IsBlankSpaces(dstName) ? rs.Field(c_.dstAreaName) : Variant(dstName));
+        p.XYPrint(80, y, rs.FieldValue(c_.unit));
+        p.RXYPrint(102, y, rs.FieldValue(c_.accNo));
+        p.XYPrint(110, y, rs.FieldValue(c_.odrNo));
+        p.XYPrint(110, y + 5, rs.FieldValue(c_.payKeyNo));
+        p.XYPrint(150, y, rs.FieldValue(c_.payNo));
+        p.XYPrint(170, y, rs.FieldValue(c_.payDstCD));
+        p.XYPrint(170, y + 5, IsBlankSpaces(dstName) ? rs.FieldValue(c_.dstAreaName) : Variant(dstName));
         p.XYPrint(210, y, DateShowForm(Text(rs, c_.limDate)));
         if (ansLimUmu == 3)
             p.XYPrint(230, y, DateShowForm(Text(rs, c_.ansLimDate)));
@@ -424,14 +431,14 @@ public:
         const std::int16_t shpKBN = Int16(rs, c_.shpKBN);
 
         PrintK& p = *ReportPrinter;
-        p.XYPrint(0, y, rs.Field(c_.accHinCD));
-        p.XYPrint(0, y + 5, rs.Field(c_.accHinName));
-        p.RXYPrint(50, y, rs.Field(c_.shpNo));
-        p.RXYPrint(72, y, rs.Field(c_.accNo));
+        p.XYPrint(0, y, rs.FieldValue(c_.accHinCD));
+        p.XYPrint(0, y + 5, rs.FieldValue(c_.accHinName));
+        p.RXYPrint(50, y, rs.FieldValue(c_.shpNo));
+        p.RXYPrint(72, y, rs.FieldValue(c_.accNo));
         p.XYPrint(55, y + 5, FormatBySpec(shpKBN, "2.0", 1, true) + ":");
         p.XYPrint(63, y + 5, GetShpKBNName(shpKBN));
-        p.XYPrint(81, y, rs.Field(c_.odrNo));
-        p.XYPrint(81, y + 5, rs.Field(c_.payKeyNo));
+        p.XYPrint(81, y, rs.FieldValue(c_.odrNo));
+        p.XYPrint(81, y + 5, rs.FieldValue(c_.payKeyNo));
         p.RXYPrint(152, y, PriceText(price));
         p.XYPrint(153, y, ReportCurrencyLabel(currency));
         p.XYPrint(135, y + 5, TanKindLabel(Text(rs, c_.tanKBN)));
@@ -573,10 +580,17 @@ std::int16_t GetReportFrcKBN(const std::string& custCD)
 
 std::int16_t FindCurrencyIndex(const std::string& currCD)
 {
-    const QString code = QString::fromStdString(currCD);
-    for (std::size_t i = 0; i < ReportCurrencies.size(); ++i)
-        if (QString::fromStdString(ReportCurrencies[i]).compare(code, Qt::CaseInsensitive) == 0)
+    // Every line of a report asks: the code as it stands is compared first,
+    // without the texts a comparison regardless of case needs.
+    std::optional<QString> code;
+    for (std::size_t i = 0; i < ReportCurrencies.size(); ++i) {
+        if (ReportCurrencies[i] == currCD)
             return static_cast<std::int16_t>(i + 1);
+        if (!code)
+            code = QString::fromStdString(currCD);
+        if (QString::fromStdString(ReportCurrencies[i]).compare(*code, Qt::CaseInsensitive) == 0)
+            return static_cast<std::int16_t>(i + 1);
+    }
     return 0;
 }
 

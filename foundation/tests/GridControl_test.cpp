@@ -464,6 +464,58 @@ TEST_F(GridTest, LoadRowsWritesValuesColoursLocksAndBordersInOneStep)
     EXPECT_EQ(grid->model()->data(grid->model()->index(3, 1), Qt::DisplayRole).toString(), "7.000");
 }
 
+// A row of a bulk load reads as SetClip reads the same text, stray bytes
+// included: a byte order mark inside the row stays a character of its cell
+// (one at the row's start is no character), ill-formed bytes become what
+// the text's reading makes of them.
+TEST_F(GridTest, LoadRowsReadsARowAsSetClipReadsIt)
+{
+    grid->SetMaxRows(6);
+    grid->SetRow(-1);
+    grid->SetCol(2);
+    grid->SetCellType(GridCellType::Date);
+    grid->SetCol(3);
+    grid->SetCellType(GridCellType::Float);
+    grid->SetTypeFloatDecimalPlaces(3);
+    grid->SetCol(4);
+    grid->SetCellType(GridCellType::ComboBox);
+    grid->SetTypeComboBoxList(QStringLiteral("取消\t変更"));
+
+    const std::vector<std::string> texts = {
+        "出荷\t20240105\t12.50\t1\t\xEF\xBB\xBFkey\tend",
+        "\xEF\xBB\xBFlead\t24/1/5\tabc\t9\t\xE3\x81\tz",
+        "\xC0\xAF\t2024\xEF\xBB\xBF" "0105\t7\t\t\xED\xA0\x80\t\xF4\x90\x80\x80",
+    };
+    std::vector<GridRowLoad> rows(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        rows[i].values = texts[i];
+    grid->LoadRows(1, rows);
+    grid->SetBlockMode(true);
+    grid->SetCol(1);
+    grid->SetCol2(6);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        grid->SetRow(int(i) + 4);
+        grid->SetRow2(int(i) + 4);
+        grid->SetClip(QString::fromStdString(texts[i]));
+    }
+    grid->SetBlockMode(false);
+
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            EXPECT_EQ(value(c, r), value(c, r + 3)) << c << "," << r;
+            EXPECT_EQ(text(c, r), text(c, r + 3)) << c << "," << r;
+        }
+    EXPECT_EQ(value(1, 1), "出荷");
+    EXPECT_EQ(text(2, 1), "24/01/05");
+    EXPECT_EQ(value(3, 1), "12.5");
+    EXPECT_EQ(text(4, 1), "変更");
+    EXPECT_EQ(value(5, 1), "\xEF\xBB\xBFkey");
+    EXPECT_EQ(value(1, 2), "lead");
+    EXPECT_EQ(value(2, 2), "20240105");
+    EXPECT_EQ(text(3, 2), "abc");
+    EXPECT_EQ(value(2, 3), "");   // no date with a mark among its digits
+}
+
 // In row mode a selected row is one the user chose for a run: the program
 // putting its cursor on a cell chooses nothing and keeps what the user chose.
 TEST_F(GridTest, RowModeSelectsWholeRowsOnlyByTheUserOrOnRequest)

@@ -2,7 +2,8 @@
 // load (query, row texts, grid through SpreadX with redraw off) against
 // the bare query reading the same rows. Run:
 //   QT_QPA_PLATFORM=offscreen build/shipchange/bench/list_bench
-// items_per_second is rows per second.
+// items_per_second is rows per second. The whole load should stay within
+// twice the bare query.
 #include "ListBench.h"
 #include "SC030111Change.h"
 

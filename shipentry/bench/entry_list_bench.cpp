@@ -5,7 +5,8 @@
 // how fast 行複写 and 行削除 change the 10,000 rows, against a bare SpreadX
 // insert or remove of one row with one scan of columns 9 to 12. Run:
 //   QT_QPA_PLATFORM=offscreen build/shipentry/bench/entry_list_bench
-// items_per_second is rows per second.
+// items_per_second is rows per second. The list's whole load should stay
+// within twice the bare query.
 #include "ListBench.h"
 #include "SC030111Entry.h"
 #include "Variant.h"

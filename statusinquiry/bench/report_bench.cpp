@@ -4,7 +4,8 @@
 // page, its rounding kind once); and the run end to end into a PDF. Run:
 //   QT_QPA_PLATFORM=offscreen build/statusinquiry/bench/report_bench
 // items_per_second is lines per second. The run into the recording should
-// stay within three times the bare reading; the PDF within a second.
+// stay within two and a half times the bare reading; the PDF within a
+// second.
 #include "BenchDb.h"
 #include "PrintOutput.h"
 #include "bLookup.h"
