@@ -100,8 +100,8 @@ SignificantDigits significantDigits(double value)
     return s;
 }
 
-// The value's digits as DecimalText writes them, read as parseDecimal
-// reads that text.
+// The value's digits: its 15 significant digits laid out about the point
+// (DecimalText writes them).
 Decimal decimalOfDouble(double v)
 {
     Decimal d;
@@ -247,26 +247,14 @@ NumberArg::NumberArg(const Variant& v) : isText_(v.isText())
 
 std::string DecimalText(double value)
 {
-    if (value == 0 || std::isnan(value) || std::isinf(value))
-        return "0";
-    const SignificantDigits s = significantDigits(value);
-    // digits = d1 d2 ... with the point after d1, shifted by the exponent.
+    const Decimal d = decimalOfDouble(value);
     std::string out;
-    if (s.negative)
+    if (d.negative)
         out += '-';
-    const int pointAt = s.exponent + 1; // number of integer digits
-    const auto count = static_cast<std::size_t>(s.count);
-    if (pointAt <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-pointAt), '0');
-        out.append(s.digits, count);
-    } else if (pointAt >= s.count) {
-        out.append(s.digits, count);
-        out.append(static_cast<std::size_t>(pointAt - s.count), '0');
-    } else {
-        out.append(s.digits, static_cast<std::size_t>(pointAt));
+    out += d.intDigits;
+    if (d.hasPoint) {
         out += '.';
-        out.append(s.digits + pointAt, count - static_cast<std::size_t>(pointAt));
+        out += d.fracDigits;
     }
     return out;
 }
@@ -285,36 +273,14 @@ double RoundByKind(double value, const std::string& kind)
 {
     if (value == 0)
         return 0;
-    // The whole part and the first decimal of the magnitude's decimal form,
-    // read off its digits in place (a report rounds an amount a line).
-    double whole = 0;
-    bool fracNonZero = false;
-    char firstFrac = 0; // 0: no decimal
-    const double magnitude = std::fabs(value);
-    if (!std::isnan(magnitude) && !std::isinf(magnitude)) {
-        const SignificantDigits s = significantDigits(magnitude);
-        const int pointAt = s.exponent + 1; // number of integer digits
-        if (pointAt <= 0) {
-            fracNonZero = true;
-            firstFrac = pointAt == 0 ? s.digits[0] : '0';
-        } else {
-            char buf[320]; // at most 309 integer digits
-            const int intCount = std::min(pointAt, s.count);
-            std::copy_n(s.digits, intCount, buf);
-            std::fill_n(buf + intCount, pointAt - intCount, '0');
-            std::from_chars(buf, buf + pointAt, whole, std::chars_format::general);
-            if (pointAt < s.count) {
-                fracNonZero = true;
-                firstFrac = s.digits[pointAt];
-            }
-        }
-    }
+    const Decimal d = decimalOfDouble(std::fabs(value));
+    double whole = parsePlain(d.intDigits);
     if (kind == "0") {
         // truncate
     } else if (kind == "1") {
-        if (fracNonZero)
+        if (d.fracDigits.find_first_not_of('0') != std::string::npos)
             whole += 1;
-    } else if (firstFrac > '4') {
+    } else if (!d.fracDigits.empty() && d.fracDigits[0] > '4') {
         whole += 1;
     }
     return value < 0 ? -whole : whole;

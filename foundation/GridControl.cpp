@@ -123,33 +123,30 @@ QString columnLetters(int c)
     return s;
 }
 
-bool isDigits(QStringView s)
+// Of a QStringView or of UTF-8 bytes (a byte of a multi-byte character is
+// no digit).
+template <class View>
+bool isDigits(View s)
 {
-    if (s.isEmpty())
+    if (s.size() == 0)
         return false;
-    for (QChar ch : s)
+    for (auto ch : s)
         if (ch < u'0' || ch > u'9')
             return false;
     return true;
 }
 
-bool isDigits(std::string_view s)
-{
-    if (s.empty())
-        return false;
-    for (char ch : s)
-        if (ch < '0' || ch > '9')
-            return false;
-    return true;
-}
+int digitAt(QStringView s, qsizetype i) { return s[i].unicode() - u'0'; }
+int digitAt(std::string_view s, std::size_t i) { return s[i] - '0'; }
 
 // Whether eight digits "YYYYMMDD" name a date from 1900 to 2099.
-bool isStoredDate(std::string_view ymd)
+template <class View>
+bool isStoredDate(View ymd)
 {
     auto num = [&](int from, int len) {
         int v = 0;
         for (int i = from; i < from + len; ++i)
-            v = v * 10 + (ymd[size_t(i)] - '0');
+            v = v * 10 + digitAt(ymd, i);
         return v;
     };
     const int y = num(0, 4), m = num(4, 2), d = num(6, 2);
@@ -215,16 +212,8 @@ int twoDigitYear(int yy)
 QString parseDate(const QString& in)
 {
     // The common case first: a stored "YYYYMMDD" comes back as it is.
-    if (in.size() == 8 && isDigits(in)) {
-        auto num = [&](int from, int len) {
-            int v = 0;
-            for (int i = from; i < from + len; ++i)
-                v = v * 10 + (in[i].unicode() - u'0');
-            return v;
-        };
-        const int y = num(0, 4), m = num(4, 2), d = num(6, 2);
-        return y >= 1900 && y <= 2099 && QDate::isValid(y, m, d) ? in : QString();
-    }
+    if (in.size() == 8 && isDigits(QStringView(in)))
+        return isStoredDate(QStringView(in)) ? in : QString();
     const QString s = in.trimmed();
     int y = 0, m = 0, d = 0;
     bool ok = false;
