@@ -506,9 +506,9 @@ std::size_t afterLines(const std::string& whole, std::size_t from, std::size_t l
 // records it no longer holds; a record written again byte for byte, by a
 // re-creation, vouches for one file only). The hand-over put the records
 // of the files it took after those it carried, in the order it names the
-// files, so the last file named, when it is there, ends the records: a
-// line after it is one no hand-over wrote (bytes added to the file), and
-// would go out. A moved file that cannot be read, or whose folder is out
+// files, so the last file named that has records, when it and the files
+// after it are there, ends the records: a line after it is one no
+// hand-over wrote (bytes added to the file), and would go out. A moved file that cannot be read, or whose folder is out
 // of reach (whether it is there cannot be told, and it would be named on
 // in a waiting file that proves itself), refuses it. One taken for gone
 // vouches for nothing, but its records (one at least) still stand between
@@ -519,27 +519,48 @@ bool checksOut(const Waiting& w)
 {
     if (!w.data.empty() && !w.data.ends_with("\r\n"))
         return false;
-    std::size_t from = 0, gone = 0;
-    for (std::size_t i = 0; i < w.moved.size(); ++i) {
-        const std::string& m = w.moved[i];
+    // Each moved file's lines; none for one taken for gone.
+    std::vector<std::optional<std::string>> files;
+    for (const std::string& m : w.moved) {
         const auto noted = w.folderOf.find(m);
         int err = 0;
         const Found f = lookFor(m, noted != w.folderOf.end() ? noted->second : 0, err);
         if (f == Found::Gone) {
-            ++gone;
+            files.emplace_back();
             continue;
         }
         std::string bytes, lines;
         if (f == Found::OutOfReach || readOwn(m, MostHandedOverBytes(), bytes) != ReadResult::Read)
             return false;
         appendLines(bytes, lines);
+        files.emplace_back(std::move(lines));
+    }
+    // The file whose records end the data: the last that has any, when
+    // every file after it is there (empty, then). After one taken for gone
+    // its records may follow.
+    std::size_t last = files.size();
+    for (std::size_t i = files.size(); i-- > 0;) {
+        if (!files[i])
+            break;
+        if (!files[i]->empty()) {
+            last = i;
+            break;
+        }
+    }
+    std::size_t from = 0, gone = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]) {
+            ++gone;
+            continue;
+        }
+        const std::string& lines = *files[i];
         // After a record of its own for each file taken for gone since the
         // one before: the first place that leaves for the files after it,
         // and for the last the very end (a record carried from an earlier
         // hand-over and taken anew stands twice, the file's copy last).
         const std::size_t earliest = afterLines(w.data, from, gone);
         std::size_t at = std::string::npos;
-        if (earliest != std::string::npos && i + 1 < w.moved.size()) {
+        if (earliest != std::string::npos && i != last) {
             at = fromALineStart(w.data, lines, earliest);
         } else if (earliest != std::string::npos && lines.size() <= w.data.size() - earliest) {
             at = w.data.size() - lines.size();

@@ -2962,9 +2962,9 @@ namespace {
 //   * A moved file whose folder is out of reach (a share not mounted), cut
 //     inside its records: whether they are all there cannot be told, and
 //     the file would be deleted with the rest once its folder is back.
-//   * A record after those of the last moved file, which is there: no
-//     hand-over put it there (the moved files' records come last), and it
-//     would go out.
+//   * A record after those of the last moved file, which is there (with
+//     or without an empty one named after it): no hand-over put it there
+//     (the moved files' records come last), and it would go out.
 class VersionBefore : public HandOver {};
 
 TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
@@ -2992,8 +2992,8 @@ TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
         {"a record that ends another's, cut off", "0000000001AAAA\r\n", "01AAAA\r\n", "0000000001AAAA\r\n", 0},
         {"a record that ends another's, cut off, the file before it gone", nullptr, "01AAAA\r\n",
          "0000000001AAAA\r\n", 0},
-        {"a record that ends another's, cut off, an empty moved file after it", "01AAAA\r\n", "",
-         "0000000001AAAA\r\n", 0},
+        {"a record that ends another's, cut off, a moved file after it", "01AAAA\r\n", "0000000002BBBB\r\n",
+         "0000000001AAAA\r\n0000000002BBBB\r\n", 0},
         {"a moved file it cannot read whole, cut off", "0000000001AAAA\r\n",
          "0000000002BBBB\r\n0000000003CCCC\r\n0000000004DDDD\r\n", "0000000001AAAA\r\n", 40},
         {"a record made again, cut off", "0000000001AAAA\r\n", "0000000001AAAA\r\n", "0000000001AAAA\r\n", 0},
@@ -3001,6 +3001,8 @@ TEST_F(VersionBefore, ACutShortOneIsNamedInABox)
          "0000000002BBBB\r\n0000000003CCCC\r\n", "0000000001AAAA\r\n0000000002BBBB\r\n", 0, true},
         {"a record added after the last moved file's", "0000000001AAAA\r\n", "0000000002BBBB\r\n",
          "0000000001AAAA\r\n0000000002BBBB\r\n0000000009ZZZZ\r\n", 0},
+        {"a record added after the last records, an empty moved file named after them", "0000000001AAAA\r\n", "",
+         "0000000001AAAA\r\n0000000009ZZZZ\r\n", 0},
     };
     struct Most {
         ~Most() { SetMostHandedOverBytesForTest(0); }
