@@ -1016,6 +1016,48 @@ TEST_F(EdiWriters, OutputPathOneByteBeyondEachKindsLimitIsRefusedByTheProbeAndIt
     }
 }
 
+// A delivery path with a tab at its end or inside it: the writer trims
+// blanks alone, and the hand-over takes the very file the writer appended
+// to, by the path the customer table gives it, once. (A hand-over that
+// trimmed the tab would look for a file no writer made, and the record
+// would wait in it for good.)
+TEST_F(EdiWriters, ADeliveryPathWithATabIsHandedOverFromTheFileItsWriterWrote)
+{
+    const std::string handed = dir.file("handed");
+    const std::string script = dir.file("form.sh");
+    WriteFileBytes(script, "#!/bin/sh\ncat \"$1\" >> '" + handed + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(dir.file("prog"));
+    const FormHandOverSettings settings{script, "NOUHIN.DAT", dir.file("prog")};
+    struct Case {
+        const char* what;
+        std::string stored;   // NohinPath as the customer table holds it
+        std::string folder;   // where the writer's file is
+    };
+    const Case cases[] = {
+        {"a tab at its end, blanks around", "  " + dir.file("e/N.TXT\t") + "  ", dir.file("e")},
+        {"a tab inside its folder", dir.file("t\tf/N.TXT"), dir.file("t\tf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(c.folder);
+        ASSERT_TRUE(DBExecute("DELETE FROM QVMT0040"));
+        Customer(0, 5, c.stored, 0);
+        std::filesystem::remove(handed);
+        count = 0;
+
+        EXPECT_TRUE(WriteDeliveryInfoRecord(TheLine(), change, count));
+        const std::vector<std::string> paths = DeliveryFilePaths();
+        EXPECT_EQ(HandOverDeliveryFiles(settings, paths), HandOverResult::FormProgramRun);
+        EXPECT_TRUE(SameImage(Line(Expected999G(123)), ReadFileBytes(handed)));
+        // Taken whole: not left under its own name nor under the moved one.
+        EXPECT_TRUE(std::filesystem::is_empty(c.folder));
+        EXPECT_EQ(HandOverDeliveryFiles(settings, paths), HandOverResult::NothingToHandOver);
+        EXPECT_TRUE(SameImage(Line(Expected999G(123)), ReadFileBytes(handed)));
+    }
+    EXPECT_TRUE(MsgBoxService::shown().empty());
+}
+
 TEST(EdiLineFromTexts, ReadsTheRowTexts)
 {
     const EdiLine line = EdiLineFromTexts(" 5001", "3", "12x", "C01 \t ");
